@@ -1,0 +1,16 @@
+// The command file "Cmd.txt".
+#pragma once
+
+#include "input/read_end.h"
+
+namespace zorvanta {
+
+struct Workspace;
+
+inline constexpr const char* kCommandFileName = "Cmd.txt";
+
+// Reads and checks "Cmd.txt" into the command table, marks in Built the points the commands build, and writes
+// the command section of the report. A bad or premature command ends in the fatal stop.
+ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host);
+
+}  // namespace zorvanta

@@ -1,0 +1,16 @@
+// The point file "Axyz.txt".
+#pragma once
+
+#include "input/read_end.h"
+
+namespace zorvanta {
+
+struct Workspace;
+
+inline constexpr const char* kPointFileName = "Axyz.txt";
+
+// Fills the point table and Np from "Axyz.txt" and writes the point section of the report. A bad point
+// number ends in the fatal stop.
+ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host);
+
+}  // namespace zorvanta

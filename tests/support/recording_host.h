@@ -1,0 +1,40 @@
+// A host for tests: records every message, error box and end of the process in order, and holds the picture
+// like the window does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/host.h"
+
+namespace zorvanta::testing {
+
+class RecordingHost : public Host {
+public:
+    std::string lText = "0";
+    bool nomera = false;
+    PixelSize controlSize{512, 384};
+    PixelSize screenSize{1920, 1080};
+
+    // "message: TEXT", "error: TEXT" and "exit: CODE", in the order the run produced them.
+    std::vector<std::string> events;
+    std::optional<int> exitCode;
+    PictureSlot picture;
+
+    std::string LText() override { return lText; }
+    bool NomeraTicked() override { return nomera; }
+    PixelSize PictureControlSize() override { return controlSize; }
+    Bitmap& PictureCanvas() override { return picture.obtain(controlSize); }
+    PixelSize ScreenSize() override { return screenSize; }
+    void ShowMessage(const std::string& text) override { events.push_back("message: " + text); }
+    void ShowError(const std::string& text) override { events.push_back("error: " + text); }
+    void EndProcess(int code) override
+    {
+        exitCode = code;
+        events.push_back("exit: " + std::to_string(code));
+    }
+};
+
+}  // namespace zorvanta::testing
