@@ -1,0 +1,192 @@
+// Commands 1 and 2: values to the last bit, the faults and the parallel-lines stop.
+#include "construction/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "construction/workspace.h"
+#include "output/report.h"
+#include "platform/run_error.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorvanta {
+namespace {
+
+using testing::Cp1251;
+using testing::RecordingHost;
+using testing::SplitReport;
+using testing::TempDir;
+
+struct Point3 { double x, y, z; };
+
+// A workspace with command 2 of kind 1 building point 2 from point 1.
+std::unique_ptr<Workspace> Command1Workspace(Point3 base, double P, double Q, Point3 target, std::int32_t L)
+{
+    auto ws = std::make_unique<Workspace>();
+    ws->point[1] = {base.x, base.y, base.z};
+    ws->point[2] = {target.x, target.y, target.z};
+    ws->picture[1] = {P, Q};
+    ws->picture[2] = {-999.0, -999.0};
+    ws->Cmd[2] = 1;
+    ws->i1[2] = 2;
+    ws->i2[2] = 1;
+    ws->Ld = L;
+    return ws;
+}
+
+TEST(Command1, ReproducesKnownValues)
+{
+    struct Case { const char* name; Point3 base; double P, Q; Point3 target; std::int32_t L; double wantP, wantQ; };
+    const Case cases[] = {
+        {"L=0 plain projection", {0, 20, 0}, 0, 0, {20, 20, 0}, 0, 1.0000000000000007, 0.0},
+        {"L=20 weights below 1", {0, 20, 0}, 0, 0, {20, 20, 0}, 20, 0.5324120541701575, 0.0},
+        {"L=-10 weights above 1", {0, 20, 0}, 0, 0, {20, 20, 0}, -10, 1.8022535631443815, 0.0},
+        {"L=7 general direction", {-2, 25, 4}, 0.25, -0.75, {3, 17, -5}, 7, 0.44076152802149887,
+         -1.0877704120013696},
+        {"first-order steps", {0, 20, 0}, 0, 0, {10, 40, 0}, 0, 0.2518822915052203, 0.0},
+        {"same point stays", {3, 7, -2}, 0.125, 4.5, {3, 7, -2}, 5, 0.125, 4.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = Command1Workspace(c.base, c.P, c.Q, c.target, c.L);
+        CarryOutCommand1(*ws, 2);
+        EXPECT_EQ(ws->picture[2].P, c.wantP);
+        EXPECT_EQ(ws->picture[2].Q, c.wantQ);
+        EXPECT_EQ(ws->picture[1].P, c.P);  // the base point is not touched
+    }
+    EXPECT_EQ(1.0000000000000007, 1.0 + 3 * 0x1p-52);
+}
+
+TEST(Command1, RepeatedAdditionMissesTheExactZeroAtL25)
+{
+    // The 76th position has xc = 14.999999999999979, so L + r is about -1.4e-14 rather than 0: no fault, and the
+    // point lands far away.
+    auto ws = Command1Workspace({0, 20, 0}, 0, 0, {20, 20, 0}, -25);
+    CarryOutCommand1(*ws, 2);
+    EXPECT_LT(ws->picture[2].P, -1.7e13);
+    EXPECT_GT(ws->picture[2].P, -1.8e13);
+    EXPECT_EQ(ws->picture[2].Q, 0.0);
+}
+
+TEST(Command1, Faults)
+{
+    struct Case { const char* name; Point3 base; Point3 target; std::int32_t L; const char* message; };
+    const Case cases[] = {
+        {"L + r is zero at the first step", {0, 20, 0}, {20, 20, 0}, -20, "Floating point division by zero"},
+        {"base point with y = 0", {5, 0, 0}, {20, 20, 0}, 0, "Floating point division by zero"},
+        {"base point at the origin", {0, 0, 0}, {20, 20, 0}, 0, "Invalid floating point operation"},
+        {"origin with L > 0: 0 / (Nstep * 0)", {0, 0, 0}, {20, 20, 0}, 5, "Invalid floating point operation"},
+        {"a stored result beyond a double", {0, 1e-300, 0}, {1e300, 1e-300, 0}, 0, "Floating point overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = Command1Workspace(c.base, 0, 0, c.target, c.L);
+        try {
+            CarryOutCommand1(*ws, 2);
+            ADD_FAILURE() << "no fault";
+        } catch (const RunError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(ws->picture[2].P, -999.0);  // nothing stored
+    }
+}
+
+// Command 2 of kind 2 building point 3 from points 1 and 2.
+struct Command2Setup {
+    Point3 base2, base3, target;
+    double P2, Q2, P3, Q3;
+};
+
+std::unique_ptr<Workspace> Command2Workspace(const Command2Setup& s)
+{
+    auto ws = std::make_unique<Workspace>();
+    ws->point[1] = {s.base2.x, s.base2.y, s.base2.z};
+    ws->point[2] = {s.base3.x, s.base3.y, s.base3.z};
+    ws->point[3] = {s.target.x, s.target.y, s.target.z};
+    ws->picture[1] = {s.P2, s.Q2};
+    ws->picture[2] = {s.P3, s.Q3};
+    ws->picture[3] = {-999.0, -999.0};
+    ws->Cmd[5] = 2;
+    ws->i1[5] = 3;
+    ws->i2[5] = 1;
+    ws->i3[5] = 2;
+    return ws;
+}
+
+Command2Setup Scaled(double factor)
+{
+    return {{0, 20 / factor, 0}, {20 / factor, 20 / factor, 0}, {10 / factor, 20 / factor, 10 / factor}, 0, 0, 1, 0};
+}
+
+TEST(Command2, IntersectsTheTwoPictureLines)
+{
+    struct Case { const char* name; Command2Setup setup; };
+    const Case cases[] = {
+        {"D = 80000", Scaled(1)},
+        {"shrunk a hundredfold, D about 0.0008", Scaled(100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecordingHost host;
+        Report report(host);
+        report.Create();
+        auto ws = Command2Workspace(c.setup);
+        EXPECT_FALSE(CarryOutCommand2(*ws, 5, report, host));
+        report.Close();
+        EXPECT_EQ(ws->picture[3].P, 0.5);
+        EXPECT_EQ(ws->picture[3].Q, 0.5);
+        EXPECT_TRUE(host.events.empty());
+        EXPECT_EQ(dir.read("Otvet.txt"), "");
+    }
+}
+
+TEST(Command2, ParallelLinesStop)
+{
+    struct Case { const char* name; Command2Setup setup; const char* absD; };
+    const Case cases[] = {
+        {"target level with both bases", {{0, 20, 0}, {20, 20, 0}, {10, 20, 0}, 0, 0, 1, 0}, " 0.00000000000000E+0000"},
+        {"shrunk a thousandfold", Scaled(1000), " 8.00000000000000E-0008"},
+        {"equal base points", {{3, 20, 1}, {3, 20, 1}, {10, 25, 4}, 0, 0, 0, 0}, " 0.00000000000000E+0000"},
+        {"target on the first base's line of sight", {{1, 2, 3}, {20, 20, 0}, {2, 4, 6}, 0, 0, 1, 0},
+         " 0.00000000000000E+0000"},
+        {"target equal to the second base", {{0, 20, 0}, {20, 20, 5}, {20, 20, 5}, 0, 0, 1, 0},
+         " 0.00000000000000E+0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecordingHost host;
+        Report report(host);
+        report.Create();
+        auto ws = Command2Workspace(c.setup);
+        EXPECT_TRUE(CarryOutCommand2(*ws, 5, report, host));
+        // The message comes while the report is still open; the driver closes it afterwards.
+        EXPECT_TRUE(report.IsOpen());
+        report.Close();
+        EXPECT_EQ(ws->picture[3].P, -999.0);
+        ASSERT_EQ(host.events.size(), 1u);
+        EXPECT_EQ(host.events[0], "message:  Программа прервана. Смотри файл Otvet.txt ");
+        const std::vector<std::string> want = {
+            Cp1251("Линии параллельны !!! abs(D)=") + c.absD,
+            Cp1251("Невозможно найти точку пересечения!!!"),
+            "i1=     3;  i2=     1;  i3=     2",
+        };
+        EXPECT_EQ(SplitReport(dir.read("Otvet.txt")), want);
+    }
+}
+
+TEST(Command2, BoundIsHeldWithTheExtendedSignificand)
+{
+    // The double nearest 1e-5 lies above the extended bound, so a D equal to it is not parallel; the next double
+    // below it is.
+    EXPECT_FALSE(static_cast<long double>(1e-5) < kParallelBound);
+    EXPECT_TRUE(static_cast<long double>(std::nextafter(1e-5, 0.0)) < kParallelBound);
+    EXPECT_LT(kParallelBound, static_cast<long double>(1e-5));
+}
+
+}  // namespace
+}  // namespace zorvanta
