@@ -1,0 +1,86 @@
+// The arithmetic a full-capacity run does: 1999 commands 1, or 1999 commands 2, on 2000 points.
+// This is the floor that reading, reporting, fitting and drawing are measured against.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "construction/commands.h"
+#include "construction/workspace.h"
+#include "output/report.h"
+#include "platform/host.h"
+
+namespace zorvanta {
+namespace {
+
+// Points scattered in front of the viewer (y from 20 to 60), no three of them in one line.
+std::unique_ptr<Workspace> FullWorkspace()
+{
+    auto ws = std::make_unique<Workspace>();
+    for (std::int32_t i = 1; i <= kNpmax; ++i) {
+        const double t = i;
+        ws->point[i] = {40.0 * std::sin(t * 1.3), 40.0 + 20.0 * std::sin(t * 0.7), 40.0 * std::cos(t * 2.9)};
+    }
+    ws->Np = kNpmax;
+    ws->Cmdn = kCmdnmax;
+    ws->Cmd[1] = 1;
+    ws->i1[1] = 1;
+    ws->Ld = 10.0;
+    return ws;
+}
+
+// Command k builds point k from point k - 1 (kind 1), or, from k = 3 on, from points 1 and 2 (kind 2).
+void SetCommands(Workspace& ws, int kind)
+{
+    for (std::int32_t k = 2; k <= ws.Cmdn; ++k) {
+        ws.Cmd[k] = (kind == 2 && k > 2) ? 2 : 1;
+        ws.i1[k] = k;
+        ws.i2[k] = ws.Cmd[k] == 2 ? 1 : k - 1;
+        ws.i3[k] = ws.Cmd[k] == 2 ? 2 : 0;
+    }
+}
+
+class NullHost : public Host {
+public:
+    std::string LText() override { return "0"; }
+    bool NomeraTicked() override { return false; }
+    PixelSize PictureControlSize() override { return {}; }
+    Bitmap& PictureCanvas() override { throw std::logic_error("no picture here"); }
+    PixelSize ScreenSize() override { return {}; }
+    void ShowMessage(const std::string&) override {}
+    void ShowError(const std::string&) override {}
+    void EndProcess(int) override {}
+};
+
+// Runs every command once; returns false at a parallel-lines stop.
+bool CarryOutAll(Workspace& ws, Report& report, Host& host)
+{
+    ws.picture[ws.i1[1]] = {0.0, 0.0};
+    for (std::int32_t k = 2; k <= ws.Cmdn; ++k) {
+        if (ws.Cmd[k] == 1) CarryOutCommand1(ws, k);
+        else if (CarryOutCommand2(ws, k, report, host)) return false;
+    }
+    return true;
+}
+
+void BM_Commands(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    auto ws = FullWorkspace();
+    SetCommands(*ws, kind);
+    NullHost host;
+    Report report(host);  // never created: a parallel stop would write nothing
+    if (!CarryOutAll(*ws, report, host) || !std::isfinite(ws->picture[kNpmax].P))
+        state.SkipWithError("the construction does not complete");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CarryOutAll(*ws, report, host));
+        benchmark::DoNotOptimize(ws->picture[kNpmax]);
+    }
+    state.SetLabel(kind == 1 ? "1999 commands 1" : "1 command 1 and 1998 commands 2");
+    state.SetItemsProcessed(state.iterations() * (kCmdnmax - 1));
+}
+BENCHMARK(BM_Commands)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zorvanta
