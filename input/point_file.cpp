@@ -1,18 +1,70 @@
-// The point file "Axyz.txt" (stand-in until the text reader exists: the headings and the defaults only).
+// The point file "Axyz.txt".
 #include "input/point_file.h"
 
+#include <string>
+
 #include "construction/workspace.h"
+#include "input/input_text.h"
 #include "output/report.h"
 #include "output/report_lines.h"
+#include "platform/host.h"
 
 namespace zorvanta {
+namespace {
 
-ReadEnd ReadPoints(Workspace& ws, Report& report, Host&)
+constexpr std::size_t kLineLimit = 80;
+
+// One point record: its number, x, y, z and the label, the rest of the line on which z ends.
+struct PointRecord {
+    std::int32_t i = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    std::string label;
+};
+
+PointRecord ReadRecord(InputText& in)
 {
-    for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{};
+    PointRecord r;
+    r.i = in.ReadInteger();
+    r.x = in.ReadReal();
+    r.y = in.ReadReal();
+    r.z = in.ReadReal();
+    r.label = in.ReadRestOfLine(kLineLimit);
+    in.SkipToNextLine();
+    return r;
+}
+
+}  // namespace
+
+ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host)
+{
+    for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{0.0, 20.0, 0.0};
+
+    InputText in;
+    in.Open(kPointFileName);
+    in.ReadRestOfLine(kLineLimit);  // the title line
+    in.SkipToNextLine();
     report.WriteLine(PointSectionHeading());
     report.WriteLine(PointColumnHeading());
     ws.Np = 0;
+
+    // A record is used only when the file goes on after its line; point number 0 ends the list.
+    PointRecord r = ReadRecord(in);
+    while (!in.AtEnd() && r.i != 0) {
+        if (r.i < 1 || r.i > ws.Npmax) {
+            report.WriteLine(BadPointLine(r.i));
+            in.Close();
+            return FatalStop(report, host);
+        }
+        ws.point[r.i] = SpacePoint{r.x, r.y, r.z};
+        report.WriteLine(PointEchoLine(r.i, r.x, r.y, r.z, r.label));
+        if (r.i > ws.Np) ws.Np = r.i;
+        r = ReadRecord(in);
+    }
+    // The file ended while a record was pending: that record is lost.
+    if (r.i != 0) host.ShowMessage(kNoPointEndMessage);
+    in.Close();
     return ReadEnd::Done;
 }
 

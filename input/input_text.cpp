@@ -1,0 +1,201 @@
+// The text reader of the input files.
+#include "input/input_text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/fpu.h"
+#include "platform/whole_number.h"
+
+namespace zorvanta {
+namespace {
+
+constexpr int kEndMark = 26;
+constexpr int kSeparatorTop = 32;  // bytes 0..32 other than the end mark separate tokens
+
+// A decimal exponent at or beyond this magnitude gives an infinite or a zero value whatever the digits are.
+constexpr std::int64_t kExponentBound = 5120;
+// Exponent digits are accumulated up to this value; an exponent of more than nine digits counts as it.
+constexpr std::int64_t kExponentCap = 1000000000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of the decimal digits `digits` times 10 to the power `exponent`, correctly rounded to a double;
+// no sign. The digits are not all zeros. Too large a value is the overflow fault; too small a value gives 0 or
+// a denormal.
+double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) return 0.0;
+    if (exponent >= kExponentBound) RaiseFault(FpFault::Overflow);
+    if (exponent <= -kExponentBound) return 0.0;
+    // Only digits and an exponent go to the conversion: no decimal point, so the locale plays no part.
+    std::string text(digits.substr(first));
+    text += 'e';
+    text += std::to_string(exponent);
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(value)) RaiseFault(FpFault::Overflow);
+    return value;
+}
+
+// The real-number form: [sign] digits [. digits] [E|e [sign] digit {digit}], nothing after it; a sign alone
+// does not fit. A token that fits gives N * 10^(X - F) with its sign; one that does not gives the mantissa
+// digits met before the first byte that does not fit, run together, with no sign and no exponent.
+double RealFromToken(std::string_view token)
+{
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
+    const bool signAlone = pos == 1 && token.size() == 1;
+
+    std::string digits;  // every mantissa digit, before and after the point
+    std::int64_t fractionDigits = 0;
+    while (pos < token.size() && IsDigit(token[pos])) digits += token[pos++];
+    if (pos < token.size() && token[pos] == '.') {
+        ++pos;
+        while (pos < token.size() && IsDigit(token[pos])) {
+            digits += token[pos++];
+            ++fractionDigits;
+        }
+    }
+
+    bool fits = !signAlone;
+    std::int64_t exponent = 0;
+    if (pos < token.size() && (token[pos] == 'E' || token[pos] == 'e')) {
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) exponentNegative = token[pos++] == '-';
+        std::size_t exponentDigits = 0;
+        while (pos < token.size() && IsDigit(token[pos])) {
+            exponent = std::min(exponent * 10 + (token[pos++] - '0'), kExponentCap);
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) fits = false;
+        if (exponentNegative) exponent = -exponent;
+    }
+    if (pos != token.size()) fits = false;
+
+    if (!fits) return DigitsTimesPowerOfTen(digits, 0);
+    const double magnitude = DigitsTimesPowerOfTen(digits, exponent - fractionDigits);
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+InputText::InputText() : buffer_(new unsigned char[kInputBufferSize]) {}
+
+InputText::~InputText() { Close(); }
+
+void InputText::Open(const std::string& name)
+{
+    Close();
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+void InputText::Close()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pos_ = 0;
+    len_ = 0;
+}
+
+bool InputText::Fill(std::size_t count)
+{
+    if (len_ - pos_ >= count) return true;
+    if (fd_ < 0) return false;
+    // Keep the unread bytes at the front and fetch more behind them.
+    const std::size_t kept = len_ - pos_;
+    if (kept > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+    pos_ = 0;
+    len_ = kept;
+    while (len_ < count) {
+        const ssize_t n = ::read(fd_, buffer_.get() + len_, kInputBufferSize - len_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // the end of the file; a failed read counts as it
+        len_ += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int InputText::Peek(std::size_t ahead)
+{
+    if (!Fill(ahead + 1)) return -1;
+    return buffer_[pos_ + ahead];
+}
+
+bool InputText::AtEnd()
+{
+    const int c = Peek();
+    return c < 0 || c == kEndMark;
+}
+
+bool InputText::NextToken(std::size_t limit)
+{
+    for (;;) {
+        const int c = Peek();
+        if (c < 0 || c == kEndMark) return false;
+        if (c > kSeparatorTop) break;
+        Advance();
+    }
+    token_.clear();
+    while (token_.size() < limit) {
+        const int c = Peek();
+        if (c <= kSeparatorTop) break;  // a separator, the end mark or the end of the file
+        token_ += static_cast<char>(c);
+        Advance();
+    }
+    return true;
+}
+
+std::int32_t InputText::ReadInteger()
+{
+    if (!NextToken(kWholeTokenLimit)) return 0;
+    return ScanWholeNumber(token_).value;
+}
+
+double InputText::ReadReal()
+{
+    if (!NextToken(kRealTokenLimit)) return 0.0;
+    return RealFromToken(token_);
+}
+
+std::string InputText::ReadRestOfLine(std::size_t limit)
+{
+    std::string line;
+    while (line.size() < limit) {
+        const int c = Peek();
+        if (c < 0 || c == '\n') break;
+        if (c == kEndMark) {
+            Advance();
+            break;
+        }
+        if (c == '\r') {
+            if (Peek(1) == '\n') break;
+            Advance();  // a lone CR is neither copied nor counted
+            continue;
+        }
+        line += static_cast<char>(c);
+        Advance();
+    }
+    return line;
+}
+
+void InputText::SkipToNextLine()
+{
+    for (;;) {
+        const int c = Peek();
+        if (c < 0 || c == kEndMark) return;
+        Advance();
+        if (c == '\n') return;
+    }
+}
+
+}  // namespace zorvanta

@@ -1,0 +1,75 @@
+// The sequential text reader that both input files are read with. It works on bytes: no character set, no
+// conversion, bytes 128 to 255 are ordinary characters. It never reports an error: a file that cannot be
+// opened reads as an empty one, and a malformed number reads as a defined value.
+//
+// Byte classes:
+//   end mark   26 (Ctrl-Z): ends the file for number reads, SkipToNextLine and AtEnd; ReadRestOfLine passes
+//              over it and reading goes on after it.
+//   line end   LF, or CR directly followed by LF. A lone CR does not end a line.
+//   separator  0 to 32 except 26; skipped before a number.
+//   token byte 33 to 255.
+//
+// The file is read through a buffer of fixed size, so memory does not grow with the size of the file and only
+// the part of the file that is actually read is ever fetched from the disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zorvanta {
+
+// Size of the read buffer; a file is fetched in pieces of this size.
+inline constexpr std::size_t kInputBufferSize = 64 * 1024;
+// Longest number tokens: a longer run of token bytes is cut there, and its rest begins the next token.
+inline constexpr std::size_t kWholeTokenLimit = 32;
+inline constexpr std::size_t kRealTokenLimit = 64;
+
+class InputText {
+public:
+    InputText();
+    ~InputText();
+    InputText(const InputText&) = delete;
+    InputText& operator=(const InputText&) = delete;
+
+    // Opens the file read-only, relative to the current directory. A file that cannot be opened leaves the
+    // reader not open, and every read then behaves as at the end of an empty file.
+    void Open(const std::string& name);
+    // Skips separators, takes one token of at most 32 bytes and converts it by the whole-number form.
+    // 0 at the end of the file; a malformed token gives the value of its leading digits, unsigned; a value
+    // beyond 32 bits gives -2147483648 or 2147483647 by its sign.
+    std::int32_t ReadInteger();
+    // Skips separators, takes one token of at most 64 bytes and converts it by the real-number form,
+    // correctly rounded; "." is always the decimal point. 0.0 at the end of the file; a malformed token gives
+    // its mantissa's digits run together, unsigned. A value beyond the range of a double ends the run with
+    // "Floating point overflow"; one too small for a double becomes 0 or a denormal.
+    double ReadReal();
+    // The bytes up to the line end (left unread), the end of the file, the end mark (passed over) or `limit`
+    // bytes, whichever comes first. A lone CR is dropped and not counted.
+    std::string ReadRestOfLine(std::size_t limit);
+    // Consumes bytes up to and including the next LF; stops before the end mark and at the end of the file.
+    void SkipToNextLine();
+    // True when the reader is not open, no byte is left or the next byte is the end mark. Consumes nothing.
+    bool AtEnd();
+    // Closes the file; does nothing when the reader is not open.
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    // The byte `ahead` places after the read position, or -1 when the file ends before it (ahead is 0 or 1).
+    int Peek(std::size_t ahead = 0);
+    void Advance() { ++pos_; }
+    // Makes at least `count` unread bytes available in the buffer if the file still has them.
+    bool Fill(std::size_t count);
+    // Skips separators and takes the next token of at most `limit` bytes into token_; false at the end.
+    bool NextToken(std::size_t limit);
+
+    int fd_ = -1;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t pos_ = 0;  // read position in the buffer
+    std::size_t len_ = 0;  // bytes held in the buffer
+    std::string token_;
+};
+
+}  // namespace zorvanta
