@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/bitmap.h"
+#include "tests/support/small_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorvanta {
@@ -28,25 +29,14 @@ std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at)
     return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-// A 3 x 2 picture: red, green, blue on top; black, 0x123456, white below.
 Bitmap SmallPicture()
 {
     Bitmap bitmap(3, 2);
-    bitmap.setPixel(0, 0, 0x00FF0000);
-    bitmap.setPixel(1, 0, 0x0000FF00);
-    bitmap.setPixel(2, 0, 0x000000FF);
-    bitmap.setPixel(0, 1, kBlack);
-    bitmap.setPixel(1, 1, 0x00123456);
+    testing::PaintSmallPicture(bitmap);
     return bitmap;
 }
 
-const std::vector<std::uint8_t> kSmallPictureFile = {
-    'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                       // file header
-    40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 24, 0, 0, 0,  // information header
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                      // resolutions, colours
-    0x00, 0x00, 0x00, 0, 0x56, 0x34, 0x12, 0, 0xFF, 0xFF, 0xFF, 0,  // bottom row
-    0x00, 0x00, 0xFF, 0, 0x00, 0xFF, 0x00, 0, 0xFF, 0x00, 0x00, 0,  // top row
-};
+using testing::kSmallPictureFile;
 
 std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
