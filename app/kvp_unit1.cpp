@@ -1,0 +1,178 @@
+// kvpUnit1: the main window.
+#include "app/kvp_unit1.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <exception>
+
+#include "app/picture_control.h"
+#include "construction/run.h"
+#include "platform/bitmap.h"
+#include "platform/bmp_file.h"
+
+namespace zorvanta {
+
+TkvpForm1* kvpForm1 = nullptr;
+
+namespace {
+
+// The design, in pixels of the client area.
+constexpr int kClientWidth = 538;
+constexpr int kClientHeight = 423;
+// Image1 is anchored on all four sides: it keeps these margins when the window changes size.
+constexpr int kImageLeft = 14;
+constexpr int kImageTop = 31;
+constexpr int kImageRight = 12;
+constexpr int kImageBottom = 8;
+
+}  // namespace
+
+TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("kvpForm1");
+    setWindowTitle(kWindowCaption);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    setFont(font);
+
+    // Created in tab order: PUSK, the L edit box, Nomera, Exit, OtvetBMP.
+    Image1 = new PictureControl(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(kImageLeft, kImageTop, 512, 384);
+
+    Pusk = new QPushButton("PUSK", this);
+    Pusk->setObjectName("Pusk");
+    Pusk->setGeometry(0, 0, 75, 25);
+
+    LabeledEditL = new QLineEdit("0", this);
+    LabeledEditL->setObjectName("LabeledEditL");
+    LabeledEditL->setGeometry(112, 2, 65, 21);
+    LabeledEditLLabel = new QLabel("L  ", this);
+    LabeledEditLLabel->setObjectName("LabeledEditLLabel");
+    LabeledEditLLabel->setGeometry(98, 6, 11, 13);
+    LabeledEditLLabel->setBuddy(LabeledEditL);
+
+    Nomera = new QCheckBox("Nomera", this);
+    Nomera->setObjectName("Nomera");
+    Nomera->setGeometry(216, 8, 65, 17);
+    Nomera->setChecked(false);
+
+    Exit = new QPushButton("Exit", this);
+    Exit->setObjectName("Exit");
+    Exit->setGeometry(408, 0, 75, 25);
+
+    OtvetBMP = new QPushButton("OtvetBMP", this);
+    OtvetBMP->setObjectName("OtvetBMP");
+    OtvetBMP->setGeometry(312, 0, 75, 25);
+
+    setTabOrder(Pusk, LabeledEditL);
+    setTabOrder(LabeledEditL, Nomera);
+    setTabOrder(Nomera, Exit);
+    setTabOrder(Exit, OtvetBMP);
+
+    connect(Pusk, &QPushButton::clicked, this, [this] { Handle([this] { PuskClick(); }); });
+    connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
+    connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
+
+    move(0, 0);
+    resize(kClientWidth, kClientHeight);
+    FormCreate();
+}
+
+TkvpForm1::~TkvpForm1() = default;
+
+void TkvpForm1::FormCreate() {}
+
+void TkvpForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize client = event->size();
+    Image1->setGeometry(kImageLeft, kImageTop, std::max(0, client.width() - kImageLeft - kImageRight),
+                        std::max(0, client.height() - kImageTop - kImageBottom));
+}
+
+template <typename Handler>
+void TkvpForm1::Handle(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowError(ErrorBoxText(error.what()));
+    }
+}
+
+void TkvpForm1::PuskClick()
+{
+    RunConstruction(*this);
+    Image1->update();
+}
+
+void TkvpForm1::ExitClick()
+{
+    // Closes the window and ends the event loop once this click has been handled.
+    QCoreApplication::quit();
+}
+
+void TkvpForm1::OtvetBMPClick()
+{
+    const Bitmap* picture = Image1->Picture().get();
+    if (!picture) return;
+    if (const auto error = SaveBmp(*picture, kPictureFileName)) ShowError(ErrorBoxText(*error));
+}
+
+std::string TkvpForm1::LText() { return LabeledEditL->text().toStdString(); }
+
+bool TkvpForm1::NomeraTicked() { return Nomera->isChecked(); }
+
+PixelSize TkvpForm1::PictureControlSize() { return PixelSize{Image1->width(), Image1->height()}; }
+
+Bitmap& TkvpForm1::PictureCanvas() { return Image1->Picture().obtain(PictureControlSize()); }
+
+PixelSize TkvpForm1::ScreenSize()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        return PixelSize{size.width(), size.height()};
+    }
+    // No screen to measure: the picture itself is all there is to clear.
+    if (const Bitmap* picture = Image1->Picture().get()) return PixelSize{picture->width(), picture->height()};
+    return PictureControlSize();
+}
+
+void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
+{
+    QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    ExecBox(box);
+}
+
+void TkvpForm1::ExecBox(QMessageBox& box) { box.exec(); }
+
+void TkvpForm1::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
+
+void TkvpForm1::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
+
+void TkvpForm1::EndProcess(int exitCode)
+{
+    // Closing the last window would post a quit of its own, with exit code 0; keep it from doing so, so that
+    // the loop ends with this code.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    close();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    QCoreApplication::exit(exitCode);
+}
+
+}  // namespace zorvanta

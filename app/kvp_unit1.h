@@ -1,0 +1,75 @@
+// kvpUnit1: the main window TkvpForm1 with its six controls and the handlers of its buttons. The window is
+// also the host of every run that PUSK starts: the run reads the edit box and the check box through it, draws
+// into Image1's picture and shows its boxes through it.
+#pragma once
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/host.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvanta {
+
+class PictureControl;
+
+// The application title: the caption of every message box and of the error box.
+inline constexpr const char* kApplicationTitle = "Zorvanta";
+// The window caption: the program and its version, five blanks, the author credit.
+inline constexpr const char* kWindowCaption = "Zorvanta 1.0.3     Zorvanta team";
+
+class TkvpForm1 : public QWidget, public Host {
+public:
+    explicit TkvpForm1(QWidget* parent = nullptr);
+    ~TkvpForm1() override;
+
+    // The controls, by their names.
+    PictureControl* Image1 = nullptr;
+    QPushButton* Pusk = nullptr;
+    QLineEdit* LabeledEditL = nullptr;
+    QLabel* LabeledEditLLabel = nullptr;
+    QCheckBox* Nomera = nullptr;
+    QPushButton* Exit = nullptr;
+    QPushButton* OtvetBMP = nullptr;
+
+    // Click handlers.
+    void PuskClick();
+    void ExitClick();
+    void OtvetBMPClick();
+
+    // Host.
+    std::string LText() override;
+    bool NomeraTicked() override;
+    PixelSize PictureControlSize() override;
+    Bitmap& PictureCanvas() override;
+    PixelSize ScreenSize() override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void EndProcess(int exitCode) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Shows a box that is fully set up (caption, icon, text, button) and returns when it is dismissed. Tests
+    // replace it to record the boxes instead of waiting for a person to close them.
+    virtual void ExecBox(QMessageBox& box);
+
+private:
+    void FormCreate();
+    void ShowBox(QMessageBox::Icon icon, const std::string& text);
+    // Runs a handler; an error that it does not handle itself ends it and is shown in the error box, and the
+    // window goes on waiting for the next event.
+    template <typename Handler>
+    void Handle(Handler&& handler);
+};
+
+// The main window for the program's life; set by start-up.
+extern TkvpForm1* kvpForm1;
+
+}  // namespace zorvanta

@@ -1,0 +1,158 @@
+// The BMP file writer.
+#include "platform/bmp_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/bitmap.h"
+
+namespace zorvanta {
+namespace {
+
+constexpr std::uint32_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::string CannotCreate(const std::string& path, int error)
+{
+    return "Cannot create file \"" + path + "\". " + Reason(error);
+}
+
+std::string CannotWrite(const std::string& path, int error)
+{
+    return "Cannot write file \"" + path + "\". " + Reason(error);
+}
+
+// The mode a plain create would give the file: read and write for all, less the process's umask.
+mode_t CreateMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes the rename itself durable. The new file is complete and in place already, so a failure here is not
+// one of the save.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
+{
+    const std::uint32_t width = static_cast<std::uint32_t>(bitmap.width());
+    const std::uint32_t height = static_cast<std::uint32_t>(bitmap.height());
+    // 32 bits per pixel: every row is a multiple of 4 bytes already, so no row needs padding.
+    const std::uint32_t imageSize = width * height * 4;
+
+    std::vector<std::uint8_t> out;
+    out.reserve(kPixelOffset + imageSize);
+
+    // File header.
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, kPixelOffset + imageSize);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, kPixelOffset);
+
+    // Information header.
+    Put32(out, kInfoHeaderSize);
+    Put32(out, width);
+    Put32(out, height);  // positive: the rows run from the bottom of the picture to its top
+    Put16(out, 1);       // planes
+    Put16(out, 32);      // bits per pixel
+    Put32(out, 0);       // no compression
+    Put32(out, imageSize);
+    Put32(out, 0);  // horizontal resolution
+    Put32(out, 0);  // vertical resolution
+    Put32(out, 0);  // colours used: no colour table
+    Put32(out, 0);  // important colours
+
+    for (int y = bitmap.height() - 1; y >= 0; --y) {
+        const std::uint32_t* row = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const std::uint32_t rgb = row[x];
+            out.push_back(static_cast<std::uint8_t>(rgb & 0xFF));          // blue
+            out.push_back(static_cast<std::uint8_t>((rgb >> 8) & 0xFF));   // green
+            out.push_back(static_cast<std::uint8_t>((rgb >> 16) & 0xFF));  // red
+            out.push_back(0);
+        }
+    }
+    return out;
+}
+
+BmpFileCalls BmpFileCalls::System()
+{
+    BmpFileCalls calls;
+    calls.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
+    calls.fsync = [](int fd) { return ::fsync(fd); };
+    calls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
+    return calls;
+}
+
+std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path, const BmpFileCalls& calls)
+{
+    std::error_code ignored;
+    std::filesystem::path target = std::filesystem::absolute(path, ignored);
+    if (target.empty()) target = path;
+    const std::string name = target.string();
+
+    const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
+
+    std::string temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return CannotCreate(name, errno);
+
+    // From here on every way out removes the temporary file, unless the rename has taken it.
+    auto fail = [&](std::string message, bool open) {
+        if (open) ::close(fd);
+        ::unlink(temporary.c_str());
+        return std::optional<std::string>(std::move(message));
+    };
+
+    if (::fchmod(fd, CreateMode()) != 0) return fail(CannotCreate(name, errno), true);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(CannotWrite(name, errno), true);
+        }
+        // A regular file that takes no bytes at all has no room left.
+        if (n == 0) return fail(CannotWrite(name, ENOSPC), true);
+        done += static_cast<std::size_t>(n);
+    }
+    if (calls.fsync(fd) != 0) return fail(CannotWrite(name, errno), true);
+    if (::close(fd) != 0) return fail(CannotWrite(name, errno), false);
+    if (calls.rename(temporary.c_str(), name.c_str()) != 0) return fail(CannotCreate(name, errno), false);
+
+    SyncFolder(target.parent_path());
+    return std::nullopt;
+}
+
+}  // namespace zorvanta

@@ -1,0 +1,503 @@
+// The main window, offscreen: its controls as designed, the host it gives a run, its boxes, the buttons PUSK,
+// Exit and OtvetBMP, and start-up.
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/kvp_unit1.h"
+#include "app/picture_control.h"
+#include "app/start_up.h"
+#include "construction/run.h"
+#include "platform/bitmap.h"
+#include "tests/support/small_picture.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zorvanta;
+using zorvanta::testing::TempDir;
+
+namespace {
+
+// The window with its boxes recorded instead of shown.
+class RecordingForm : public TkvpForm1 {
+public:
+    // "icon|caption|text|buttons|format" for every box, in the order shown.
+    QStringList boxes;
+
+protected:
+    void ExecBox(QMessageBox& box) override
+    {
+        const char* icon = box.icon() == QMessageBox::NoIcon     ? "none"
+                           : box.icon() == QMessageBox::Critical ? "critical"
+                                                                 : "other";
+        const QString buttons = box.standardButtons() == QMessageBox::Ok ? "OK" : "other";
+        const QString format = box.textFormat() == Qt::PlainText ? "plain" : "rich";
+        boxes << QStringList{icon, box.windowTitle(), box.text(), buttons, format}.join('|');
+    }
+};
+
+QString ErrorBox(const QString& text) { return "critical|Zorvanta|" + text + "|OK|plain"; }
+
+std::set<std::string> Entries(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Shows the window so that Image1 has `size`.
+void ShowWithImageSize(QWidget& window, QSize size)
+{
+    window.resize(size.width() + 26, size.height() + 39);
+    window.show();
+}
+
+// Ends the event loop with 99 should it still be running `events` events from now, so that a fault fails the
+// test instead of hanging it. The count is of event rounds, not of time.
+void EndLoopAfter(QObject* context, int events)
+{
+    QTimer::singleShot(0, context, [context, events] {
+        if (events == 0)
+            QCoreApplication::exit(99);
+        else
+            EndLoopAfter(context, events - 1);
+    });
+}
+
+// Runs the application's event loop with `step` as its first event.
+int ExecWith(std::function<void()> step)
+{
+    QObject context;
+    QTimer::singleShot(0, &context, std::move(step));
+    EndLoopAfter(&context, 100);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowAsDesigned();
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void tabOrder();
+    void image1KeepsItsMargins_data();
+    void image1KeepsItsMargins();
+    void hostReadsTheControls();
+    void pictureCanvasIsMadeOnceAtTheFirstSize();
+    void image1ShowsThePictureUnscaled();
+    void boxesHaveTheTitleAndOneOkButton();
+    void puskRunsARunInTheCurrentFolder();
+    void puskRepaintsImage1();
+    void puskShowsTheErrorOfTheLText_data();
+    void puskShowsTheErrorOfTheLText();
+    void exitEndsTheEventLoop();
+    void endProcessEndsTheLoopWithItsCode_data();
+    void endProcessEndsTheLoopWithItsCode();
+    void startUpShowsTheWindowMaximized();
+    void otvetBmpDoesNothingBeforeTheFirstDrawing_data();
+    void otvetBmpDoesNothingBeforeTheFirstDrawing();
+    void otvetBmpSavesThePicture();
+    void otvetBmpFailureKeepsWhatStoodThere();
+};
+
+void WindowTest::windowAsDesigned()
+{
+    RecordingForm w;
+    QCOMPARE(w.windowTitle(), QString("Zorvanta 1.0.3     Zorvanta team"));
+    QCOMPARE(w.objectName(), QString("kvpForm1"));
+    QVERIFY(w.isWindow());
+    QCOMPARE(w.size(), QSize(538, 423));
+    QCOMPARE(w.pos(), QPoint(0, 0));
+    QCOMPARE(w.font().pixelSize(), 11);
+    QCOMPARE(w.palette().color(QPalette::Window), w.palette().color(QPalette::Button));
+
+    // The label of the edit box.
+    auto* label = w.findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("L  "));
+    QCOMPARE(label->geometry(), QRect(98, 6, 11, 13));
+    QCOMPARE(label->buddy(), w.findChild<QLineEdit*>("LabeledEditL"));
+    QCOMPARE(label->font().pixelSize(), 11);
+}
+
+void WindowTest::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Image1") << "picture" << "" << QRect(14, 31, 512, 384);
+    QTest::newRow("Pusk") << "QPushButton" << "PUSK" << QRect(0, 0, 75, 25);
+    QTest::newRow("LabeledEditL") << "QLineEdit" << "0" << QRect(112, 2, 65, 21);
+    QTest::newRow("Nomera") << "QCheckBox" << "Nomera" << QRect(216, 8, 65, 17);
+    QTest::newRow("Exit") << "QPushButton" << "Exit" << QRect(408, 0, 75, 25);
+    QTest::newRow("OtvetBMP") << "QPushButton" << "OtvetBMP" << QRect(312, 0, 75, 25);
+}
+
+void WindowTest::controlsAsDesigned()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    RecordingForm w;
+    w.show();
+    const QString name = QTest::currentDataTag();
+    auto* control = w.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), static_cast<QWidget*>(&w));
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pixelSize(), 11);
+    QVERIFY(control->isVisible());
+    if (kind == "picture") {
+        QVERIFY(dynamic_cast<PictureControl*>(control));
+        QCOMPARE(control, static_cast<QWidget*>(w.Image1));
+        QVERIFY(!w.Image1->Picture().get());  // empty at start
+        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+        return;
+    }
+    QCOMPARE(QString(control->metaObject()->className()), kind);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(edit->text(), text);
+    } else {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isChecked());
+    }
+}
+
+void WindowTest::tabOrder()
+{
+    RecordingForm w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Pusk->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Pusk));
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"LabeledEditL", "Nomera", "Exit", "OtvetBMP", "Pusk"}));
+}
+
+void WindowTest::image1KeepsItsMargins_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("image1");
+    QTest::newRow("as designed") << QSize(538, 423) << QRect(14, 31, 512, 384);
+    QTest::newRow("larger") << QSize(800, 600) << QRect(14, 31, 774, 561);
+    QTest::newRow("wide and low") << QSize(1000, 300) << QRect(14, 31, 974, 261);
+    QTest::newRow("smaller than the margins") << QSize(30, 35) << QRect(14, 31, 4, 0);
+}
+
+void WindowTest::image1KeepsItsMargins()
+{
+    QFETCH(QSize, client);
+    QFETCH(QRect, image1);
+    RecordingForm w;
+    w.show();
+    w.resize(client);
+    QCOMPARE(w.size(), client);
+    QCOMPARE(w.Image1->geometry(), image1);
+    QCOMPARE(w.PictureControlSize(), (PixelSize{image1.width(), image1.height()}));
+    // The other controls stay where they were designed.
+    QCOMPARE(w.Exit->geometry(), QRect(408, 0, 75, 25));
+}
+
+void WindowTest::hostReadsTheControls()
+{
+    RecordingForm w;
+    w.show();
+    QCOMPARE(w.LText(), std::string("0"));
+    struct Case { QString typed; std::string lText; };
+    const Case cases[] = {{" 12 ", " 12 "}, {"", ""}, {QString::fromUtf8("L\u0416"), "L\xD0\x96"}};
+    for (const Case& c : cases) {
+        w.LabeledEditL->setText(c.typed);
+        QCOMPARE(w.LText(), c.lText);
+    }
+
+    QVERIFY(!w.NomeraTicked());
+    QTest::mouseClick(w.Nomera, Qt::LeftButton);
+    QVERIFY(w.NomeraTicked());
+    QTest::mouseClick(w.Nomera, Qt::LeftButton);
+    QVERIFY(!w.NomeraTicked());
+
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(w.ScreenSize(), (PixelSize{screen.width(), screen.height()}));
+}
+
+void WindowTest::pictureCanvasIsMadeOnceAtTheFirstSize()
+{
+    RecordingForm w;
+    w.show();
+    QVERIFY(!w.Image1->Picture().get());
+    Bitmap& first = w.PictureCanvas();
+    QCOMPARE(w.Image1->Picture().get(), &first);
+    QCOMPARE(first.width(), 512);
+    QCOMPARE(first.height(), 384);
+    QVERIFY(std::all_of(first.pixels().begin(), first.pixels().end(), [](auto p) { return p == kWhite; }));
+
+    first.setPixel(5, 5, kBlack);
+    w.resize(700, 500);
+    QCOMPARE(w.PictureControlSize(), (PixelSize{674, 461}));
+    Bitmap& later = w.PictureCanvas();
+    QCOMPARE(&later, &first);
+    QCOMPARE(later.width(), 512);
+    QCOMPARE(later.height(), 384);
+    QCOMPARE(later.pixel(5, 5), kBlack);
+}
+
+void WindowTest::image1ShowsThePictureUnscaled()
+{
+    RecordingForm w;
+    ShowWithImageSize(w, QSize(3, 2));
+    const QRgb background = w.palette().color(QPalette::Window).rgb();
+    // Before the first drawing the picture area shows the window's background.
+    const QImage empty = w.grab().toImage();
+    QCOMPARE(empty.pixel(14, 31), background);
+    QCOMPARE(empty.pixel(16, 32), background);
+
+    testing::PaintSmallPicture(w.PictureCanvas());
+    w.resize(538, 423);
+    const QImage shown = w.grab().toImage();
+    const QRgb expected[2][3] = {{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0xFF000000, 0xFF123456, 0xFFFFFFFF}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) QCOMPARE(shown.pixel(14 + x, 31 + y), expected[y][x]);
+    // Beside and below the picture, and far into the grown control: the background, no stretched picture.
+    for (QPoint p : {QPoint(17, 31), QPoint(14, 33), QPoint(17, 33), QPoint(300, 200), QPoint(525, 414)})
+        QCOMPARE(shown.pixel(p), background);
+}
+
+void WindowTest::boxesHaveTheTitleAndOneOkButton()
+{
+    RecordingForm w;
+    w.ShowMessage(" Программа прервана. Смотри файл Otvet.txt ");
+    w.ShowError("A <b>bold</b> claim.");
+    w.ShowMessage("second");
+    QCOMPARE(w.boxes, (QStringList{
+                          "none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain",
+                          ErrorBox("A <b>bold</b> claim."),
+                          "none|Zorvanta|second|OK|plain",
+                      }));
+}
+
+void WindowTest::puskRunsARunInTheCurrentFolder()
+{
+    TempDir dir;
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const std::string expected =
+        "Axyz.txt \xD2\xEE\xF7\xEA\xE8\r\n"
+        "     i     x     y     z\r\n"
+        "Cmd.txt  \xCA\xEE\xEC\xE0\xED\xE4\xFB\r\n"
+        "   Cmd    i1    i2    i3\r\n"
+        "L=     0\r\n"
+        "rPQWrite\r\n"
+        "     i     P     Q\r\n";
+    QCOMPARE(dir.read("Otvet.txt"), expected);
+    QCOMPARE(w.boxes, QStringList());
+    QVERIFY(w.isVisible());
+}
+
+void WindowTest::puskRepaintsImage1()
+{
+    TempDir dir;
+    RecordingForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::sendPostedEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    w.Image1->installEventFilter(&counter);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(counter.paints > 0);
+}
+
+void WindowTest::puskShowsTheErrorOfTheLText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("lastReportLine");
+    const QString commandHeading = "   Cmd    i1    i2    i3";
+    QTest::newRow("fraction") << "1.5" << QStringList{ErrorBox("''1.5'' is not a valid integer value.")}
+                              << commandHeading;
+    QTest::newRow("empty") << "" << QStringList{ErrorBox("'''' is not a valid integer value.")} << commandHeading;
+    QTest::newRow("trailing blank") << "12 " << QStringList{ErrorBox("''12 '' is not a valid integer value.")}
+                                    << commandHeading;
+    QTest::newRow("leading blanks") << "  -12" << QStringList() << "     i     P     Q";
+}
+
+void WindowTest::puskShowsTheErrorOfTheLText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, lastReportLine);
+    TempDir dir;
+    RecordingForm w;
+    w.show();
+    w.LabeledEditL->clear();
+    QTest::keyClicks(w.LabeledEditL, typed);
+    QCOMPARE(w.LabeledEditL->text(), typed);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.boxes, boxes);
+
+    const auto lines = testing::SplitReport(dir.read("Otvet.txt"));
+    QVERIFY(!lines.empty());
+    QCOMPARE(QString::fromStdString(lines.back()), lastReportLine);
+    if (boxes.isEmpty()) QCOMPARE(QString::fromStdString(lines[4]), QString("L=   -12"));
+    QVERIFY(w.isVisible());
+}
+
+void WindowTest::exitEndsTheEventLoop()
+{
+    RecordingForm w;
+    w.show();
+    bool clicked = false;
+    const int exitCode = ExecWith([&] {
+        QTest::mouseClick(w.Exit, Qt::LeftButton);
+        clicked = true;
+    });
+    QVERIFY(clicked);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.boxes, QStringList());
+}
+
+void WindowTest::endProcessEndsTheLoopWithItsCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("fatal stop") << 0;
+    QTest::newRow("other code") << 3;
+}
+
+void WindowTest::endProcessEndsTheLoopWithItsCode()
+{
+    QFETCH(int, code);
+    RecordingForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int exitCode = ExecWith([&] { static_cast<Host&>(w).EndProcess(code); });
+    QCOMPARE(exitCode, code);
+    QVERIFY(!w.isVisible());
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    // Closing the window left no quit of its own waiting: a later loop runs until it is ended.
+    QCOMPARE(ExecWith([] {}), 99);
+}
+
+void WindowTest::startUpShowsTheWindowMaximized()
+{
+    QVERIFY(!kvpForm1);
+    bool checked = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        QVERIFY(kvpForm1);
+        checked = true;
+        QVERIFY(kvpForm1->isVisible());
+        QVERIFY(kvpForm1->isMaximized());
+        QCOMPARE(kvpForm1->windowTitle(), QString("Zorvanta 1.0.3     Zorvanta team"));
+        QCOMPARE(kvpForm1->Image1->geometry(),
+                 QRect(14, 31, kvpForm1->width() - 26, kvpForm1->height() - 39));
+        QTest::mouseClick(kvpForm1->Exit, Qt::LeftButton);
+    });
+    EndLoopAfter(&context, 100);
+    QCOMPARE(RunApplication(), 0);
+    QVERIFY(checked);
+    QVERIFY(!kvpForm1);
+}
+
+void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::newRow("no old file") << false;
+    QTest::newRow("old file") << true;
+}
+
+void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
+{
+    QFETCH(bool, oldFile);
+    TempDir dir;
+    if (oldFile) dir.write("OtvetBMP.bmp", "old picture");
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    QCOMPARE(w.boxes, QStringList());
+    if (oldFile) {
+        QCOMPARE(dir.read("OtvetBMP.bmp"), std::string("old picture"));
+        QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
+    } else {
+        QVERIFY(Entries(dir.path()).empty());
+    }
+    // A run that does not draw leaves it so.
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    QVERIFY(!w.Image1->Picture().get());
+    QCOMPARE(dir.exists("OtvetBMP.bmp"), oldFile);
+}
+
+void WindowTest::otvetBmpSavesThePicture()
+{
+    TempDir dir;
+    dir.write("OtvetBMP.bmp", std::string(300, 'o'));
+    RecordingForm w;
+    ShowWithImageSize(w, QSize(3, 2));
+    testing::PaintSmallPicture(w.PictureCanvas());
+
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    QCOMPARE(dir.read("OtvetBMP.bmp"), AsString(testing::kSmallPictureFile));
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    QCOMPARE(dir.read("OtvetBMP.bmp"), AsString(testing::kSmallPictureFile));
+    // A larger window later still saves the picture at the size of its first drawing.
+    w.resize(538, 423);
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    QCOMPARE(dir.read("OtvetBMP.bmp"), AsString(testing::kSmallPictureFile));
+
+    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
+}
+
+void WindowTest::otvetBmpFailureKeepsWhatStoodThere()
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "OtvetBMP.bmp");
+    dir.write("OtvetBMP.bmp/inside", "kept");
+    RecordingForm w;
+    ShowWithImageSize(w, QSize(3, 2));
+    testing::PaintSmallPicture(w.PictureCanvas());
+
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    const QString full = QString::fromStdString((std::filesystem::current_path() / "OtvetBMP.bmp").string());
+    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QVERIFY(std::filesystem::is_directory(dir.path() / "OtvetBMP.bmp"));
+    QCOMPARE(dir.read("OtvetBMP.bmp/inside"), std::string("kept"));
+    QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
+    QVERIFY(w.isVisible());  // the window goes on
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
