@@ -1,11 +1,15 @@
-// Fitting the construction into the picture; the drawing is still a stand-in (the picture table only).
+// Fitting the construction into the picture, and drawing it.
 #include "output/drawing.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "construction/workspace.h"
 #include "output/report.h"
 #include "output/report_lines.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/fpu.h"
 #include "platform/host.h"
 
@@ -30,6 +34,32 @@ void ForEachFittedPoint(Workspace& ws, Change change)
         change(ws.picture[k]);
         ws.Built[k] = 1;
     }
+}
+
+// Column or row of a fitted value: its ceiling, taken as the value truncated toward zero plus 1 when a positive
+// fraction was cut off. A ceiling beyond the 32-bit range saturates to INT32_MIN or INT32_MAX, and a value that
+// is not a number (which only a point that no command built could hold) counts as INT32_MIN; such a point lies
+// far off the picture, gets no pixel, and its lines are cut off at the bitmap's edges.
+std::int64_t Ceiling(double v)
+{
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    if (!(v >= static_cast<double>(lowest))) return lowest;
+    if (v > static_cast<double>(highest)) return highest;
+    const auto truncated = static_cast<std::int64_t>(v);
+    return v > static_cast<double>(truncated) ? truncated + 1 : truncated;
+}
+
+// Position of a point in the picture: X = ceiling(P), Y = H − ceiling(Q). Held in 64 bits, so that neither
+// H − ceiling(Q) nor the shifts of a number's cell can overflow.
+struct Position {
+    std::int64_t X;
+    std::int64_t Y;
+};
+
+Position PositionOf(const PicturePoint& p, std::int32_t H)
+{
+    return Position{Ceiling(p.P), std::int64_t{H} - Ceiling(p.Q)};
 }
 
 }  // namespace
@@ -90,12 +120,58 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
 void DrawPicture(Workspace& ws, Report& report, Host& host)
 {
     const PixelSize control = host.PictureControlSize();
-    FitToPicture(ws, control.width - 1, control.height - 1);
+    const std::int32_t W = control.width - 1;
+    const std::int32_t H = control.height - 1;
+
+    FitToPicture(ws, W, H);
+
+    // The first call of the program's life creates the bitmap. Only the part within the screen's size is
+    // cleared; a larger bitmap keeps the rest.
+    Canvas canvas(host.PictureCanvas());
+    const PixelSize screen = host.ScreenSize();
+    canvas.PaintWhite(0, 0, screen.width, screen.height);
+
     report.WriteLine(PictureTableHeading());
     report.WriteLine(PictureColumnHeading());
+
+    // Points, each with its table line. The pixel test uses the control's size; the canvas then cuts off what
+    // lies outside a bitmap of another size.
     for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
-        const PicturePoint& p = ws.picture[ws.i1[c]];
-        report.WriteLine(PictureTableLine(ws.i1[c], p.P, p.Q));
+        const std::int32_t k = ws.i1[c];
+        const PicturePoint& p = ws.picture[k];
+        report.WriteLine(PictureTableLine(k, p.P, p.Q));
+        const Position at = PositionOf(p, H);
+        if (at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H) canvas.SetPixel(at.X, at.Y, kBlack);
+    }
+
+    // Lines; the first command has none, whatever its kind.
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const Position to = PositionOf(ws.picture[ws.i1[c]], H);
+        const Position from = PositionOf(ws.picture[ws.i2[c]], H);
+        if (ws.Cmd[c] == 1) {
+            canvas.SetPenStyle(PenStyle::Solid);
+            canvas.MoveTo(from.X, from.Y);
+            canvas.LineTo(to.X, to.Y);
+        } else {
+            canvas.SetPenStyle(PenStyle::Dotted);
+            canvas.MoveTo(from.X, from.Y);
+            canvas.LineTo(to.X, to.Y);
+            const Position second = PositionOf(ws.picture[ws.i3[c]], H);
+            canvas.MoveTo(second.X, second.Y);
+            canvas.LineTo(to.X, to.Y);
+        }
+    }
+
+    // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
+    // (the cell height 11 and 4) above the point.
+    if (host.NomeraTicked()) {
+        for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+            const std::int32_t k = ws.i1[c];
+            const Position at = PositionOf(ws.picture[k], H);
+            const std::int64_t X = at.X > std::int64_t{W} - 22 ? at.X - 22 : at.X;
+            const std::int64_t Y = at.Y > std::int64_t{H} - 15 ? at.Y - 15 : at.Y + 8;
+            canvas.TextOut(X, Y, std::to_string(k));
+        }
     }
 }
 
