@@ -1,21 +1,177 @@
-// Fit and drawing (stand-in: the picture table only).
+// Fitting the construction into the picture, and drawing it.
 #include "output/drawing.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
 
 #include "construction/workspace.h"
 #include "output/report.h"
 #include "output/report_lines.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/fpu.h"
+#include "platform/host.h"
 
 namespace zorvanta {
+namespace {
 
-void FitToPicture(Workspace&, std::int32_t, std::int32_t) {}
-
-void DrawPicture(Workspace& ws, Report& report, Host&)
+void ClearBuilt(Workspace& ws)
 {
+    const std::int32_t last = std::min(ws.Npmax, kNpmax);
+    for (std::int32_t i = 1; i <= last; ++i) ws.Built[i] = 0;
+}
+
+// One pass of the fitting: every point that commands 1..Cmdn build is changed exactly once, however many
+// commands build it. The Built flags mark the points already changed.
+template <typename Change>
+void ForEachFittedPoint(Workspace& ws, Change change)
+{
+    ClearBuilt(ws);
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        if (ws.Built[k]) continue;
+        change(ws.picture[k]);
+        ws.Built[k] = 1;
+    }
+}
+
+// Column or row of a fitted value: its ceiling, taken as the value truncated toward zero plus 1 when a positive
+// fraction was cut off. A ceiling beyond the 32-bit range saturates to INT32_MIN or INT32_MAX, and a value that
+// is not a number (which only a point that no command built could hold) counts as INT32_MIN; such a point lies
+// far off the picture, gets no pixel, and its lines are cut off at the bitmap's edges.
+std::int64_t Ceiling(double v)
+{
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    if (!(v >= static_cast<double>(lowest))) return lowest;
+    if (v > static_cast<double>(highest)) return highest;
+    const auto truncated = static_cast<std::int64_t>(v);
+    return v > static_cast<double>(truncated) ? truncated + 1 : truncated;
+}
+
+// Position of a point in the picture: X = ceiling(P), Y = H − ceiling(Q). Held in 64 bits, so that neither
+// H − ceiling(Q) nor the shifts of a number's cell can overflow.
+struct Position {
+    std::int64_t X;
+    std::int64_t Y;
+};
+
+Position PositionOf(const PicturePoint& p, std::int32_t H)
+{
+    return Position{Ceiling(p.P), std::int64_t{H} - Ceiling(p.Q)};
+}
+
+}  // namespace
+
+void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
+{
+    // Without commands there is nothing to fit, and the flags stay as the command reader left them.
+    if (ws.Cmdn < 1) return;
+
+    ClearBuilt(ws);
+
+    // Bounding box of the built points; strict tests, so a point equal to a bound leaves it.
+    const PicturePoint& start = ws.picture[ws.i1[1]];
+    double Pmin = start.P;
+    double Pmax = start.P;
+    double Qmin = start.Q;
+    double Qmax = start.Q;
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const PicturePoint& p = ws.picture[ws.i1[c]];
+        if (p.P < Pmin) Pmin = p.P;
+        if (p.P > Pmax) Pmax = p.P;
+        if (p.Q < Qmin) Qmin = p.Q;
+        if (p.Q > Qmax) Qmax = p.Q;
+    }
+
+    ForEachFittedPoint(ws, [&](PicturePoint& p) {
+        p.P = Store(Dbl(p.P) - Pmin);
+        p.Q = Store(Dbl(p.Q) - Qmin);
+    });
+
+    double dP = Store(Dbl(Pmax) - Pmin);
+    double dQ = Store(Dbl(Qmax) - Qmin);
+    // A zero extent faults here: division by zero, or an invalid operation when W (or H) is 0 as well.
+    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
+    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
+    // The height limits the picture when kP > kQ; otherwise, a tie included, the width does.
+    const bool heightLimits = kP > kQ;
+    const double Scale = heightLimits ? kQ : kP;
+
+    ForEachFittedPoint(ws, [&](PicturePoint& p) {
+        p.P = Store(Dbl(p.P) * Scale);
+        p.Q = Store(Dbl(p.Q) * Scale);
+    });
+
+    dP = Store(Dbl(dP) * Scale);
+    dQ = Store(Dbl(dQ) * Scale);
+
+    // Centre along the axis with room to spare.
+    if (heightLimits) {
+        const double offset = Store((Dbl(static_cast<double>(W)) - dP) / 2.0);
+        ForEachFittedPoint(ws, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + offset); });
+    } else {
+        const double offset = Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
+        ForEachFittedPoint(ws, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + offset); });
+    }
+}
+
+void DrawPicture(Workspace& ws, Report& report, Host& host)
+{
+    const PixelSize control = host.PictureControlSize();
+    const std::int32_t W = control.width - 1;
+    const std::int32_t H = control.height - 1;
+
+    FitToPicture(ws, W, H);
+
+    // The first call of the program's life creates the bitmap. Only the part within the screen's size is
+    // cleared; a larger bitmap keeps the rest.
+    Canvas canvas(host.PictureCanvas());
+    const PixelSize screen = host.ScreenSize();
+    canvas.PaintWhite(0, 0, screen.width, screen.height);
+
     report.WriteLine(PictureTableHeading());
     report.WriteLine(PictureColumnHeading());
-    for (std::int32_t k = 1; k <= ws.Cmdn; ++k) {
-        const PicturePoint& p = ws.picture[ws.i1[k]];
-        report.WriteLine(PictureTableLine(ws.i1[k], p.P, p.Q));
+
+    // Points, each with its table line. The pixel test uses the control's size; the canvas then cuts off what
+    // lies outside a bitmap of another size.
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        const PicturePoint& p = ws.picture[k];
+        report.WriteLine(PictureTableLine(k, p.P, p.Q));
+        const Position at = PositionOf(p, H);
+        if (at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H) canvas.SetPixel(at.X, at.Y, kBlack);
+    }
+
+    // Lines; the first command has none, whatever its kind.
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const Position to = PositionOf(ws.picture[ws.i1[c]], H);
+        const Position from = PositionOf(ws.picture[ws.i2[c]], H);
+        if (ws.Cmd[c] == 1) {
+            canvas.SetPenStyle(PenStyle::Solid);
+            canvas.MoveTo(from.X, from.Y);
+            canvas.LineTo(to.X, to.Y);
+        } else {
+            canvas.SetPenStyle(PenStyle::Dotted);
+            canvas.MoveTo(from.X, from.Y);
+            canvas.LineTo(to.X, to.Y);
+            const Position second = PositionOf(ws.picture[ws.i3[c]], H);
+            canvas.MoveTo(second.X, second.Y);
+            canvas.LineTo(to.X, to.Y);
+        }
+    }
+
+    // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
+    // (the cell height 11 and 4) above the point.
+    if (host.NomeraTicked()) {
+        for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+            const std::int32_t k = ws.i1[c];
+            const Position at = PositionOf(ws.picture[k], H);
+            const std::int64_t X = at.X > std::int64_t{W} - 22 ? at.X - 22 : at.X;
+            const std::int64_t Y = at.Y > std::int64_t{H} - 15 ? at.Y - 15 : at.Y + 8;
+            canvas.TextOut(X, Y, std::to_string(k));
+        }
     }
 }
 

@@ -9,10 +9,15 @@ class Host;
 class Report;
 struct Workspace;
 
-// Shifts, scales and centres P and Q of every built point into 0..W by 0..H. A zero extent faults.
+// Shifts, scales and centres P and Q of every point that commands 1..Cmdn build into 0..W by 0..H, each point
+// once; the Built flags serve as its marks and end set for exactly those points. A zero extent, or a ratio
+// W / dP or H / dQ beyond the double range, raises its floating-point fault (RunError). With Cmdn = 0 it does
+// nothing.
 void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H);
 
-// Fits, clears the picture, writes the picture table and draws points, lines and (with Nomera) numbers.
+// Fits, clears the picture (within the screen's size), writes the picture table and draws points, lines and
+// (with Nomera) numbers on the host's picture bitmap. A fault of the fitting ends it before anything is cleared
+// or written.
 void DrawPicture(Workspace& ws, Report& report, Host& host);
 
 }  // namespace zorvanta

@@ -1,0 +1,156 @@
+// The canvas of the picture bitmap.
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zorvanta {
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+std::int64_t Limit(std::int64_t v) { return std::clamp(v, -kCanvasCoordinateLimit, kCanvasCoordinateLimit); }
+
+// Smallest whole number not below num / den, for den > 0.
+Wide CeilDiv(Wide num, Wide den)
+{
+    const Wide q = num / den;
+    return (num % den > 0) ? q + 1 : q;
+}
+
+// The digit glyphs: 7 rows of 5 columns, bit 4 the leftmost column. They stand in rows 2..8 of the 11-row cell,
+// in its columns 0..4; column 5 and the rows above and below stay white.
+constexpr int kGlyphTop = 2;
+constexpr int kGlyphRows = 7;
+constexpr int kGlyphColumns = 5;
+constexpr std::array<std::array<std::uint8_t, kGlyphRows>, 10> kDigitGlyphs = {{
+    {0b01110, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01110},  // 0
+    {0b00100, 0b01100, 0b00100, 0b00100, 0b00100, 0b00100, 0b01110},  // 1
+    {0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b01000, 0b11111},  // 2
+    {0b01110, 0b10001, 0b00001, 0b00110, 0b00001, 0b10001, 0b01110},  // 3
+    {0b00010, 0b00110, 0b01010, 0b10010, 0b11111, 0b00010, 0b00010},  // 4
+    {0b11111, 0b10000, 0b11110, 0b00001, 0b00001, 0b10001, 0b01110},  // 5
+    {0b00110, 0b01000, 0b10000, 0b11110, 0b10001, 0b10001, 0b01110},  // 6
+    {0b11111, 0b00001, 0b00010, 0b00100, 0b01000, 0b01000, 0b01000},  // 7
+    {0b01110, 0b10001, 0b10001, 0b01110, 0b10001, 0b10001, 0b01110},  // 8
+    {0b01110, 0b10001, 0b10001, 0b01111, 0b00001, 0b00010, 0b01100},  // 9
+}};
+
+}  // namespace
+
+void Canvas::SetPixel(std::int64_t x, std::int64_t y, std::uint32_t colour)
+{
+    if (x < 0 || y < 0 || x >= bitmap_.width() || y >= bitmap_.height()) return;
+    bitmap_.setPixel(static_cast<int>(x), static_cast<int>(y), colour);
+}
+
+void Canvas::MoveTo(std::int64_t x, std::int64_t y)
+{
+    penX_ = Limit(x);
+    penY_ = Limit(y);
+}
+
+void Canvas::LineTo(std::int64_t x, std::int64_t y)
+{
+    const std::int64_t x0 = penX_;
+    const std::int64_t y0 = penY_;
+    const std::int64_t x1 = Limit(x);
+    const std::int64_t y1 = Limit(y);
+    penX_ = x1;
+    penY_ = y1;
+
+    // Major axis u, minor axis v; pixel i is (u0 + su·i, v0 + sv·m(i)) with
+    // m(i) = floor((2·i·a + b − 1) / (2·b)), a the minor extent and b = n the major extent.
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const std::int64_t du = xMajor ? dx : dy;
+    const std::int64_t dv = xMajor ? dy : dx;
+    const std::int64_t u0 = xMajor ? x0 : y0;
+    const std::int64_t v0 = xMajor ? y0 : x0;
+    const std::int64_t uSize = xMajor ? bitmap_.width() : bitmap_.height();
+    const std::int64_t vSize = xMajor ? bitmap_.height() : bitmap_.width();
+    const std::int64_t su = du < 0 ? -1 : 1;
+    const std::int64_t sv = dv < 0 ? -1 : 1;
+    const Wide b = du < 0 ? -Wide{du} : Wide{du};
+    const Wide a = dv < 0 ? -Wide{dv} : Wide{dv};
+    if (b == 0 || uSize == 0 || vSize == 0) return;
+
+    // Steps whose major coordinate lies in the bitmap.
+    Wide first = 0;
+    Wide last = b - 1;
+    if (su > 0) {
+        first = std::max(first, Wide{-u0});
+        last = std::min(last, Wide{uSize - 1 - u0});
+    } else {
+        first = std::max(first, Wide{u0 - uSize + 1});
+        last = std::min(last, Wide{u0});
+    }
+    if (first > last) return;
+
+    // Minor offsets m whose coordinate lies in the bitmap, then the steps that have them (m is non-decreasing
+    // in i, from 0 to at most a).
+    const Wide mLow = sv > 0 ? Wide{-v0} : Wide{v0 - vSize + 1};
+    const Wide mHigh = sv > 0 ? Wide{vSize - 1 - v0} : Wide{v0};
+    if (mHigh < 0 || mLow > a) return;
+    // m(i) >= M  <=>  i >= ceil((2·b·M − b + 1) / (2·a)), for 0 < M <= a.
+    if (mLow > 0) first = std::max(first, CeilDiv(2 * b * mLow - b + 1, 2 * a));
+    // m(i) <= M  <=>  m(i) < M + 1, for 0 <= M < a.
+    if (mHigh < a) last = std::min(last, CeilDiv(2 * b * (mHigh + 1) - b + 1, 2 * a) - 1);
+    if (first > last) return;
+
+    // The error term of the full walk at step `first`, then the walk over the inside part only.
+    const Wide numerator = 2 * first * a + b - 1;
+    Wide m = numerator / (2 * b);
+    Wide rest = numerator % (2 * b);
+    const bool dotted = penStyle_ == PenStyle::Dotted;
+    for (Wide i = first; i <= last; ++i) {
+        const std::int64_t u = u0 + su * static_cast<std::int64_t>(i);
+        const std::int64_t v = v0 + sv * static_cast<std::int64_t>(m);
+        const std::uint32_t colour = (!dotted || i % 6 < 3) ? kBlack : kWhite;
+        if (xMajor) {
+            SetPixel(u, v, colour);
+        } else {
+            SetPixel(v, u, colour);
+        }
+        rest += 2 * a;
+        if (rest >= 2 * b) {
+            ++m;
+            rest -= 2 * b;
+        }
+    }
+}
+
+void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
+{
+    std::int64_t left = Limit(x);
+    const std::int64_t top = Limit(y);
+    for (const char c : digits) {
+        PaintWhite(left, top, left + kDigitCellWidth, top + kDigitCellHeight);
+        if (c >= '0' && c <= '9') {
+            const auto& glyph = kDigitGlyphs[static_cast<std::size_t>(c - '0')];
+            for (int row = 0; row < kGlyphRows; ++row) {
+                for (int column = 0; column < kGlyphColumns; ++column) {
+                    if (glyph[static_cast<std::size_t>(row)] & (1u << (kGlyphColumns - 1 - column)))
+                        SetPixel(left + column, top + kGlyphTop + row, kBlack);
+                }
+            }
+        }
+        left += kDigitCellWidth;
+    }
+}
+
+void Canvas::PaintWhite(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(right, bitmap_.width());
+    const std::int64_t y1 = std::min<std::int64_t>(bottom, bitmap_.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    for (std::int64_t row = y0; row < y1; ++row) {
+        std::uint32_t* pixels = bitmap_.row(static_cast<int>(row));
+        std::fill(pixels + x0, pixels + x1, kWhite);
+    }
+}
+
+}  // namespace zorvanta
