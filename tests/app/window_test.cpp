@@ -453,10 +453,12 @@ void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
     } else {
         QVERIFY(Entries(dir.path()).empty());
     }
-    // A run that does not draw leaves it so.
+    // A run that does not draw (it ends on its L text) leaves it so.
+    w.LabeledEditL->setText("x");
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     QVERIFY(!w.Image1->Picture().get());
+    QCOMPARE(w.boxes, QStringList{ErrorBox("''x'' is not a valid integer value.")});
     QCOMPARE(dir.exists("OtvetBMP.bmp"), oldFile);
 }
 

@@ -80,12 +80,12 @@ TEST(InputRun, WarningsLetTheRunGoOnInTheirOrder)
     // No point end record (point 4 lost), a point built again, and a command pending at the end of the file.
     TempDir dir;
     const WholeRun run = RunWith(dir, "Points\r\n1 0 10 0 A\r\n2 10 10 0 B\r\n3 0 10 10\r\n4 5 5 5 lost\r\n",
-                             "Commands\r\n1 1\r\n1 2 1\r\n1 2 1\r\n1 3 1\r\n");
+                             "Commands\r\n1 1\r\n1 2 1\r\n1 3 1\r\n1 3 1\r\n1 2 1\r\n");
     EXPECT_EQ(run.end, RunEnd::Drew);
     Lines expected = kPointSection;
     expected.insert(expected.end(),
                     {kCommandHeading, kCommandColumns, "     1     1     0     0 ", "     1     2     1     0 ",
-                     "     1     2     1     0 ", RebuiltPointLine(), "L=     0"});
+                     "     1     3     1     0 ", "     1     3     1     0 ", RebuiltPointLine(), "L=     0"});
     EXPECT_EQ(UpToLLine(run.lines), expected);
     EXPECT_EQ(run.events, (Lines{std::string("message: ") + kNoPointEndMessage,
                                  std::string("message: ") + kRebuiltPointMessage,
@@ -140,10 +140,11 @@ TEST(InputRun, FullCommandTable)
     for (int k = 2; k <= 2000; ++k) commands += "1 " + std::to_string(k) + " 1\n";
     commands += "2 1 1 1\n0\n";
     TempDir dir;
-    const WholeRun run = RunWith(dir, "Points\n2000 0 10 0\n0\n", commands);
+    // Point 2 lies off the others' lines of sight, so the picture has an extent on both axes.
+    const WholeRun run = RunWith(dir, "Points\n2 5 20 5\n2000 0 10 0\n0\n", commands);
     EXPECT_EQ(run.end, RunEnd::Drew);
     const Lines lines = UpToLLine(run.lines);
-    ASSERT_EQ(lines.size(), 3u + 2u + 2000u + 2u);
+    ASSERT_EQ(lines.size(), 4u + 2u + 2000u + 2u);
     EXPECT_EQ(lines[lines.size() - 3], "     1  2000     1     0 ");
     EXPECT_EQ(lines[lines.size() - 2], Cp1251("Заполнен массив команд Cmdnmax = 2000"));
     EXPECT_EQ(lines.back(), "L=     0");
