@@ -36,6 +36,17 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
     if (first == std::string_view::npos) return 0.0;
     if (exponent >= kExponentBound) RaiseFault(FpFault::Overflow);
     if (exponent <= -kExponentBound) return 0.0;
+    // Fast path for the usual coordinates: up to 15 significant digits are exact in a double, and so is every
+    // power of ten up to 10^22, so one multiplication or division rounds correctly on its own.
+    const std::string_view significant = digits.substr(first);
+    if (significant.size() <= 15 && exponent >= -22 && exponent <= 22) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::int64_t n = 0;
+        for (const char c : significant) n = n * 10 + (c - '0');
+        const double value = static_cast<double>(n);
+        return exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
+    }
     // Only digits and an exponent go to the conversion: no decimal point, so the locale plays no part.
     std::string text(digits.substr(first));
     text += 'e';
@@ -125,7 +136,7 @@ bool InputText::Fill(std::size_t count)
     return true;
 }
 
-int InputText::Peek(std::size_t ahead)
+int InputText::PeekSlow(std::size_t ahead)
 {
     if (!Fill(ahead + 1)) return -1;
     return buffer_[pos_ + ahead];

@@ -58,7 +58,12 @@ public:
 
 private:
     // The byte `ahead` places after the read position, or -1 when the file ends before it (ahead is 0 or 1).
-    int Peek(std::size_t ahead = 0);
+    int Peek(std::size_t ahead = 0)
+    {
+        if (pos_ + ahead < len_) return buffer_[pos_ + ahead];
+        return PeekSlow(ahead);
+    }
+    int PeekSlow(std::size_t ahead);
     void Advance() { ++pos_; }
     // Makes at least `count` unread bytes available in the buffer if the file still has them.
     bool Fill(std::size_t count);

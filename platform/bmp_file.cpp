@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,8 @@ namespace {
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+static_assert(kPixelOffset == kBmpHeaderSize);
+constexpr std::size_t kWriteChunk = 256 * 1024;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 {
@@ -61,7 +65,7 @@ void SyncFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
+std::array<std::uint8_t, kBmpHeaderSize> EncodeBmpHeader(const Bitmap& bitmap)
 {
     const std::uint32_t width = static_cast<std::uint32_t>(bitmap.width());
     const std::uint32_t height = static_cast<std::uint32_t>(bitmap.height());
@@ -69,7 +73,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     const std::uint32_t imageSize = width * height * 4;
 
     std::vector<std::uint8_t> out;
-    out.reserve(kPixelOffset + imageSize);
+    out.reserve(kPixelOffset);
 
     // File header.
     out.push_back('B');
@@ -92,16 +96,31 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     Put32(out, 0);  // colours used: no colour table
     Put32(out, 0);  // important colours
 
-    for (int y = bitmap.height() - 1; y >= 0; --y) {
-        const std::uint32_t* row = bitmap.row(y);
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const std::uint32_t rgb = row[x];
-            out.push_back(static_cast<std::uint8_t>(rgb & 0xFF));          // blue
-            out.push_back(static_cast<std::uint8_t>((rgb >> 8) & 0xFF));   // green
-            out.push_back(static_cast<std::uint8_t>((rgb >> 16) & 0xFF));  // red
-            out.push_back(0);
-        }
+    std::array<std::uint8_t, kBmpHeaderSize> header{};
+    std::copy(out.begin(), out.end(), header.begin());
+    return header;
+}
+
+void EncodeBmpRow(const Bitmap& bitmap, int y, std::uint8_t* out)
+{
+    // A pixel 0x00RRGGBB held little-endian is already the bytes blue, green, red, 0; the mask keeps the fourth
+    // byte 0 whatever the pixel's top byte holds.
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint32_t* row = bitmap.row(y);
+    for (int x = 0; x < bitmap.width(); ++x) {
+        const std::uint32_t bgr0 = row[x] & 0x00FFFFFFu;
+        std::memcpy(out + 4 * static_cast<std::size_t>(x), &bgr0, 4);
     }
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
+{
+    const auto header = EncodeBmpHeader(bitmap);
+    const std::size_t rowSize = static_cast<std::size_t>(bitmap.width()) * 4;
+    std::vector<std::uint8_t> out(header.begin(), header.end());
+    out.resize(header.size() + rowSize * static_cast<std::size_t>(bitmap.height()));
+    std::uint8_t* next = out.data() + header.size();
+    for (int y = bitmap.height() - 1; y >= 0; --y, next += rowSize) EncodeBmpRow(bitmap, y, next);
     return out;
 }
 
@@ -121,8 +140,6 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
     if (target.empty()) target = path;
     const std::string name = target.string();
 
-    const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
-
     std::string temporary = name + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return CannotCreate(name, errno);
@@ -136,16 +153,41 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
 
     if (::fchmod(fd, CreateMode()) != 0) return fail(CannotCreate(name, errno), true);
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(CannotWrite(name, errno), true);
+    // The rows go out through a buffer of bounded size, bottom row first, so memory does not grow with the picture.
+    int error = 0;
+    auto writeAll = [&](const std::uint8_t* data, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = calls.write(fd, data + done, size - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            // A regular file that takes no bytes at all has no room left.
+            if (n == 0) {
+                error = ENOSPC;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        // A regular file that takes no bytes at all has no room left.
-        if (n == 0) return fail(CannotWrite(name, ENOSPC), true);
-        done += static_cast<std::size_t>(n);
+        return true;
+    };
+    const auto header = EncodeBmpHeader(bitmap);
+    if (!writeAll(header.data(), header.size())) return fail(CannotWrite(name, error), true);
+    // Pixels as 32-bit words: on a little-endian machine a word 0x00RRGGBB is the bytes blue, green, red, 0.
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t width = static_cast<std::size_t>(bitmap.width());
+    const std::size_t rowsPerChunk = width == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / (4 * width));
+    std::vector<std::uint32_t> chunk(width * rowsPerChunk);
+    for (int y = bitmap.height() - 1; y >= 0;) {
+        std::size_t used = 0;
+        for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += width) {
+            const std::uint32_t* row = bitmap.row(y);
+            for (std::size_t x = 0; x < width; ++x) chunk[used + x] = row[x] & 0x00FFFFFFu;
+        }
+        if (!writeAll(reinterpret_cast<const std::uint8_t*>(chunk.data()), used * 4))
+            return fail(CannotWrite(name, error), true);
     }
     if (calls.fsync(fd) != 0) return fail(CannotWrite(name, errno), true);
     if (::close(fd) != 0) return fail(CannotWrite(name, errno), false);

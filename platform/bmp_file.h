@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,13 @@ namespace zorvanta {
 class Bitmap;
 
 inline constexpr const char* kPictureFileName = "OtvetBMP.bmp";
+
+inline constexpr std::size_t kBmpHeaderSize = 54;
+
+// The 14-byte file header and the 40-byte information header of the picture's file.
+std::array<std::uint8_t, kBmpHeaderSize> EncodeBmpHeader(const Bitmap& bitmap);
+// Row y of the picture (0 is the top) as the file holds it: blue, green, red, 0 for each pixel.
+void EncodeBmpRow(const Bitmap& bitmap, int y, std::uint8_t* out);
 
 // The whole file: 14-byte file header, 40-byte information header, no colour table, then the rows from the
 // bottom row up, each pixel as blue, green, red, 0.

@@ -99,25 +99,44 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
     if (mHigh < a) last = std::min(last, CeilDiv(2 * b * (mHigh + 1) - b + 1, 2 * a) - 1);
     if (first > last) return;
 
-    // The error term of the full walk at step `first`, then the walk over the inside part only.
+    // The error term of the full walk at step `first`, then the walk over the inside part only. Coordinates are
+    // held within 2^41, so from here on everything fits 64 bits.
     const Wide numerator = 2 * first * a + b - 1;
-    Wide m = numerator / (2 * b);
-    Wide rest = numerator % (2 * b);
+    std::int64_t m = static_cast<std::int64_t>(numerator / (2 * b));
+    std::int64_t rest = static_cast<std::int64_t>(numerator % (2 * b));
+    const std::int64_t twoA = static_cast<std::int64_t>(2 * a);
+    const std::int64_t twoB = static_cast<std::int64_t>(2 * b);
     const bool dotted = penStyle_ == PenStyle::Dotted;
-    for (Wide i = first; i <= last; ++i) {
-        const std::int64_t u = u0 + su * static_cast<std::int64_t>(i);
-        const std::int64_t v = v0 + sv * static_cast<std::int64_t>(m);
-        const std::uint32_t colour = (!dotted || i % 6 < 3) ? kBlack : kWhite;
-        if (xMajor) {
-            SetPixel(u, v, colour);
-        } else {
-            SetPixel(v, u, colour);
+    int phase = static_cast<int>(first % 6);  // the dotted pattern counts from the line's start pixel
+    const std::int64_t begin = static_cast<std::int64_t>(first);
+    const std::int64_t count = static_cast<std::int64_t>(last) - begin + 1;
+    // Every pixel of the clipped walk lies in the bitmap, so it is written through one index that moves by a
+    // column or a row at each step.
+    const std::int64_t width = bitmap_.width();
+    const std::int64_t u = u0 + su * begin;
+    const std::int64_t v = v0 + sv * m;
+    std::int64_t index = xMajor ? v * width + u : u * width + v;
+    const std::int64_t majorStep = xMajor ? su : su * width;
+    const std::int64_t minorStep = xMajor ? sv * width : sv;
+    std::uint32_t* pixels = bitmap_.row(0);
+    // Moves to the next step: one along the major axis, and one along the minor axis when the error term
+    // carries (without a branch, since the carries of a sloping line follow no pattern a predictor learns).
+    auto advance = [&] {
+        const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
+        index += majorStep + (minorStep & carry);
+        rest += twoA - (twoB & carry);
+    };
+    if (!dotted) {
+        for (std::int64_t step = 0; step < count; ++step) {
+            pixels[index] = kBlack;
+            advance();
         }
-        rest += 2 * a;
-        if (rest >= 2 * b) {
-            ++m;
-            rest -= 2 * b;
-        }
+        return;
+    }
+    for (std::int64_t step = 0; step < count; ++step) {
+        pixels[index] = phase < 3 ? kBlack : kWhite;
+        if (++phase == 6) phase = 0;
+        advance();
     }
 }
 
