@@ -116,6 +116,18 @@ std::unique_ptr<Workspace> Command2Workspace(const Command2Setup& s)
     return ws;
 }
 
+// Carries out command 5 with a report open in the current directory, as the run driver does; the report is
+// closed afterwards. The parallel-lines message must come while the report is still open.
+bool CarryOutCommand2InReport(Workspace& ws, RecordingHost& host)
+{
+    Report report(host);
+    report.Create();
+    const bool parallel = CarryOutCommand2(ws, 5, report, host);
+    EXPECT_TRUE(report.IsOpen());
+    report.Close();
+    return parallel;
+}
+
 Command2Setup Scaled(double factor)
 {
     return {{0, 20 / factor, 0}, {20 / factor, 20 / factor, 0}, {10 / factor, 20 / factor, 10 / factor}, 0, 0, 1, 0};
@@ -132,11 +144,8 @@ TEST(Command2, IntersectsTheTwoPictureLines)
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecordingHost host;
-        Report report(host);
-        report.Create();
         auto ws = Command2Workspace(c.setup);
-        EXPECT_FALSE(CarryOutCommand2(*ws, 5, report, host));
-        report.Close();
+        EXPECT_FALSE(CarryOutCommand2InReport(*ws, host));
         EXPECT_EQ(ws->picture[3].P, 0.5);
         EXPECT_EQ(ws->picture[3].Q, 0.5);
         EXPECT_TRUE(host.events.empty());
@@ -160,13 +169,8 @@ TEST(Command2, ParallelLinesStop)
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecordingHost host;
-        Report report(host);
-        report.Create();
         auto ws = Command2Workspace(c.setup);
-        EXPECT_TRUE(CarryOutCommand2(*ws, 5, report, host));
-        // The message comes while the report is still open; the driver closes it afterwards.
-        EXPECT_TRUE(report.IsOpen());
-        report.Close();
+        EXPECT_TRUE(CarryOutCommand2InReport(*ws, host));
         EXPECT_EQ(ws->picture[3].P, -999.0);
         ASSERT_EQ(host.events.size(), 1u);
         EXPECT_EQ(host.events[0], "message:  Программа прервана. Смотри файл Otvet.txt ");

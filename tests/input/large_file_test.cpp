@@ -52,6 +52,16 @@ void WriteRepeated(const char* name, const std::string& head, const std::string&
     ASSERT_EQ(std::fclose(file), 0);
 }
 
+// Runs in the current directory; the run must draw, within the memory bound, without a message.
+void RunWithinMemoryBound()
+{
+    const long long before = PeakMemoryKilobytes();
+    RecordingHost host;
+    EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
+    EXPECT_LT(PeakMemoryKilobytes() - before, kMemoryBoundKilobytes);
+    EXPECT_TRUE(host.events.empty());
+}
+
 const std::vector<std::string> kEmptySections = {
     Cp1251("Axyz.txt Точки"), "     i     x     y     z", Cp1251("Cmd.txt  Команды"), "   Cmd    i1    i2    i3",
     "L=     0", "rPQWrite", "     i     P     Q",
@@ -64,12 +74,8 @@ TEST(LargeFiles, NothingButSeparators)
     dir.write("Axyz.txt", "Title\n");
     ASSERT_EQ(::truncate("Axyz.txt", 400 * kMegabyte), 0);
     dir.write("Cmd.txt", "Title\n" + std::string(1000, ' ') + "\t\r\n");
-    const long long before = PeakMemoryKilobytes();
-    RecordingHost host;
-    EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
-    EXPECT_LT(PeakMemoryKilobytes() - before, kMemoryBoundKilobytes);
+    RunWithinMemoryBound();
     EXPECT_EQ(SplitReport(dir.read("Otvet.txt")), kEmptySections);
-    EXPECT_TRUE(host.events.empty());
 }
 
 TEST(LargeFiles, OneLineWithoutLineEnds)
@@ -78,12 +84,8 @@ TEST(LargeFiles, OneLineWithoutLineEnds)
     TempDir dir;
     WriteRepeated("Axyz.txt", "", "1 0 20 0 A ", 300 * kMegabyte, "");
     WriteRepeated("Cmd.txt", "", "1 1 ", 100 * kMegabyte, "");
-    const long long before = PeakMemoryKilobytes();
-    RecordingHost host;
-    EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
-    EXPECT_LT(PeakMemoryKilobytes() - before, kMemoryBoundKilobytes);
+    RunWithinMemoryBound();
     EXPECT_EQ(SplitReport(dir.read("Otvet.txt")), kEmptySections);
-    EXPECT_TRUE(host.events.empty());
 }
 
 TEST(LargeFiles, MillionsOfRecords)
@@ -95,11 +97,7 @@ TEST(LargeFiles, MillionsOfRecords)
     WriteRepeated("Axyz.txt", "Title\r\n", "7 1.5 20 -2.5 " + label + "\r\n", 400 * kMegabyte,
                   "8 2 20 3 last\r\n0\r\n");
     dir.write("Cmd.txt", "Title\r\n1 7\r\n1 8 7\r\n0\r\n");
-    const long long before = PeakMemoryKilobytes();
-    RecordingHost host;
-    EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
-    EXPECT_LT(PeakMemoryKilobytes() - before, kMemoryBoundKilobytes);
-    EXPECT_TRUE(host.events.empty());
+    RunWithinMemoryBound();
 
     // The report's head and tail, without reading all of it back.
     std::FILE* report = std::fopen("Otvet.txt", "rb");
