@@ -1,5 +1,6 @@
 // The picture bitmap: a plain buffer of 32-bit pixels that the drawing paints, the window shows and
-// "OtvetBMP" saves. Pixels are 0x00RRGGBB; row 0 is the top row.
+// "OtvetBMP" saves. Pixels are 0x00RRGGBB with the top byte always 0 (whoever writes through row() keeps it so);
+// row 0 is the top row.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ public:
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
-    void setPixel(int x, int y, std::uint32_t colour) { pixels_[index(x, y)] = colour; }
+    // The top byte is always 0: the BMP file writes rows as they are held.
+    void setPixel(int x, int y, std::uint32_t colour) { pixels_[index(x, y)] = colour & 0x00FFFFFFu; }
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }

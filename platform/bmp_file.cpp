@@ -175,7 +175,8 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
     };
     const auto header = EncodeBmpHeader(bitmap);
     if (!writeAll(header.data(), header.size())) return fail(CannotWrite(name, error), true);
-    // Pixels as 32-bit words: on a little-endian machine a word 0x00RRGGBB is the bytes blue, green, red, 0.
+    // Pixels as 32-bit words: on a little-endian machine a word 0x00RRGGBB is the bytes blue, green, red, 0, and
+    // the bitmap keeps every pixel's top byte 0, so rows are copied as they are.
     static_assert(std::endian::native == std::endian::little);
     const std::size_t width = static_cast<std::size_t>(bitmap.width());
     const std::size_t rowsPerChunk = width == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / (4 * width));
@@ -183,8 +184,7 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
     for (int y = bitmap.height() - 1; y >= 0;) {
         std::size_t used = 0;
         for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += width) {
-            const std::uint32_t* row = bitmap.row(y);
-            for (std::size_t x = 0; x < width; ++x) chunk[used + x] = row[x] & 0x00FFFFFFu;
+            std::memcpy(chunk.data() + used, bitmap.row(y), width * 4);
         }
         if (!writeAll(reinterpret_cast<const std::uint8_t*>(chunk.data()), used * 4))
             return fail(CannotWrite(name, error), true);

@@ -198,3 +198,20 @@ TEST(SaveBmp, MissingFolderNamesTheFullPath)
 
 }  // namespace
 }  // namespace zorvanta
+
+namespace zorvanta {
+namespace {
+
+TEST(BmpFile, FourthByteOfEveryPixelIsZero)
+{
+    // A colour with its top byte set is held without it, so the saved file has blue, green, red, 0.
+    TempDir dir;
+    Bitmap bitmap(1, 1);
+    bitmap.setPixel(0, 0, 0xFF123456);
+    EXPECT_EQ(bitmap.pixel(0, 0), 0x00123456u);
+    ASSERT_EQ(SaveBmp(bitmap, "OtvetBMP.bmp"), std::nullopt);
+    EXPECT_EQ(dir.read("OtvetBMP.bmp").substr(54), std::string("\x56\x34\x12\x00", 4));
+}
+
+}  // namespace
+}  // namespace zorvanta
