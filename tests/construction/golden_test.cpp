@@ -33,10 +33,10 @@ TEST(Golden, ExamplesGiveTheirReviewedReportAndPicture)
         const fs::path folder = entry.path();
         SCOPED_TRACE(folder.filename().string());
         // case.txt: example name, L text, Nomera (1 or 0), WIDTHxHEIGHT.
-        std::ifstream spec(folder / "case.txt");
+        std::ifstream settings(folder / "case.txt");
         std::string example, lText, nomera, size;
-        ASSERT_TRUE(std::getline(spec, example) && std::getline(spec, lText) && std::getline(spec, nomera) &&
-                    std::getline(spec, size));
+        ASSERT_TRUE(std::getline(settings, example) && std::getline(settings, lText) &&
+                    std::getline(settings, nomera) && std::getline(settings, size));
         ++cases;
 
         TempDir dir;
