@@ -103,14 +103,10 @@ std::array<std::uint8_t, kBmpHeaderSize> EncodeBmpHeader(const Bitmap& bitmap)
 
 void EncodeBmpRow(const Bitmap& bitmap, int y, std::uint8_t* out)
 {
-    // A pixel 0x00RRGGBB held little-endian is already the bytes blue, green, red, 0; the mask keeps the fourth
-    // byte 0 whatever the pixel's top byte holds.
+    // A pixel 0x00RRGGBB held little-endian is already the bytes blue, green, red, 0, and the bitmap keeps every
+    // pixel's top byte 0, so a row is copied as it is held.
     static_assert(std::endian::native == std::endian::little);
-    const std::uint32_t* row = bitmap.row(y);
-    for (int x = 0; x < bitmap.width(); ++x) {
-        const std::uint32_t bgr0 = row[x] & 0x00FFFFFFu;
-        std::memcpy(out + 4 * static_cast<std::size_t>(x), &bgr0, 4);
-    }
+    std::memcpy(out, bitmap.row(y), static_cast<std::size_t>(bitmap.width()) * 4);
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
@@ -175,19 +171,14 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
     };
     const auto header = EncodeBmpHeader(bitmap);
     if (!writeAll(header.data(), header.size())) return fail(CannotWrite(name, error), true);
-    // Pixels as 32-bit words: on a little-endian machine a word 0x00RRGGBB is the bytes blue, green, red, 0, and
-    // the bitmap keeps every pixel's top byte 0, so rows are copied as they are.
-    static_assert(std::endian::native == std::endian::little);
-    const std::size_t width = static_cast<std::size_t>(bitmap.width());
-    const std::size_t rowsPerChunk = width == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / (4 * width));
-    std::vector<std::uint32_t> chunk(width * rowsPerChunk);
+    const std::size_t rowSize = static_cast<std::size_t>(bitmap.width()) * 4;
+    const std::size_t rowsPerChunk = rowSize == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / rowSize);
+    std::vector<std::uint8_t> chunk(rowSize * rowsPerChunk);
     for (int y = bitmap.height() - 1; y >= 0;) {
         std::size_t used = 0;
-        for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += width) {
-            std::memcpy(chunk.data() + used, bitmap.row(y), width * 4);
-        }
-        if (!writeAll(reinterpret_cast<const std::uint8_t*>(chunk.data()), used * 4))
-            return fail(CannotWrite(name, error), true);
+        for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += rowSize)
+            EncodeBmpRow(bitmap, y, chunk.data() + used);
+        if (!writeAll(chunk.data(), used)) return fail(CannotWrite(name, error), true);
     }
     if (calls.fsync(fd) != 0) return fail(CannotWrite(name, errno), true);
     if (::close(fd) != 0) return fail(CannotWrite(name, errno), false);
