@@ -8,11 +8,6 @@
 #include "platform/host.h"
 
 namespace zorvanta {
-namespace {
-
-constexpr std::size_t kLineLimit = 80;
-
-}  // namespace
 
 ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
 {
@@ -20,7 +15,7 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
 
     InputText in;
     in.Open(kCommandFileName);
-    in.ReadRestOfLine(kLineLimit);  // the title line
+    in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(CommandSectionHeading());
     report.WriteLine(CommandColumnHeading());
@@ -52,8 +47,6 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
             in.Close();
             return FatalStop(report, host);
         }
-        if (k == 1) ws.Built[i1] = 1;
-
         ws.Cmd[k] = Cmd;
         ws.i1[k] = i1;
         ws.i2[k] = i2;

@@ -25,6 +25,8 @@ inline constexpr std::size_t kInputBufferSize = 64 * 1024;
 // Longest number tokens: a longer run of token bytes is cut there, and its rest begins the next token.
 inline constexpr std::size_t kWholeTokenLimit = 32;
 inline constexpr std::size_t kRealTokenLimit = 64;
+// The most bytes both files take from the rest of a line: the title and a point's label.
+inline constexpr std::size_t kRestOfLineLimit = 80;
 
 class InputText {
 public:

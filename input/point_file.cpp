@@ -12,8 +12,6 @@
 namespace zorvanta {
 namespace {
 
-constexpr std::size_t kLineLimit = 80;
-
 // One point record: its number, x, y, z and the label, the rest of the line on which z ends.
 struct PointRecord {
     std::int32_t i = 0;
@@ -30,7 +28,7 @@ PointRecord ReadRecord(InputText& in)
     r.x = in.ReadReal();
     r.y = in.ReadReal();
     r.z = in.ReadReal();
-    r.label = in.ReadRestOfLine(kLineLimit);
+    r.label = in.ReadRestOfLine(kRestOfLineLimit);
     in.SkipToNextLine();
     return r;
 }
@@ -43,7 +41,7 @@ ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host)
 
     InputText in;
     in.Open(kPointFileName);
-    in.ReadRestOfLine(kLineLimit);  // the title line
+    in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(PointSectionHeading());
     report.WriteLine(PointColumnHeading());

@@ -69,8 +69,6 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
     // Without commands there is nothing to fit, and the flags stay as the command reader left them.
     if (ws.Cmdn < 1) return;
 
-    ClearBuilt(ws);
-
     // Bounding box of the built points; strict tests, so a point equal to a bound leaves it.
     const PicturePoint& start = ws.picture[ws.i1[1]];
     double Pmin = start.P;
@@ -146,19 +144,15 @@ void DrawPicture(Workspace& ws, Report& report, Host& host)
 
     // Lines; the first command has none, whatever its kind.
     for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        // Command 1: one solid line from its base point; command 2: a dotted line from each base point.
+        const bool solid = ws.Cmd[c] == 1;
         const Position to = PositionOf(ws.picture[ws.i1[c]], H);
-        const Position from = PositionOf(ws.picture[ws.i2[c]], H);
-        if (ws.Cmd[c] == 1) {
-            canvas.SetPenStyle(PenStyle::Solid);
+        canvas.SetPenStyle(solid ? PenStyle::Solid : PenStyle::Dotted);
+        for (const std::int32_t base : {ws.i2[c], ws.i3[c]}) {
+            const Position from = PositionOf(ws.picture[base], H);
             canvas.MoveTo(from.X, from.Y);
             canvas.LineTo(to.X, to.Y);
-        } else {
-            canvas.SetPenStyle(PenStyle::Dotted);
-            canvas.MoveTo(from.X, from.Y);
-            canvas.LineTo(to.X, to.Y);
-            const Position second = PositionOf(ws.picture[ws.i3[c]], H);
-            canvas.MoveTo(second.X, second.Y);
-            canvas.LineTo(to.X, to.Y);
+            if (solid) break;
         }
     }
 
