@@ -14,7 +14,7 @@
 #include <exception>
 
 #include "app/picture_control.h"
-#include "construction/run.h"
+#include "run/run.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "batch/batch_host.h"
-#include "construction/run.h"
+#include "run/run.h"
 #include "platform/bmp_file.h"
 
 namespace {

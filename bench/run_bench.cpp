@@ -13,7 +13,7 @@
 
 #include "batch/batch_host.h"
 #include "construction/commands.h"
-#include "construction/run.h"
+#include "run/run.h"
 #include "construction/workspace.h"
 #include "input/command_file.h"
 #include "input/point_file.h"

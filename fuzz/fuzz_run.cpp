@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "construction/run.h"
+#include "run/run.h"
 #include "fuzz/fuzz_support.h"
 #include "input/command_file.h"
 #include "input/point_file.h"

@@ -20,7 +20,7 @@
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
 #include "app/start_up.h"
-#include "construction/run.h"
+#include "run/run.h"
 #include "platform/bitmap.h"
 #include "tests/support/small_picture.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 // Whole runs over both input files: the report's sections and the messages in the order the run gives them.
 #include <gtest/gtest.h>
 
-#include "construction/run.h"
+#include "run/run.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
 #include "output/report.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "construction/run.h"
+#include "run/run.h"
 #include "output/report_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"

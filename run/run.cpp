@@ -1,5 +1,5 @@
 // The run driver.
-#include "construction/run.h"
+#include "run/run.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Whole runs through the run driver: the L text, the order of the report, and errors that end a run.
-#include "construction/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "construction/run.h"
+#include "run/run.h"
 #include "platform/bmp_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
