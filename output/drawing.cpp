@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construction/workspace.h"
+#include "output/picture.h"
 #include "output/report.h"
 #include "output/report_lines.h"
 #include "platform/bitmap.h"
@@ -115,7 +116,25 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
     }
 }
 
+void PaintPicture(const Picture& picture, Canvas& canvas)
+{
+    for (const PictureDot& dot : picture.dots)
+        if (dot.drawn) canvas.SetPixel(dot.X, dot.Y, kBlack);
+    for (const PictureLine& line : picture.lines) {
+        canvas.SetPenStyle(line.kind == LineKind::Solid ? PenStyle::Solid : PenStyle::Dotted);
+        canvas.MoveTo(line.fromX, line.fromY);
+        canvas.LineTo(line.toX, line.toY);
+    }
+    for (const PictureNumber& number : picture.numbers) canvas.TextOut(number.X, number.Y, number.text);
+}
+
 void DrawPicture(Workspace& ws, Report& report, Host& host)
+{
+    Picture picture;
+    DrawPicture(ws, report, host, picture);
+}
+
+void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
 {
     const PixelSize control = host.PictureControlSize();
     const std::int32_t W = control.width - 1;
@@ -132,6 +151,11 @@ void DrawPicture(Workspace& ws, Report& report, Host& host)
     report.WriteLine(PictureTableHeading());
     report.WriteLine(PictureColumnHeading());
 
+    picture.clear();
+    picture.width = canvas.bitmap().width();
+    picture.height = canvas.bitmap().height();
+    picture.H = H;
+
     // Points, each with its table line. The pixel test uses the control's size; the canvas then cuts off what
     // lies outside a bitmap of another size.
     for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
@@ -139,19 +163,22 @@ void DrawPicture(Workspace& ws, Report& report, Host& host)
         const PicturePoint& p = ws.picture[k];
         report.WriteLine(PictureTableLine(k, p.P, p.Q));
         const Position at = PositionOf(p, H);
-        if (at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H) canvas.SetPixel(at.X, at.Y, kBlack);
+        const bool drawn = at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H;
+        picture.dots.push_back(PictureDot{k, p.P, p.Q, at.X, at.Y, drawn});
     }
 
     // Lines; the first command has none, whatever its kind.
     for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
         // Command 1: one solid line from its base point; command 2: a dotted line from each base point.
         const bool solid = ws.Cmd[c] == 1;
-        const Position to = PositionOf(ws.picture[ws.i1[c]], H);
-        canvas.SetPenStyle(solid ? PenStyle::Solid : PenStyle::Dotted);
+        const std::int32_t built = ws.i1[c];
+        const PicturePoint& to = ws.picture[built];
+        const Position toAt = PositionOf(to, H);
         for (const std::int32_t base : {ws.i2[c], ws.i3[c]}) {
-            const Position from = PositionOf(ws.picture[base], H);
-            canvas.MoveTo(from.X, from.Y);
-            canvas.LineTo(to.X, to.Y);
+            const PicturePoint& from = ws.picture[base];
+            const Position fromAt = PositionOf(from, H);
+            picture.lines.push_back(PictureLine{c, solid ? LineKind::Solid : LineKind::Dotted, base, built, from.P,
+                                                from.Q, to.P, to.Q, fromAt.X, fromAt.Y, toAt.X, toAt.Y});
             if (solid) break;
         }
     }
@@ -161,12 +188,16 @@ void DrawPicture(Workspace& ws, Report& report, Host& host)
     if (host.NomeraTicked()) {
         for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
             const std::int32_t k = ws.i1[c];
-            const Position at = PositionOf(ws.picture[k], H);
-            const std::int64_t X = at.X > std::int64_t{W} - 22 ? at.X - 22 : at.X;
-            const std::int64_t Y = at.Y > std::int64_t{H} - 15 ? at.Y - 15 : at.Y + 8;
-            canvas.TextOut(X, Y, std::to_string(k));
+            const PicturePoint& p = ws.picture[k];
+            const Position at = PositionOf(p, H);
+            const std::int32_t dx = at.X > std::int64_t{W} - 22 ? -22 : 0;
+            const std::int32_t dy = at.Y > std::int64_t{H} - 15 ? -15 : 8;
+            picture.numbers.push_back(
+                PictureNumber{k, std::to_string(k), p.P, p.Q, dx, dy, at.X + dx, at.Y + dy});
         }
     }
+
+    PaintPicture(picture, canvas);
 }
 
 }  // namespace zorvanta

@@ -5,8 +5,10 @@
 
 namespace zorvanta {
 
+class Canvas;
 class Host;
 class Report;
+struct Picture;
 struct Workspace;
 
 // Shifts, scales and centres P and Q of every point that commands 1..Cmdn build into 0..W by 0..H, each point
@@ -19,5 +21,10 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H);
 // (with Nomera) numbers on the host's picture bitmap. A fault of the fitting ends it before anything is cleared
 // or written.
 void DrawPicture(Workspace& ws, Report& report, Host& host);
+// The same, and `picture` becomes the picture drawn, as data; a fault of the fitting leaves it as it was.
+void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture);
+
+// Draws the picture's points, then its lines, then its numbers on the canvas, over what is there.
+void PaintPicture(const Picture& picture, Canvas& canvas);
 
 }  // namespace zorvanta

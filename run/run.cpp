@@ -8,6 +8,7 @@
 #include "input/command_file.h"
 #include "input/point_file.h"
 #include "output/drawing.h"
+#include "output/picture.h"
 #include "output/report.h"
 #include "output/report_lines.h"
 #include "platform/host.h"
@@ -19,6 +20,12 @@ namespace zorvanta {
 std::int32_t L = 0;
 
 RunEnd RunConstruction(Host& host)
+{
+    Picture picture;
+    return RunConstruction(host, picture);
+}
+
+RunEnd RunConstruction(Host& host, Picture& picture)
 {
     // The tables are large; the workspace lives on the heap for the length of the run.
     auto ws = std::make_unique<Workspace>();
@@ -49,7 +56,7 @@ RunEnd RunConstruction(Host& host)
             }
         }
 
-        DrawPicture(*ws, report, host);
+        DrawPicture(*ws, report, host, picture);
         report.Close();
         return RunEnd::Drew;
     } catch (const RunError& error) {

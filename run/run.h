@@ -6,6 +6,7 @@
 namespace zorvanta {
 
 class Host;
+struct Picture;
 
 // How a run ended.
 enum class RunEnd {
@@ -21,5 +22,8 @@ extern std::int32_t L;
 // Carries out one whole run in the current directory: reads "Axyz.txt" and "Cmd.txt", writes "Otvet.txt",
 // carries out the commands and draws through the host.
 RunEnd RunConstruction(Host& host);
+// The same, and after a run that drew, `picture` is the picture drawn, as data, for the picture files; a run that
+// did not draw leaves it as it was.
+RunEnd RunConstruction(Host& host, Picture& picture);
 
 }  // namespace zorvanta

@@ -8,6 +8,7 @@
 
 #include "construction/workspace.h"
 #include "output/drawing.h"
+#include "output/picture.h"
 #include "output/report.h"
 #include "platform/canvas.h"
 #include "platform/run_error.h"
@@ -57,7 +58,7 @@ protected:
             Report report(host_);
             report.Create();
             try {
-                DrawPicture(*ws_, report, host_);
+                DrawPicture(*ws_, report, host_, picture_);
             } catch (const RunError& error) {
                 error_ = error.what();
             }
@@ -84,6 +85,7 @@ protected:
     testing::TempDir dir_;
     testing::RecordingHost host_;
     std::unique_ptr<Workspace> ws_ = std::make_unique<Workspace>();
+    Picture picture_;
     std::string error_;
 };
 
@@ -339,8 +341,95 @@ TEST_F(DrawPictureTest, FitFaultLeavesPictureAndReportAlone)
     EXPECT_EQ(host_.picture.get(), nullptr);
 
     EarlierBitmap(512, 384);
+    picture_.width = 7;
+    picture_.dots.push_back(PictureDot{99});
     EXPECT_EQ(Draw(), std::vector<std::string>{});
     EXPECT_EQ(CountPixels(bitmap(), kGrey), 512 * 384);
+    // The picture's data is the last drawing's still.
+    EXPECT_EQ(picture_.width, 7);
+    ASSERT_EQ(picture_.dots.size(), 1u);
+    EXPECT_EQ(picture_.dots[0].number, 99);
+}
+
+// The picture as data: every point, line and number the bitmap gets, with the numbers of the points and commands,
+// and the bitmap is exactly that data painted on white.
+TEST_F(DrawPictureTest, PictureDataIsWhatTheBitmapShows)
+{
+    // Point 4 at the bottom right corner moves its number left and up; command 3 is a command 2.
+    Place(1, 0, 0);
+    Place(2, 511, 383);
+    Place(3, 100.25, 0.5);
+    Place(4, 511, 0);
+    Command(1, 1);
+    Command(1, 2, 1);
+    Command(2, 3, 1, 2);
+    Command(1, 4, 3);
+    host_.nomera = true;
+    picture_.dots.push_back(PictureDot{99});  // an earlier drawing's data goes
+    Draw();
+
+    EXPECT_EQ(picture_.width, 512);
+    EXPECT_EQ(picture_.height, 384);
+    EXPECT_EQ(picture_.H, 383);
+    struct Dot { std::int32_t number; double P, Q; std::int64_t X, Y; };
+    const Dot dots[] = {{1, 0, 0, 0, 383}, {2, 511, 383, 511, 0}, {3, 100.25, 0.5, 101, 382}, {4, 511, 0, 511, 383}};
+    ASSERT_EQ(picture_.dots.size(), std::size(dots));
+    for (std::size_t i = 0; i < std::size(dots); ++i) {
+        SCOPED_TRACE(i);
+        const PictureDot& d = picture_.dots[i];
+        EXPECT_EQ(d.number, dots[i].number);
+        EXPECT_EQ(d.P, dots[i].P);
+        EXPECT_EQ(d.Q, dots[i].Q);
+        EXPECT_EQ(d.X, dots[i].X);
+        EXPECT_EQ(d.Y, dots[i].Y);
+        EXPECT_TRUE(d.drawn);
+    }
+    struct Line { std::int32_t command; LineKind kind; std::int32_t from, to; std::int64_t x0, y0, x1, y1; };
+    const Line lines[] = {
+        {2, LineKind::Solid, 1, 2, 0, 383, 511, 0},
+        {3, LineKind::Dotted, 1, 3, 0, 383, 101, 382},
+        {3, LineKind::Dotted, 2, 3, 511, 0, 101, 382},
+        {4, LineKind::Solid, 3, 4, 101, 382, 511, 383},
+    };
+    ASSERT_EQ(picture_.lines.size(), std::size(lines));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        const PictureLine& l = picture_.lines[i];
+        EXPECT_EQ(l.command, lines[i].command);
+        EXPECT_EQ(l.kind, lines[i].kind);
+        EXPECT_EQ(l.from, lines[i].from);
+        EXPECT_EQ(l.to, lines[i].to);
+        EXPECT_EQ((std::vector<std::int64_t>{l.fromX, l.fromY, l.toX, l.toY}),
+                  (std::vector<std::int64_t>{lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1}));
+    }
+    EXPECT_EQ(picture_.lines[1].toP, 100.25);
+    EXPECT_EQ(picture_.lines[1].toQ, 0.5);
+    struct Number { const char* text; std::int32_t dx, dy; std::int64_t X, Y; };
+    const Number numbers[] = {{"1", 0, -15, 0, 368}, {"2", -22, 8, 489, 8}, {"3", 0, -15, 101, 367},
+                              {"4", -22, -15, 489, 368}};
+    ASSERT_EQ(picture_.numbers.size(), std::size(numbers));
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        SCOPED_TRACE(i);
+        const PictureNumber& n = picture_.numbers[i];
+        EXPECT_EQ(n.number, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(n.text, numbers[i].text);
+        EXPECT_EQ(n.dx, numbers[i].dx);
+        EXPECT_EQ(n.dy, numbers[i].dy);
+        EXPECT_EQ(n.X, numbers[i].X);
+        EXPECT_EQ(n.Y, numbers[i].Y);
+    }
+
+    Bitmap painted(512, 384);
+    Canvas canvas(painted);
+    PaintPicture(picture_, canvas);
+    EXPECT_TRUE(painted.pixels() == bitmap().pixels());
+    EXPECT_EQ(Cell(489, 368), kDigitCells[4]);
+
+    // Without Nomera there are no numbers.
+    host_.nomera = false;
+    Draw();
+    EXPECT_TRUE(picture_.numbers.empty());
+    EXPECT_EQ(picture_.dots.size(), 4u);
 }
 
 }  // namespace
