@@ -1,15 +1,9 @@
 // The BMP file writer.
 #include "platform/bmp_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/bitmap.h"
 
@@ -31,36 +25,6 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-std::string Reason(int error) { return std::strerror(error); }
-
-std::string CannotCreate(const std::string& path, int error)
-{
-    return "Cannot create file \"" + path + "\". " + Reason(error);
-}
-
-std::string CannotWrite(const std::string& path, int error)
-{
-    return "Cannot write file \"" + path + "\". " + Reason(error);
-}
-
-// The mode a plain create would give the file: read and write for all, less the process's umask.
-mode_t CreateMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Makes the rename itself durable. The new file is complete and in place already, so a failure here is not
-// one of the save.
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -120,72 +84,27 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     return out;
 }
 
-BmpFileCalls BmpFileCalls::System()
-{
-    BmpFileCalls calls;
-    calls.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
-    calls.fsync = [](int fd) { return ::fsync(fd); };
-    calls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
-    return calls;
-}
-
 std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path, const BmpFileCalls& calls)
 {
-    std::error_code ignored;
-    std::filesystem::path target = std::filesystem::absolute(path, ignored);
-    if (target.empty()) target = path;
-    const std::string name = target.string();
-
-    std::string temporary = name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return CannotCreate(name, errno);
-
-    // From here on every way out removes the temporary file, unless the rename has taken it.
-    auto fail = [&](std::string message, bool open) {
-        if (open) ::close(fd);
-        ::unlink(temporary.c_str());
-        return std::optional<std::string>(std::move(message));
-    };
-
-    if (::fchmod(fd, CreateMode()) != 0) return fail(CannotCreate(name, errno), true);
-
-    // The rows go out through a buffer of bounded size, bottom row first, so memory does not grow with the picture.
-    int error = 0;
-    auto writeAll = [&](const std::uint8_t* data, std::size_t size) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = calls.write(fd, data + done, size - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error = errno;
-                return false;
+    return ReplaceFile(
+        path,
+        [&bitmap](FileSink& sink) {
+            const auto header = EncodeBmpHeader(bitmap);
+            if (!sink.Write(header.data(), header.size())) return false;
+            // The rows go out through a buffer of bounded size, bottom row first, so memory does not grow with the
+            // picture.
+            const std::size_t rowSize = static_cast<std::size_t>(bitmap.width()) * 4;
+            const std::size_t rowsPerChunk = rowSize == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / rowSize);
+            std::vector<std::uint8_t> chunk(rowSize * rowsPerChunk);
+            for (int y = bitmap.height() - 1; y >= 0;) {
+                std::size_t used = 0;
+                for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += rowSize)
+                    EncodeBmpRow(bitmap, y, chunk.data() + used);
+                if (!sink.Write(chunk.data(), used)) return false;
             }
-            // A regular file that takes no bytes at all has no room left.
-            if (n == 0) {
-                error = ENOSPC;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    };
-    const auto header = EncodeBmpHeader(bitmap);
-    if (!writeAll(header.data(), header.size())) return fail(CannotWrite(name, error), true);
-    const std::size_t rowSize = static_cast<std::size_t>(bitmap.width()) * 4;
-    const std::size_t rowsPerChunk = rowSize == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / rowSize);
-    std::vector<std::uint8_t> chunk(rowSize * rowsPerChunk);
-    for (int y = bitmap.height() - 1; y >= 0;) {
-        std::size_t used = 0;
-        for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += rowSize)
-            EncodeBmpRow(bitmap, y, chunk.data() + used);
-        if (!writeAll(chunk.data(), used)) return fail(CannotWrite(name, error), true);
-    }
-    if (calls.fsync(fd) != 0) return fail(CannotWrite(name, errno), true);
-    if (::close(fd) != 0) return fail(CannotWrite(name, errno), false);
-    if (calls.rename(temporary.c_str(), name.c_str()) != 0) return fail(CannotCreate(name, errno), false);
-
-    SyncFolder(target.parent_path());
-    return std::nullopt;
+            return true;
+        },
+        calls);
 }
 
 }  // namespace zorvanta

@@ -1,15 +1,14 @@
 // "OtvetBMP.bmp": the picture bitmap as a Windows BMP file (32 bits per pixel, rows from the bottom up).
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/safe_file.h"
 
 namespace zorvanta {
 
@@ -28,19 +27,12 @@ void EncodeBmpRow(const Bitmap& bitmap, int y, std::uint8_t* out);
 // bottom row up, each pixel as blue, green, red, 0.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-// The system calls the writer goes through; tests replace one to make it fail.
-struct BmpFileCalls {
-    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
-    std::function<int(int fd)> fsync;
-    std::function<int(const char* from, const char* to)> rename;
+// The system calls the writer goes through (tests replace one to make it fail): those of every safe file.
+using BmpFileCalls = FileCalls;
 
-    static BmpFileCalls System();
-};
-
-// Writes the picture to `path`, replacing what stands under that name only once the new file is complete:
-// the bytes go to a temporary file in the same folder, which is flushed to disk and then renamed over `path`.
-// On failure nothing under `path` changes, the temporary file is removed, and the result is the error's
-// message, naming the file's absolute path and the system's reason.
+// Writes the picture to `path`, replacing what stands under that name only once the new file is complete
+// (ReplaceFile). On failure nothing under `path` changes and the result is the error's message, naming the file's
+// absolute path and the system's reason.
 std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path,
                                    const BmpFileCalls& calls = BmpFileCalls::System());
 

@@ -1,0 +1,55 @@
+// Replacing a file safely: the new bytes go to a temporary file in the same folder, which is flushed to disk and
+// then renamed over the name, so that the name holds either the old file or the complete new one. Every picture
+// file is written this way.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zorvanta {
+
+// The system calls the writer goes through; tests replace one to make it fail.
+struct FileCalls {
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(const char* from, const char* to)> rename;
+
+    static FileCalls System();
+};
+
+// Where a producer puts the new file's bytes.
+class FileSink {
+public:
+    FileSink(int fd, const FileCalls& calls) : fd_(fd), calls_(calls) {}
+
+    // Writes all of the bytes, going on after short and interrupted writes. False when the system refused them;
+    // the producer then gives up and returns false.
+    bool Write(const void* data, std::size_t size);
+    // The producer's own reason for giving up (an encoder's error), told instead of the system's.
+    void Fail(std::string reason) { reason_ = std::move(reason); }
+
+    int error() const { return error_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    int fd_;
+    const FileCalls& calls_;
+    int error_ = 0;
+    std::string reason_;
+};
+
+// Writes the file's bytes into the sink; false when it gave up.
+using FileProducer = std::function<bool(FileSink& sink)>;
+
+// Replaces what stands under `path` with the bytes `produce` writes, once they are complete and on disk. On
+// failure nothing under `path` changes, the temporary file is removed, and the result is the error's message,
+// naming the file's absolute path and the reason: "Cannot create file "PATH". REASON" or "Cannot write file
+// "PATH". REASON".
+std::optional<std::string> ReplaceFile(const std::string& path, const FileProducer& produce,
+                                       const FileCalls& calls = FileCalls::System());
+
+}  // namespace zorvanta
