@@ -2,24 +2,33 @@
 // without a window.
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "batch/batch_host.h"
-#include "run/run.h"
+#include "batch/picture_files_loader.h"
+#include "output/picture.h"
+#include "output/svg_file.h"
 #include "platform/bmp_file.h"
+#include "run/run.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp]\n"
+    "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
+    "                      [--pdf FILE]\n"
     "\n"
     "Carries out one run in the current directory: reads Axyz.txt and Cmd.txt, writes Otvet.txt.\n"
     "  -L TEXT               the text of the L edit box (default \"0\")\n"
     "  --nomera              draw the point numbers\n"
     "  --size WIDTHxHEIGHT   the picture control's size (default 512x384)\n"
     "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n"
+    "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
+    "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
+    "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
     "  --help                print this text\n"
     "\n"
     "Messages go to standard error, one line each. Exit status: 0 drawn, 1 error box, 2 usage error,\n"
@@ -40,6 +49,37 @@ bool ParseSize(std::string_view text, zorvanta::PixelSize& size)
            ParseDimension(text.substr(x + 1), size.height);
 }
 
+// The picture files after a run that drew, in the order BMP, PNG, SVG, PDF. Every file is tried; each failure is
+// told on standard error. True when all were written.
+bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& picture, bool bmp, const std::string& png,
+                      const std::string& svg, const std::string& pdf)
+{
+    bool saved = true;
+    auto tell = [&](const std::optional<std::string>& error) {
+        if (!error) return;
+        host.ShowError(zorvanta::ErrorBoxText(*error));
+        saved = false;
+    };
+    const zorvanta::Bitmap* bitmap = host.picture();
+    if (!bitmap) return true;
+    if (bmp) tell(zorvanta::SaveBmp(*bitmap, zorvanta::kPictureFileName));
+
+    const zorvanta::PictureFileWriters* writers = nullptr;
+    std::string notLoaded;
+    if (!png.empty() || !pdf.empty()) writers = zorvanta::LoadPictureFileWriters(notLoaded);
+    // Without the module the file is not made, and the old one under its name stays as it was.
+    auto noWriter = [&](const std::string& path) {
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+        return "Cannot write file \"" + (full.empty() ? path : full.string()) +
+               "\". The PNG and PDF writer cannot be loaded: " + notLoaded;
+    };
+    if (!png.empty()) tell(writers ? writers->savePng(*bitmap, png) : noWriter(png));
+    if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
+    if (!pdf.empty()) tell(writers ? writers->savePdf(picture, pdf) : noWriter(pdf));
+    return saved;
+}
+
 int UsageError(const std::string& why)
 {
     std::cerr << "zorvanta-batch: " << why << "\n\n" << kUsage;
@@ -53,6 +93,7 @@ int main(int argc, char** argv)
     std::string lText = "0";
     bool nomera = false;
     bool bmp = false;
+    std::string png, svg, pdf;
     zorvanta::PixelSize size{512, 384};
 
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +108,9 @@ int main(int argc, char** argv)
             nomera = true;
         } else if (arg == "--bmp") {
             bmp = true;
+        } else if (arg == "--png" || arg == "--svg" || arg == "--pdf") {
+            if (++i == argc || argv[i][0] == '\0') return UsageError(std::string(arg) + " needs a file name");
+            (arg == "--png" ? png : arg == "--svg" ? svg : pdf) = argv[i];
         } else if (arg == "--size") {
             if (++i == argc) return UsageError("--size needs WIDTHxHEIGHT");
             if (!ParseSize(argv[i], size)) return UsageError("bad size: " + std::string(argv[i]));
@@ -76,7 +120,8 @@ int main(int argc, char** argv)
     }
 
     zorvanta::BatchHost host(lText, nomera, size, std::cerr);
-    switch (zorvanta::RunConstruction(host)) {
+    zorvanta::Picture picture;
+    switch (zorvanta::RunConstruction(host, picture)) {
     case zorvanta::RunEnd::Drew:
         break;
     case zorvanta::RunEnd::ErrorBox:
@@ -86,11 +131,6 @@ int main(int argc, char** argv)
     case zorvanta::RunEnd::FatalInput:
         return kFatalInput;
     }
-    if (bmp && host.picture()) {
-        if (const auto error = zorvanta::SaveBmp(*host.picture(), zorvanta::kPictureFileName)) {
-            host.ShowError(zorvanta::ErrorBoxText(*error));
-            return kErrorBox;
-        }
-    }
+    if (!SavePictureFiles(host, picture, bmp, png, svg, pdf)) return kErrorBox;
     return kDrew;
 }

@@ -1,0 +1,15 @@
+// Loads the PNG and PDF writers (picture_files/module.h) for the batch runner, only when it writes such a file.
+#pragma once
+
+#include <string>
+
+#include "picture_files/module.h"
+
+namespace zorvanta {
+
+// The writers of the module beside the running program, or in the folders where it is installed relative to it;
+// never from the current folder or a folder named by the environment. Null when none can be loaded, with the
+// reason in `error`. The module stays loaded for the program's life.
+const PictureFileWriters* LoadPictureFileWriters(std::string& error);
+
+}  // namespace zorvanta

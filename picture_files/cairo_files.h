@@ -1,0 +1,21 @@
+// The picture as a PNG file (exactly the bitmap's pixels, 8-bit RGB) and as a PDF file (the picture drawn as
+// vectors on one page of the picture's size in points, its numbers as real text), both through cairo.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/safe_file.h"
+
+namespace zorvanta {
+
+class Bitmap;
+struct Picture;
+
+// Each writes the file to `path` as ReplaceFile does; the result is the error's message, if any.
+std::optional<std::string> SavePng(const Bitmap& bitmap, const std::string& path,
+                                   const FileCalls& calls = FileCalls::System());
+std::optional<std::string> SavePdf(const Picture& picture, const std::string& path,
+                                   const FileCalls& calls = FileCalls::System());
+
+}  // namespace zorvanta
