@@ -1,0 +1,378 @@
+// The picture files as their readers see them: the PNG decoded, the SVG parsed and rendered by rsvg-convert, the
+// PDF rendered by pdftoppm and read by pdftotext; and a failed save of each kind.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "output/picture.h"
+#include "output/svg_file.h"
+#include "picture_files/cairo_files.h"
+#include "platform/bitmap.h"
+#include "platform/bmp_file.h"
+#include "run/run.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingHost;
+using testing::TempDir;
+
+// A picture decoded from a PNG file: 0x00RRGGBB pixels, row 0 at the top. Empty when it cannot be read.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // The pixel's darkness as grey, 0 black to 255 white, over a white page.
+    int grey(int x, int y) const
+    {
+        const std::uint32_t p = at(x, y);
+        return static_cast<int>(((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
+    }
+};
+
+Decoded DecodePng(const fs::path& path)
+{
+    Decoded decoded;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        decoded.width = cairo_image_surface_get_width(surface);
+        decoded.height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+        for (int y = 0; y < decoded.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            for (int x = 0; x < decoded.width; ++x) {
+                std::uint32_t p = row[x];
+                // Premultiplied over white: a transparent page renders as white.
+                if (alpha) {
+                    const std::uint32_t a = p >> 24;
+                    auto over = [&](int shift) { return (((p >> shift) & 0xFF) + (255 - a)) & 0xFF; };
+                    p = (over(16) << 16) | (over(8) << 8) | over(0);
+                }
+                decoded.pixels.push_back(p & 0x00FFFFFF);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return decoded;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a tool; its standard output, and its exit status in `status`.
+std::string RunTool(const std::string& command, int& status)
+{
+    const std::string out = (fs::current_path() / "tool.out").string();
+    const int raw = std::system((command + " >'" + out + "' 2>/dev/null").c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::string text = ReadFile(out);
+    fs::remove(out);
+    return text;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::set<std::string> Entries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// A whole run of a shipped example in the temporary folder, with its picture's data.
+struct ExampleRun {
+    RecordingHost host;
+    Picture picture;
+    const Bitmap& bitmap() const { return *host.picture.get(); }
+};
+
+void RunExample(ExampleRun& run, const char* example, const char* lText, bool nomera, PixelSize size)
+{
+    const fs::path source = fs::path(ZORVANTA_SOURCE_DIR) / "examples" / example;
+    fs::copy_file(source / "Axyz.txt", "Axyz.txt", fs::copy_options::overwrite_existing);
+    fs::copy_file(source / "Cmd.txt", "Cmd.txt", fs::copy_options::overwrite_existing);
+    run.host.lText = lText;
+    run.host.nomera = nomera;
+    run.host.controlSize = size;
+    run.host.screenSize = size;
+    ASSERT_EQ(RunConstruction(run.host, run.picture), RunEnd::Drew);
+    ASSERT_NE(run.host.picture.get(), nullptr);
+}
+
+// How a rendering's ink lies against the bitmap's black pixels.
+struct InkCheck {
+    int stray = 0;      // ink farther than one pixel from every black pixel of the bitmap
+    int uncovered = 0;  // black pixels with no ink within one pixel
+    std::string firstStray;
+    std::string firstUncovered;
+};
+
+// Ink is a pixel at least half black; a black pixel is covered by any pixel a quarter black or more, since an
+// edge between two pixels shares its line between them.
+InkCheck CompareInk(const Bitmap& bitmap, const Decoded& rendered)
+{
+    InkCheck check;
+    auto near = [](int x, int y, int w, int h, auto test) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && test(nx, ny)) return true;
+            }
+        return false;
+    };
+    const int w = bitmap.width(), h = bitmap.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::string at = std::to_string(x) + "," + std::to_string(y);
+            if (rendered.grey(x, y) < 128 &&
+                !near(x, y, w, h, [&](int nx, int ny) { return bitmap.pixel(nx, ny) == kBlack; })) {
+                if (check.stray++ == 0) check.firstStray = at;
+            }
+            if (bitmap.pixel(x, y) == kBlack &&
+                !near(x, y, w, h, [&](int nx, int ny) { return rendered.grey(nx, ny) < 192; })) {
+                if (check.uncovered++ == 0) check.firstUncovered = at;
+            }
+        }
+    }
+    return check;
+}
+
+TEST(PngFile, DecodesToTheBitmapsPixels)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {200, 150});
+    Bitmap coloured(3, 2);  // every channel must land in its place
+    coloured.setPixel(0, 0, 0x00FF0000);
+    coloured.setPixel(1, 0, 0x0000FF00);
+    coloured.setPixel(2, 1, 0x00123456);
+    for (const Bitmap* bitmap : {&run.bitmap(), static_cast<const Bitmap*>(&coloured)}) {
+        SCOPED_TRACE(bitmap->width());
+        ASSERT_EQ(SavePng(*bitmap, "picture.png"), std::nullopt);
+        const std::string bytes = ReadFile("picture.png");
+        // The header: 8-bit RGB (colour type 2), no alpha.
+        ASSERT_GT(bytes.size(), 33u);
+        EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+        EXPECT_EQ(static_cast<int>(bytes[24]), 8);
+        EXPECT_EQ(static_cast<int>(bytes[25]), 2);
+        const Decoded decoded = DecodePng("picture.png");
+        ASSERT_EQ(decoded.width, bitmap->width());
+        ASSERT_EQ(decoded.height, bitmap->height());
+        EXPECT_TRUE(decoded.pixels == bitmap->pixels());
+        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "picture.png"}));
+    }
+}
+
+// The SVG file's structure, through a real XML parser.
+TEST(SvgFile, WellFormedWithFourLayersAndAnElementForEverything)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {512, 384});
+    ASSERT_EQ(SaveSvg(run.picture, "house.svg"), std::nullopt);
+    const std::string svg = ReadFile("house.svg");
+
+    int status = 0;
+    RunTool(std::string(XMLLINT) + " --noout house.svg", status);
+    EXPECT_EQ(status, 0) << "not well-formed";
+    auto xpath = [&](const std::string& expression) {
+        return RunTool(std::string(XMLLINT) + " --xpath '" + expression + "' house.svg", status);
+    };
+    const std::string layer = "//*[local-name()=\"g\" and @*[local-name()=\"groupmode\"]=\"layer\"]";
+    EXPECT_EQ(xpath(layer + "/@*[local-name()=\"label\"]"),
+              " inkscape:label=\"Points\"\n inkscape:label=\"Solid lines\"\n inkscape:label=\"Dotted lines\"\n"
+              " inkscape:label=\"Numbers\"\n");
+    auto count = [&](const std::string& label, const std::string& element) {
+        return std::stoi(xpath("count(" + layer + "[@*[local-name()=\"label\"]=\"" + label + "\"]/*[local-name()=\"" +
+                               element + "\"])"));
+    };
+    const auto solid = std::count_if(run.picture.lines.begin(), run.picture.lines.end(),
+                                     [](const PictureLine& l) { return l.kind == LineKind::Solid; });
+    EXPECT_EQ(count("Points", "circle"), 14);
+    EXPECT_EQ(static_cast<std::size_t>(count("Points", "circle")), run.picture.dots.size());
+    EXPECT_EQ(count("Solid lines", "line"), solid);
+    EXPECT_EQ(static_cast<std::size_t>(count("Dotted lines", "line")), run.picture.lines.size() - solid);
+    EXPECT_EQ(static_cast<std::size_t>(count("Numbers", "g")), run.picture.numbers.size());
+    EXPECT_EQ(std::stoi(xpath("count(//*[local-name()=\"text\"])")), 14);
+    // The white background comes first, under everything.
+    EXPECT_EQ(xpath("name(/*[local-name()=\"svg\"]/*[2])"), "rect\n");
+
+    // Every id once; every point and command findable by its number; nothing from outside the file.
+    std::set<std::string> ids;
+    const std::regex id("id=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), id); it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(ids.insert((*it)[1]).second) << (*it)[1];
+    for (const PictureDot& dot : run.picture.dots) EXPECT_TRUE(ids.count("p" + std::to_string(dot.number)));
+    for (const PictureLine& line : run.picture.lines) {
+        const std::string c = "c" + std::to_string(line.command);
+        EXPECT_TRUE(line.kind == LineKind::Solid ? ids.count(c) : ids.count(c + "a") && ids.count(c + "b")) << c;
+    }
+    EXPECT_EQ(svg.find("href"), std::string::npos);
+    EXPECT_EQ(svg.find("url("), std::string::npos);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
+}
+
+// The exact elements of a small picture: real positions, numbers, offsets of the cells, and a point drawn twice.
+TEST(SvgFile, ElementsOfASmallPicture)
+{
+    Picture picture;
+    picture.width = 64;
+    picture.height = 48;
+    picture.H = 47;
+    picture.dots = {{1, 0, 8, 0, 39, true}, {2, 63, 8.25, 63, 38, true}, {2, 63, 8.25, 63, 38, true}};
+    picture.lines = {{2, LineKind::Solid, 1, 2, 0, 8, 63, 8.25, 0, 39, 63, 38},
+                     {3, LineKind::Dotted, 1, 2, 0, 8, 63, 8.25, 0, 39, 63, 38},
+                     {3, LineKind::Dotted, 2, 2, 63, 8.25, 63, 8.25, 63, 38, 63, 38}};
+    picture.numbers = {{1, "1", 0, 8, 0, 8, 0, 47}, {2, "2", 63, 8.25, -22, 8, 41, 46},
+                       {2, "2", 63, 8.25, -22, 8, 41, 46}};
+    const std::string svg = EncodeSvg(picture);
+    const char* expected[] = {
+        "width=\"64\" height=\"48\" viewBox=\"0 0 64 48\"",
+        "<rect id=\"background\" x=\"0\" y=\"0\" width=\"64\" height=\"48\" fill=\"#ffffff\"/>",
+        "<circle id=\"p1\" data-point=\"1\" cx=\"0.5\" cy=\"39.5\" r=\"0.5\"/>",
+        "<circle id=\"p2\" data-point=\"2\" cx=\"63.5\" cy=\"39.25\" r=\"0.5\"/>",
+        "<circle id=\"p2-2\" data-point=\"2\" cx=\"63.5\" cy=\"39.25\" r=\"0.5\"/>",
+        "<line id=\"c2\" data-command=\"2\" data-from=\"1\" data-to=\"2\" x1=\"0.5\" y1=\"39.5\" x2=\"63.5\" "
+        "y2=\"39.25\"/>",
+        "<line id=\"c3a\" data-command=\"3\" data-from=\"1\" data-to=\"2\"",
+        "<line id=\"c3b\" data-command=\"3\" data-from=\"2\" data-to=\"2\"",
+        "<g id=\"n1\" data-point=\"1\"><rect x=\"0\" y=\"47\" width=\"6\" height=\"11\" fill=\"#ffffff\"/><text "
+        "x=\"0\" y=\"56\" textLength=\"6\" lengthAdjust=\"spacingAndGlyphs\">1</text></g>",
+        "<g id=\"n2\" data-point=\"2\"><rect x=\"41\" y=\"46.75\"",
+        "<g id=\"n2-2\" data-point=\"2\">",
+        "stroke-dasharray=\"3 3\"",
+    };
+    for (const char* part : expected) EXPECT_NE(svg.find(part), std::string::npos) << part;
+    // The layers in drawing order.
+    const auto points = svg.find("inkscape:label=\"Points\"");
+    const auto solid = svg.find("inkscape:label=\"Solid lines\"");
+    const auto dotted = svg.find("inkscape:label=\"Dotted lines\"");
+    const auto numbers = svg.find("inkscape:label=\"Numbers\"");
+    EXPECT_TRUE(points < solid && solid < dotted && dotted < numbers && numbers != std::string::npos);
+    EXPECT_TRUE(svg.find("id=\"c3a\"") > dotted && svg.find("id=\"c2\"") < dotted);
+}
+
+// Rendered at 1:1, the vector files put their ink where the bitmap has its black pixels, and nowhere else.
+TEST(VectorFiles, RenderedInkLiesOnTheBitmapsLines)
+{
+    struct Case { const char* example; const char* lText; PixelSize size; };
+    const Case cases[] = {{"corridor", "40", {512, 384}}, {"corridor", "-15", {300, 170}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " L=" + c.lText);
+        TempDir dir;
+        ExampleRun run;
+        RunExample(run, c.example, c.lText, false, c.size);
+        ASSERT_EQ(SaveSvg(run.picture, "picture.svg"), std::nullopt);
+        ASSERT_EQ(SavePdf(run.picture, "picture.pdf"), std::nullopt);
+        int status = 0;
+        RunTool(std::string(RSVG_CONVERT) + " -o svg.png picture.svg", status);
+        ASSERT_EQ(status, 0);
+        // 72 dots per inch: one point of the page is one pixel.
+        RunTool(std::string(PDFTOPPM) + " -r 72 -png -singlefile picture.pdf pdf", status);
+        ASSERT_EQ(status, 0);
+        for (const char* rendering : {"svg.png", "pdf.png"}) {
+            SCOPED_TRACE(rendering);
+            const Decoded decoded = DecodePng(rendering);
+            ASSERT_EQ(decoded.width, run.bitmap().width());
+            ASSERT_EQ(decoded.height, run.bitmap().height());
+            const InkCheck check = CompareInk(run.bitmap(), decoded);
+            EXPECT_EQ(check.stray, 0) << "first at " << check.firstStray;
+            EXPECT_EQ(check.uncovered, 0) << "first at " << check.firstUncovered;
+        }
+    }
+}
+
+TEST(PdfFile, OnePageOfThePicturesSizeWithEveryNumberAsText)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {512, 384});
+    ASSERT_EQ(SavePdf(run.picture, "house.pdf"), std::nullopt);
+    EXPECT_EQ(ReadFile("house.pdf").rfind("%PDF-", 0), 0u);
+    int status = 0;
+    const std::string info = RunTool(std::string(PDFINFO) + " house.pdf", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nPage size: +512 x 384 pts\n"))) << info;
+
+    std::string text = RunTool(std::string(PDFTOTEXT) + " house.pdf -", status);
+    EXPECT_EQ(status, 0);
+    std::multiset<std::string> words;
+    const std::regex word("[0-9]+");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+        words.insert(it->str());
+    std::multiset<std::string> numbers;
+    for (const PictureNumber& number : run.picture.numbers) numbers.insert(number.text);
+    EXPECT_EQ(numbers.size(), 14u);
+    EXPECT_EQ(words, numbers);
+}
+
+// A folder where the file should go: each kind says so, names the whole path, and leaves no file behind.
+TEST(PictureFiles, FailedSaveLeavesNoFile)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {64, 48});
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::string>(const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"picture.png", [&](const std::string& path) { return SavePng(run.bitmap(), path); }},
+        {"picture.svg", [&](const std::string& path) { return SaveSvg(run.picture, path); }},
+        {"picture.pdf", [&](const std::string& path) { return SavePdf(run.picture, path); }},
+        {"picture.bmp", [&](const std::string& path) { return SaveBmp(run.bitmap(), path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory(c.name);
+        const auto before = Entries(dir.path());
+        EXPECT_EQ(c.save(c.name), "Cannot create file \"" + (dir.path() / c.name).string() + "\". Is a directory");
+        EXPECT_EQ(Entries(dir.path()), before);
+        EXPECT_TRUE(Entries(dir.path() / c.name).empty());
+    }
+    // A write the system refuses mid-way: the writer stops, and the old file stays.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on a full disk");
+        fs::remove(c.name);
+        TempDir full;
+        full.write("picture.png", "old");
+        FileCalls calls = FileCalls::System();
+        calls.write = [](int, const void*, std::size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        const std::string path = (full.path() / "picture.png").string();
+        const auto error = std::string(c.name) == "picture.png"   ? SavePng(run.bitmap(), path, calls)
+                           : std::string(c.name) == "picture.svg" ? SaveSvg(run.picture, path, calls)
+                           : std::string(c.name) == "picture.pdf" ? SavePdf(run.picture, path, calls)
+                                                                  : SaveBmp(run.bitmap(), path, calls);
+        EXPECT_EQ(error, "Cannot write file \"" + path + "\". No space left on device");
+        EXPECT_EQ(full.read("picture.png"), "old");
+        EXPECT_EQ(Entries(full.path()), std::set<std::string>{"picture.png"});
+    }
+}
+
+}  // namespace
+}  // namespace zorvanta
