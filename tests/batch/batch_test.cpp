@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
@@ -93,21 +97,24 @@ TEST(Batch, RunsThatEndEarly)
         dir.write("Axyz.txt", c.points);
         dir.write("Cmd.txt", c.commands);
         dir.write("OtvetBMP.bmp", "old picture");
-        const Outcome outcome = RunBatch(dir, std::string(c.arguments) + " --bmp");
+        const Outcome outcome =
+            RunBatch(dir, std::string(c.arguments) + " --bmp --png p.png --svg p.svg --pdf p.pdf");
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.errors, c.errors);
         const auto lines = SplitReport(dir.read("Otvet.txt"));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), c.lastLine);
-        // A run that did not draw leaves the old picture file as it was.
+        // A run that did not draw leaves the old picture file as it was, and makes no other.
         EXPECT_EQ(dir.read("OtvetBMP.bmp"), "old picture");
+        for (const char* name : {"p.png", "p.svg", "p.pdf"}) EXPECT_FALSE(dir.exists(name)) << name;
     }
 }
 
 TEST(Batch, UsageErrorsAndHelp)
 {
     TempDir dir;
-    const char* bad[] = {"--size 0x10", "--size 64", "--size 64x48x2", "--size", "-L", "--frobnicate", "extra"};
+    const char* bad[] = {"--size 0x10", "--size 64", "--size 64x48x2", "--size", "-L", "--frobnicate", "extra",
+                         "--png", "--svg ''", "--bmp --pdf"};
     for (const char* arguments : bad) {
         SCOPED_TRACE(arguments);
         const Outcome outcome = RunBatch(dir, arguments);
@@ -117,7 +124,10 @@ TEST(Batch, UsageErrorsAndHelp)
     }
     const Outcome help = RunBatch(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp]", 0), 0u);
+    EXPECT_EQ(help.output.rfind("Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] "
+                                "[--svg FILE]\n                      [--pdf FILE]\n",
+                                0),
+              0u);
     EXPECT_FALSE(dir.exists("Otvet.txt"));
 }
 
@@ -131,6 +141,120 @@ TEST(Batch, MissingFilesStillDraw)
     Bitmap white(2, 2);
     const auto expected = EncodeBmp(white);
     EXPECT_EQ(dir.read("OtvetBMP.bmp"), std::string(expected.begin(), expected.end()));
+}
+
+const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
+
+TEST(Batch, PictureFilesInAnyCombination)
+{
+    struct Case { const char* arguments; std::vector<std::string> files; };
+    const Case cases[] = {
+        {"--png p.png", {"p.png"}},
+        {"--svg 'with space.svg'", {"with space.svg"}},
+        {"--pdf p.pdf --bmp", {"p.pdf", "OtvetBMP.bmp"}},
+        {"--bmp --png p.png --svg p.svg --pdf p.pdf", {"OtvetBMP.bmp", "p.png", "p.svg", "p.pdf"}},
+        {"--png p.png --png q.png", {"q.png"}},  // the last one counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempDir dir;
+        dir.write("Axyz.txt", kPoints);
+        dir.write("Cmd.txt", kCommands);
+        dir.write("p.png", "old");  // replaced, or left alone when not asked for
+        const Outcome outcome = RunBatch(dir, std::string("--nomera --size 64x48 ") + c.arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.errors, "");
+        std::set<std::string> expected = {"Axyz.txt", "Cmd.txt", "Otvet.txt", "p.png"};
+        expected.insert(c.files.begin(), c.files.end());
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+        EXPECT_EQ(names, expected);
+        for (const std::string& name : c.files) {
+            const std::string bytes = dir.read(name);
+            const std::string kind = name.substr(name.size() - 3);
+            if (kind == "png") {
+                // 8-bit RGB, 64 x 48.
+                ASSERT_GT(bytes.size(), 26u);
+                EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+                EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x08\x02", 10));
+            } else if (kind == "svg") {
+                EXPECT_NE(bytes.find("viewBox=\"0 0 64 48\""), std::string::npos);
+                EXPECT_NE(bytes.find("<circle id=\"p3\" data-point=\"3\" cx=\"63.5\" cy=\"8.25\" r=\"0.5\"/>"),
+                          std::string::npos);
+                EXPECT_NE(bytes.find(">3</text>"), std::string::npos);
+            } else if (kind == "pdf") {
+                EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+                EXPECT_NE(bytes.find("/MediaBox [ 0 0 64 48 ]"), std::string::npos);
+            } else {
+                EXPECT_EQ(bytes.size(), 54u + 64u * 48u * 4u);
+            }
+        }
+        if (std::find(c.files.begin(), c.files.end(), "p.png") == c.files.end()) EXPECT_EQ(dir.read("p.png"), "old");
+    }
+}
+
+TEST(Batch, FailedPictureFileIsToldAndLeavesNothing)
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    std::filesystem::create_directory("p.svg");
+    std::filesystem::create_directory("p.pdf");
+    const Outcome outcome = RunBatch(dir, "--bmp --png p.png --svg p.svg --pdf p.pdf");
+    EXPECT_EQ(outcome.status, 1);
+    // Each failure on its own line; the files that could be written are.
+    const std::string full = std::filesystem::current_path().string();
+    EXPECT_EQ(outcome.errors, "Cannot create file \"" + full + "/p.svg\". Is a directory.\n"
+                              "Cannot create file \"" + full + "/p.pdf\". Is a directory.\n");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "OtvetBMP.bmp", "p.png", "p.pdf",
+                                            "p.svg"}));
+    EXPECT_TRUE(std::filesystem::is_empty("p.svg"));
+    EXPECT_TRUE(std::filesystem::is_empty("p.pdf"));
+}
+
+// The PNG and PDF writer is a module found only beside the program or in ../lib/zorvanta from it, never in the
+// current folder; without it those files fail as a failed save does, and the others are still written.
+TEST(Batch, PictureFilesModuleIsFoundBesideTheProgramOnly)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    const fs::path module = ZORVANTA_PICTURE_MODULE;
+    fs::create_directories("installed/bin");
+    fs::create_directories("installed/lib/zorvanta");
+    fs::copy_file(ZORVANTA_BATCH, "installed/bin/zorvanta-batch");
+    fs::create_directories("alone");
+    fs::copy_file(ZORVANTA_BATCH, "alone/zorvanta-batch");
+    fs::copy_file(module, fs::path("installed/lib/zorvanta") / module.filename());
+    fs::copy_file(module, module.filename());  // in the current folder, where it must not be taken from
+
+    auto run = [&](const std::string& program, const std::string& arguments) {
+        const std::string command = "'" + (dir.path() / program).string() + "' " + arguments +
+                                    " </dev/null >batch.out 2>batch.err";
+        const int raw = std::system(command.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("batch.err"), dir.read("batch.out")};
+    };
+    const Outcome installed = run("installed/bin/zorvanta-batch", "--png i.png --pdf i.pdf");
+    EXPECT_EQ(installed.status, 0);
+    EXPECT_EQ(installed.errors, "");
+    EXPECT_EQ(dir.read("i.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.read("i.pdf").substr(0, 5), "%PDF-");
+
+    const Outcome alone = run("alone/zorvanta-batch", "--png a.png --svg a.svg --pdf a.pdf");
+    EXPECT_EQ(alone.status, 1);
+    const std::string full = fs::current_path().string();
+    const std::string why = "\". The PNG and PDF writer cannot be loaded: zorvanta-picture-files.so is neither beside "
+                            "the program nor in " + (dir.path() / "lib/zorvanta").string() + ".\n";
+    EXPECT_EQ(alone.errors, "Cannot write file \"" + full + "/a.png" + why + "Cannot write file \"" + full + "/a.pdf" + why);
+    EXPECT_FALSE(dir.exists("a.png"));
+    EXPECT_FALSE(dir.exists("a.pdf"));
+    EXPECT_NE(dir.read("a.svg").find("</svg>"), std::string::npos);
+
+    // A plain run needs no module at all.
+    EXPECT_EQ(run("alone/zorvanta-batch", "--bmp").status, 0);
 }
 
 }  // namespace
