@@ -1,20 +1,27 @@
 // kvpUnit1: the main window.
 #include "app/kvp_unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSettings>
 
 #include <algorithm>
 #include <exception>
 
 #include "app/picture_control.h"
 #include "run/run.h"
+#include "picture_files/save_picture.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 
@@ -32,6 +39,23 @@ constexpr int kImageLeft = 14;
 constexpr int kImageTop = 31;
 constexpr int kImageRight = 12;
 constexpr int kImageBottom = 8;
+
+// The kinds of picture file, as the save dialog offers them.
+struct PictureFilter {
+    PictureFileKind kind;
+    const char* filter;
+};
+constexpr PictureFilter kPictureFilters[] = {
+    {PictureFileKind::Png, "PNG image (*.png)"},
+    {PictureFileKind::Svg, "SVG drawing in layers (*.svg)"},
+    {PictureFileKind::Pdf, "PDF document (*.pdf)"},
+    {PictureFileKind::Bmp, "BMP image (*.bmp)"},
+};
+
+// Where the save dialog remembers its last folder and kind between runs of the program.
+QSettings PictureSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zorvanta", "Zorvanta"); }
+constexpr const char* kFolderKey = "picture/folder";
+constexpr const char* kFilterKey = "picture/filter";
 
 }  // namespace
 
@@ -86,6 +110,18 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 
+    SavePictureAs = new QAction(QString::fromUtf8("Save picture as\u2026"), this);
+    SavePictureAs->setObjectName("SavePictureAs");
+    SavePictureAs->setEnabled(false);
+    CopyPicture = new QAction("Copy picture", this);
+    CopyPicture->setObjectName("CopyPicture");
+    CopyPicture->setEnabled(false);
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->addAction(SavePictureAs);
+    Image1->addAction(CopyPicture);
+    connect(SavePictureAs, &QAction::triggered, this, [this] { Handle([this] { SavePictureAsClick(); }); });
+    connect(CopyPicture, &QAction::triggered, this, [this] { Handle([this] { CopyPictureClick(); }); });
+
     move(0, 0);
     resize(kClientWidth, kClientHeight);
     FormCreate();
@@ -115,7 +151,10 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::PuskClick()
 {
-    RunConstruction(*this);
+    if (RunConstruction(*this, drawnPicture_) == RunEnd::Drew) {
+        SavePictureAs->setEnabled(true);
+        CopyPicture->setEnabled(true);
+    }
     Image1->update();
 }
 
@@ -130,6 +169,48 @@ void TkvpForm1::OtvetBMPClick()
     const Bitmap* picture = Image1->Picture().get();
     if (!picture) return;
     if (const auto error = SaveBmp(*picture, kPictureFileName)) ShowError(ErrorBoxText(*error));
+}
+
+void TkvpForm1::SavePictureAsClick()
+{
+    const Bitmap* picture = Image1->Picture().get();
+    if (!picture || !SavePictureAs->isEnabled()) return;
+
+    QSettings settings = PictureSettings();
+    QString folder = settings.value(kFolderKey).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    QStringList filters;
+    for (const PictureFilter& f : kPictureFilters) filters << f.filter;
+    QString selected = settings.value(kFilterKey).toString();
+    if (!filters.contains(selected)) selected = filters.first();
+    auto kindOf = [&](const QString& filter) {
+        for (const PictureFilter& f : kPictureFilters)
+            if (filter == f.filter) return f.kind;
+        return PictureFileKind::Png;
+    };
+
+    const QString proposed = QDir(folder).filePath(QString("picture") + ExtensionOf(kindOf(selected)));
+    const QString chosen = ExecSaveDialog(proposed, filters.join(";;"), selected);
+    if (chosen.isEmpty()) return;
+
+    // The name's extension picks the kind; a name without a known one gets the chosen filter's.
+    const std::string path = NameWithKind(QFile::encodeName(chosen).toStdString(), kindOf(selected));
+    const PictureFileKind kind = *KindOfFileName(path);
+    settings.setValue(kFolderKey, QFileInfo(chosen).absolutePath());
+    if (filters.contains(selected)) settings.setValue(kFilterKey, selected);
+    if (const auto error = SavePictureFile(kind, *picture, drawnPicture_, path)) ShowError(ErrorBoxText(*error));
+}
+
+void TkvpForm1::CopyPictureClick()
+{
+    const Bitmap* picture = Image1->Picture().get();
+    if (!picture || !CopyPicture->isEnabled()) return;
+    QGuiApplication::clipboard()->setImage(PictureImage(*picture).copy());
+}
+
+QString TkvpForm1::ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter)
+{
+    return QFileDialog::getSaveFileName(this, "Save picture as", proposed, filters, &selectedFilter);
 }
 
 std::string TkvpForm1::LText() { return LabeledEditL->text().toStdString(); }

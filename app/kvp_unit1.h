@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "output/picture.h"
 #include "platform/host.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -38,10 +40,17 @@ public:
     QPushButton* Exit = nullptr;
     QPushButton* OtvetBMP = nullptr;
 
+    // The picture's context menu: save it as a PNG, SVG, PDF or BMP file, or copy it to the clipboard. Both are
+    // disabled until the first drawing.
+    QAction* SavePictureAs = nullptr;
+    QAction* CopyPicture = nullptr;
+
     // Click handlers.
     void PuskClick();
     void ExitClick();
     void OtvetBMPClick();
+    void SavePictureAsClick();
+    void CopyPictureClick();
 
     // Host.
     std::string LText() override;
@@ -59,6 +68,10 @@ protected:
     // Shows a box that is fully set up (caption, icon, text, button) and returns when it is dismissed. Tests
     // replace it to record the boxes instead of waiting for a person to close them.
     virtual void ExecBox(QMessageBox& box);
+    // Asks for the name of a picture file, proposing `proposed` (a folder and a name) and offering `filters`
+    // (";;" between them) with `selectedFilter` selected; returns the chosen name, empty when cancelled, and the
+    // filter chosen in `selectedFilter`. Tests replace it to answer instead of a person.
+    virtual QString ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter);
 
 private:
     void FormCreate();
@@ -67,6 +80,9 @@ private:
     // window goes on waiting for the next event.
     template <typename Handler>
     void Handle(Handler&& handler);
+
+    // The picture's data as the last run that drew left it, for the vector files.
+    Picture drawnPicture_;
 };
 
 // The main window for the program's life; set by start-up.

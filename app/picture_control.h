@@ -2,11 +2,16 @@
 // picture, and before the first drawing, the window's background shows through.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include "platform/bitmap.h"
 
 namespace zorvanta {
+
+// The bitmap as an image that shares its pixels (valid while the bitmap is unchanged): its 0x00RRGGBB words are
+// QImage's RGB32 layout, which takes no alpha from the top byte.
+QImage PictureImage(const Bitmap& bitmap);
 
 class PictureControl : public QWidget {
 public:

@@ -1,7 +1,11 @@
 // The main window, offscreen: its controls as designed, the host it gives a run, its boxes, the buttons PUSK,
 // Exit and OtvetBMP, and start-up.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +26,7 @@
 #include "app/start_up.h"
 #include "run/run.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_file.h"
 #include "tests/support/small_picture.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,7 +51,36 @@ protected:
         const QString format = box.textFormat() == Qt::PlainText ? "plain" : "rich";
         boxes << QStringList{icon, box.windowTitle(), box.text(), buttons, format}.join('|');
     }
+
+public:
+    // "proposed|filters|selected filter" for every save dialog asked for, and the answers to give, in turn: the
+    // name typed (empty: cancelled) and the filter chosen.
+    QStringList dialogs;
+    QList<QPair<QString, QString>> answers;
+
+protected:
+    QString ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter) override
+    {
+        dialogs << QStringList{proposed, filters, selectedFilter}.join('|');
+        if (answers.isEmpty()) return QString();
+        const auto [name, filter] = answers.takeFirst();
+        selectedFilter = filter;
+        return name;
+    }
 };
+
+const QString kPngFilter = "PNG image (*.png)";
+const QString kSvgFilter = "SVG drawing in layers (*.svg)";
+const QString kPdfFilter = "PDF document (*.pdf)";
+const QString kBmpFilter = "BMP image (*.bmp)";
+const QString kFilters = QStringList{kPngFilter, kSvgFilter, kPdfFilter, kBmpFilter}.join(";;");
+
+// The house example in the temporary folder.
+void WriteHouse(const TempDir& dir)
+{
+    const std::filesystem::path house = std::filesystem::path(ZORVANTA_SOURCE_DIR) / "examples" / "house";
+    for (const char* name : {"Axyz.txt", "Cmd.txt"}) std::filesystem::copy_file(house / name, dir.path() / name);
+}
 
 QString ErrorBox(const QString& text) { return "critical|Zorvanta|" + text + "|OK|plain"; }
 
@@ -115,7 +149,22 @@ private slots:
     void otvetBmpDoesNothingBeforeTheFirstDrawing();
     void otvetBmpSavesThePicture();
     void otvetBmpFailureKeepsWhatStoodThere();
+    void init();
+    void pictureMenuIsDisabledUntilTheFirstDrawing();
+    void savePictureAsWritesTheKindTheNameAsks_data();
+    void savePictureAsWritesTheKindTheNameAsks();
+    void savePictureAsRemembersTheFolderAndTheKind();
+    void savePictureAsFailureShowsTheErrorBox();
+    void copyPicturePutsTheBitmapOnTheClipboard();
 };
+
+void WindowTest::init()
+{
+    // The tests' settings live under a folder of the build (XDG_CONFIG_HOME, set by ctest) and Qt's test
+    // location, never the user's; each test starts without them.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings("Zorvanta", "Zorvanta").clear();
+}
 
 void WindowTest::windowAsDesigned()
 {
@@ -499,6 +548,142 @@ void WindowTest::otvetBmpFailureKeepsWhatStoodThere()
     QCOMPARE(dir.read("OtvetBMP.bmp/inside"), std::string("kept"));
     QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
     QVERIFY(w.isVisible());  // the window goes on
+}
+
+void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
+{
+    TempDir dir;
+    WriteHouse(dir);
+    RecordingForm w;
+    w.show();
+    QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    for (const QAction* action : w.Image1->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{QString::fromUtf8("Save picture as\u2026"), "Copy picture"}));
+    QCOMPARE(w.Image1->actions(), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
+    QVERIFY(!w.SavePictureAs->isEnabled());
+    QVERIFY(!w.CopyPicture->isEnabled());
+
+    // A run that does not draw leaves them so.
+    w.LabeledEditL->setText("x");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QVERIFY(!w.SavePictureAs->isEnabled());
+    QVERIFY(!w.CopyPicture->isEnabled());
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.dialogs, QStringList());
+
+    w.LabeledEditL->setText("0");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QVERIFY(w.SavePictureAs->isEnabled());
+    QVERIFY(w.CopyPicture->isEnabled());
+    // and a later run that does not draw leaves them on, with the picture that stands.
+    w.LabeledEditL->setText("x");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QVERIFY(w.SavePictureAs->isEnabled());
+    // The six controls are as they were.
+    QCOMPARE(w.Image1->geometry(), QRect(14, 31, 512, 384));
+    QCOMPARE(w.OtvetBMP->geometry(), QRect(312, 0, 75, 25));
+}
+
+void WindowTest::savePictureAsWritesTheKindTheNameAsks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("png") << "a.png" << kPngFilter << "a.png" << QByteArray("\x89PNG");
+    QTest::newRow("extension before the filter") << "a.svg" << kPngFilter << "a.svg" << QByteArray("<?xml");
+    QTest::newRow("capitals") << "a.PDF" << kSvgFilter << "a.PDF" << QByteArray("%PDF-");
+    QTest::newRow("no extension: the filter's") << "b" << kPdfFilter << "b.pdf" << QByteArray("%PDF-");
+    QTest::newRow("unknown extension: the filter's added") << "c.txt" << kSvgFilter << "c.txt.svg" << QByteArray("<?xml");
+    QTest::newRow("bmp") << "d.bmp" << kPngFilter << "d.bmp" << QByteArray("BM");
+}
+
+void WindowTest::savePictureAsWritesTheKindTheNameAsks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, start);
+    TempDir dir;
+    WriteHouse(dir);
+    RecordingForm w;
+    w.show();
+    w.Nomera->setChecked(true);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.answers << qMakePair(QString::fromStdString((dir.path() / typed.toStdString()).string()), filter);
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.boxes, QStringList());
+    const std::string bytes = dir.read(file.toStdString());
+    QVERIFY2(bytes.rfind(start.toStdString(), 0) == 0, bytes.substr(0, 8).c_str());
+    QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", file.toStdString()}));
+    // The files show the window's picture: the bitmap itself, or the last drawing's data.
+    if (file.endsWith(".bmp")) QCOMPARE(bytes, AsString(EncodeBmp(*w.Image1->Picture().get())));
+    if (file.endsWith(".svg")) {
+        QCOMPARE(QString::fromStdString(bytes).count("<circle "), 14);
+        QCOMPARE(QString::fromStdString(bytes).count("<text "), 14);
+    }
+}
+
+void WindowTest::savePictureAsRemembersTheFolderAndTheKind()
+{
+    TempDir dir;
+    WriteHouse(dir);
+    std::filesystem::create_directory("pictures");
+    const QString here = QString::fromStdString(dir.path().string());
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.answers << qMakePair(here + "/pictures/house", kSvgFilter) << qMakePair(QString(), kPdfFilter);
+    w.SavePictureAs->trigger();
+    w.SavePictureAs->trigger();  // cancelled
+    // A new window (the program started again) proposes the folder and kind of the last save.
+    RecordingForm later;
+    later.show();
+    QTest::mouseClick(later.Pusk, Qt::LeftButton);
+    later.SavePictureAs->trigger();
+    QCOMPARE(w.dialogs, (QStringList{here + "/picture.png|" + kFilters + "|" + kPngFilter,
+                                     here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter}));
+    QCOMPARE(later.dialogs, QStringList{here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter});
+    QCOMPARE(Entries(dir.path() / "pictures"), std::set<std::string>{"house.svg"});
+    QCOMPARE(w.boxes + later.boxes, QStringList());
+}
+
+void WindowTest::savePictureAsFailureShowsTheErrorBox()
+{
+    TempDir dir;
+    WriteHouse(dir);
+    std::filesystem::create_directory("taken.pdf");
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QString full = QString::fromStdString((dir.path() / "taken.pdf").string());
+    w.answers << qMakePair(full, kPngFilter);
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "taken.pdf"}));
+    QVERIFY(std::filesystem::is_empty(dir.path() / "taken.pdf"));
+    QVERIFY(w.isVisible());
+}
+
+void WindowTest::copyPicturePutsTheBitmapOnTheClipboard()
+{
+    TempDir dir;
+    RecordingForm w;
+    ShowWithImageSize(w, QSize(3, 2));
+    QGuiApplication::clipboard()->clear();
+    w.CopyPicture->trigger();  // disabled: nothing to copy yet
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);  // no files: a white picture
+    testing::PaintSmallPicture(w.PictureCanvas());
+    w.CopyPicture->trigger();
+    w.PictureCanvas().setPixel(0, 0, kWhite);  // a later change does not reach the copy
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(3, 2));
+    const QRgb expected[2][3] = {{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0xFF000000, 0xFF123456, 0xFFFFFFFF}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) QCOMPARE(copied.pixel(x, y), expected[y][x]);
 }
 
 QTEST_MAIN(WindowTest)
