@@ -121,10 +121,12 @@ std::string EncodeSvg(const Picture& picture)
 
     Ids ids;
     Layer(svg, "points", "Points", "fill=\"#000000\" stroke=\"none\"");
+    // A point is the unit square around its position: for a whole-number position, the very pixel the bitmap
+    // sets.
     for (const PictureDot& dot : picture.dots) {
         const RealPoint at = RealPosition(picture, dot);
-        svg << "<circle id=\"" << ids.Next('p', dot.number) << "\" data-point=\"" << dot.number << "\" cx=\""
-            << at.x << "\" cy=\"" << at.y << "\" r=\"0.5\"/>\n";
+        svg << "<rect id=\"" << ids.Next('p', dot.number) << "\" data-point=\"" << dot.number << "\" x=\""
+            << at.x - 0.5 << "\" y=\"" << at.y - 0.5 << "\" width=\"1\" height=\"1\"/>\n";
     }
     svg << "</g>\n";
 

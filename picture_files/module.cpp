@@ -1,7 +1,7 @@
 // The entry of the picture files module.
 #include "picture_files/module.h"
 
-#include "picture_files/cairo_files.h"
+#include "picture_files/picture_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "output/svg_file.h"
-#include "picture_files/cairo_files.h"
+#include "picture_files/picture_files.h"
 #include "platform/bmp_file.h"
 
 namespace zorvanta {

@@ -620,7 +620,7 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks()
     // The files show the window's picture: the bitmap itself, or the last drawing's data.
     if (file.endsWith(".bmp")) QCOMPARE(bytes, AsString(EncodeBmp(*w.Image1->Picture().get())));
     if (file.endsWith(".svg")) {
-        QCOMPARE(QString::fromStdString(bytes).count("<circle "), 14);
+        QCOMPARE(QString::fromStdString(bytes).count("<rect id=\"p"), 14);
         QCOMPARE(QString::fromStdString(bytes).count("<text "), 14);
     }
 }

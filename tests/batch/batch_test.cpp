@@ -179,7 +179,7 @@ TEST(Batch, PictureFilesInAnyCombination)
                 EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x08\x02", 10));
             } else if (kind == "svg") {
                 EXPECT_NE(bytes.find("viewBox=\"0 0 64 48\""), std::string::npos);
-                EXPECT_NE(bytes.find("<circle id=\"p3\" data-point=\"3\" cx=\"63.5\" cy=\"8.25\" r=\"0.5\"/>"),
+                EXPECT_NE(bytes.find("<rect id=\"p3\" data-point=\"3\" x=\"63\" y=\"7.75\" width=\"1\" height=\"1\"/>"),
                           std::string::npos);
                 EXPECT_NE(bytes.find(">3</text>"), std::string::npos);
             } else if (kind == "pdf") {
@@ -189,7 +189,9 @@ TEST(Batch, PictureFilesInAnyCombination)
                 EXPECT_EQ(bytes.size(), 54u + 64u * 48u * 4u);
             }
         }
-        if (std::find(c.files.begin(), c.files.end(), "p.png") == c.files.end()) EXPECT_EQ(dir.read("p.png"), "old");
+        if (std::find(c.files.begin(), c.files.end(), "p.png") == c.files.end()) {
+            EXPECT_EQ(dir.read("p.png"), "old");
+        }
     }
 }
 

@@ -16,7 +16,7 @@
 
 #include "output/picture.h"
 #include "output/svg_file.h"
-#include "picture_files/cairo_files.h"
+#include "picture_files/picture_files.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 #include "run/run.h"
@@ -89,8 +89,6 @@ std::string RunTool(const std::string& command, int& status)
     fs::remove(out);
     return text;
 }
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 std::set<std::string> Entries(const fs::path& folder)
 {
@@ -209,8 +207,8 @@ TEST(SvgFile, WellFormedWithFourLayersAndAnElementForEverything)
     };
     const auto solid = std::count_if(run.picture.lines.begin(), run.picture.lines.end(),
                                      [](const PictureLine& l) { return l.kind == LineKind::Solid; });
-    EXPECT_EQ(count("Points", "circle"), 14);
-    EXPECT_EQ(static_cast<std::size_t>(count("Points", "circle")), run.picture.dots.size());
+    EXPECT_EQ(count("Points", "rect"), 14);
+    EXPECT_EQ(static_cast<std::size_t>(count("Points", "rect")), run.picture.dots.size());
     EXPECT_EQ(count("Solid lines", "line"), solid);
     EXPECT_EQ(static_cast<std::size_t>(count("Dotted lines", "line")), run.picture.lines.size() - solid);
     EXPECT_EQ(static_cast<std::size_t>(count("Numbers", "g")), run.picture.numbers.size());
@@ -250,9 +248,9 @@ TEST(SvgFile, ElementsOfASmallPicture)
     const char* expected[] = {
         "width=\"64\" height=\"48\" viewBox=\"0 0 64 48\"",
         "<rect id=\"background\" x=\"0\" y=\"0\" width=\"64\" height=\"48\" fill=\"#ffffff\"/>",
-        "<circle id=\"p1\" data-point=\"1\" cx=\"0.5\" cy=\"39.5\" r=\"0.5\"/>",
-        "<circle id=\"p2\" data-point=\"2\" cx=\"63.5\" cy=\"39.25\" r=\"0.5\"/>",
-        "<circle id=\"p2-2\" data-point=\"2\" cx=\"63.5\" cy=\"39.25\" r=\"0.5\"/>",
+        "<rect id=\"p1\" data-point=\"1\" x=\"0\" y=\"39\" width=\"1\" height=\"1\"/>",
+        "<rect id=\"p2\" data-point=\"2\" x=\"63\" y=\"38.75\" width=\"1\" height=\"1\"/>",
+        "<rect id=\"p2-2\" data-point=\"2\" x=\"63\" y=\"38.75\" width=\"1\" height=\"1\"/>",
         "<line id=\"c2\" data-command=\"2\" data-from=\"1\" data-to=\"2\" x1=\"0.5\" y1=\"39.5\" x2=\"63.5\" "
         "y2=\"39.25\"/>",
         "<line id=\"c3a\" data-command=\"3\" data-from=\"1\" data-to=\"2\"",

@@ -1,5 +1,5 @@
-// The picture as a PNG file (exactly the bitmap's pixels, 8-bit RGB) and as a PDF file (the picture drawn as
-// vectors on one page of the picture's size in points, its numbers as real text), both through cairo.
+// The picture as a PNG file (exactly the bitmap's pixels, 8-bit RGB, through libpng) and as a PDF file (the
+// picture drawn as vectors on one page of the picture's size in points, its numbers as real text, through cairo).
 #pragma once
 
 #include <optional>

@@ -1,0 +1,85 @@
+// The PNG file of the picture, through libpng.
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include "picture_files/picture_files.h"
+#include "platform/bitmap.h"
+
+namespace zorvanta {
+namespace {
+
+// What libpng's callbacks reach: the sink, and libpng's own message when it gives up.
+struct PngTarget {
+    FileSink* sink;
+    char message[160];
+};
+
+void WriteData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* target = static_cast<PngTarget*>(png_get_io_ptr(png));
+    // The sink keeps the system's reason; libpng only has to stop.
+    if (!target->sink->Write(data, length)) png_longjmp(png, 1);
+}
+
+void Flush(png_structp) {}
+
+void Error(png_structp png, png_const_charp message)
+{
+    auto* target = static_cast<PngTarget*>(png_get_error_ptr(png));
+    std::snprintf(target->message, sizeof target->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void Warning(png_structp, png_const_charp) {}
+
+// Everything between setjmp and a jump back is plain C data, so that the jump skips no destructor.
+bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A line drawing is mostly runs of white: each row as the difference from the row above, packed as runs,
+    // compresses nearly as well as the slow default and takes a fraction of its time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    // The bitmap's 0x00RRGGBB words are the bytes blue, green, red, 0: libpng swaps them and drops the fourth.
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < bitmap.height(); ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> SavePng(const Bitmap& bitmap, const std::string& path, const FileCalls& calls)
+{
+    return ReplaceFile(
+        path,
+        [&bitmap](FileSink& sink) {
+            PngTarget target{&sink, ""};
+            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, Error, Warning);
+            png_infop info = png ? png_create_info_struct(png) : nullptr;
+            bool written = false;
+            if (info) {
+                png_set_write_fn(png, &target, WriteData, Flush);
+                written = WriteImage(png, info, bitmap);
+            } else {
+                std::snprintf(target.message, sizeof target.message, "out of memory");
+            }
+            png_destroy_write_struct(&png, &info);
+            if (!written && sink.error() == 0)
+                sink.Fail(std::string("The picture could not be encoded: ") + target.message);
+            return written;
+        },
+        calls);
+}
+
+}  // namespace zorvanta
