@@ -74,9 +74,9 @@ bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& pictur
         return "Cannot write file \"" + (full.empty() ? path : full.string()) +
                "\". The PNG and PDF writer cannot be loaded: " + notLoaded;
     };
-    if (!png.empty()) tell(writers ? writers->savePng(*bitmap, png) : noWriter(png));
+    if (!png.empty()) tell(writers ? zorvanta::CallWriter(writers->savePng, *bitmap, png) : noWriter(png));
     if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
-    if (!pdf.empty()) tell(writers ? writers->savePdf(picture, pdf) : noWriter(pdf));
+    if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, picture, pdf) : noWriter(pdf));
     return saved;
 }
 

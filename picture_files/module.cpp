@@ -3,16 +3,35 @@
 
 #include "picture_files/picture_files.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace {
 
-std::optional<std::string> SavePngFile(const zorvanta::Bitmap& bitmap, const std::string& path)
+// Nothing of the module's runtime leaves it: its messages are copied out, its exceptions caught.
+template <typename Save>
+int Call(Save save, char* error, std::size_t errorSize)
 {
-    return zorvanta::SavePng(bitmap, path);
+    try {
+        const std::optional<std::string> failed = save();
+        if (!failed) return 0;
+        std::snprintf(error, errorSize, "%s", failed->c_str());
+    } catch (const std::exception& e) {
+        std::snprintf(error, errorSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(error, errorSize, "The picture file could not be written");
+    }
+    return 1;
 }
 
-std::optional<std::string> SavePdfFile(const zorvanta::Picture& picture, const std::string& path)
+int SavePngFile(const zorvanta::Bitmap* bitmap, const char* path, char* error, std::size_t errorSize)
 {
-    return zorvanta::SavePdf(picture, path);
+    return Call([&] { return zorvanta::SavePng(*bitmap, path); }, error, errorSize);
+}
+
+int SavePdfFile(const zorvanta::Picture* picture, const char* path, char* error, std::size_t errorSize)
+{
+    return Call([&] { return zorvanta::SavePdf(*picture, path); }, error, errorSize);
 }
 
 constexpr zorvanta::PictureFileWriters kWriters{zorvanta::kPictureFilesVersion, SavePngFile, SavePdfFile};

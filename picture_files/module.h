@@ -2,6 +2,7 @@
 // not write those files does not load cairo and its libraries at start-up.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,24 @@ inline constexpr const char* kPictureFilesEntry = "zorvanta_picture_files";
 // Changes whenever PictureFileWriters or the types it passes change, so that a stale module is refused.
 inline constexpr int kPictureFilesVersion = 1;
 
+// Plain C calls, so that no object of the C++ runtime crosses between the program and the module (the program
+// may carry a runtime of its own, linked in). The module only reads the bitmap and the picture. Each call returns 0
+// when the file is written, else 1 with the error's message in `error`, cut to `errorSize` bytes with its NUL.
 struct PictureFileWriters {
     int version;
-    std::optional<std::string> (*savePng)(const Bitmap& bitmap, const std::string& path);
-    std::optional<std::string> (*savePdf)(const Picture& picture, const std::string& path);
+    int (*savePng)(const Bitmap* bitmap, const char* path, char* error, std::size_t errorSize);
+    int (*savePdf)(const Picture* picture, const char* path, char* error, std::size_t errorSize);
 };
+
+// A call of the module as the program makes it: the error's message, if any.
+template <typename Data>
+std::optional<std::string> CallWriter(int (*save)(const Data*, const char*, char*, std::size_t), const Data& data,
+                                      const std::string& path)
+{
+    char error[8192] = "";  // room for the longest path and its reason
+    if (save(&data, path.c_str(), error, sizeof error) == 0) return std::nullopt;
+    return std::string(error);
+}
 
 // The module's entry: extern "C" const PictureFileWriters* zorvanta_picture_files();
 using PictureFilesEntry = const PictureFileWriters* (*)();
