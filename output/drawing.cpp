@@ -152,6 +152,8 @@ void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
     report.WriteLine(PictureColumnHeading());
 
     picture.clear();
+    picture.dots.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
+    picture.lines.reserve(2 * static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
     picture.width = canvas.bitmap().width();
     picture.height = canvas.bitmap().height();
     picture.H = H;
@@ -186,6 +188,7 @@ void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
     // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
     // (the cell height 11 and 4) above the point.
     if (host.NomeraTicked()) {
+        picture.numbers.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
         for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
             const std::int32_t k = ws.i1[c];
             const PicturePoint& p = ws.picture[k];
