@@ -24,10 +24,20 @@ public:
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
     // The top byte is always 0: the BMP file writes rows as they are held.
-    void setPixel(int x, int y, std::uint32_t colour) { pixels_[index(x, y)] = colour & 0x00FFFFFFu; }
+    void setPixel(int x, int y, std::uint32_t colour)
+    {
+        blank_ = false;
+        pixels_[index(x, y)] = colour & 0x00FFFFFFu;
+    }
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    std::uint32_t* row(int y)
+    {
+        blank_ = false;
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // Whether nothing has been written since the bitmap was made white: painting it white again changes nothing.
+    bool blank() const { return blank_; }
 
 private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
@@ -35,6 +45,7 @@ private:
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
+    bool blank_ = true;
 };
 
 // Holds the picture of Image1 for the program's life: none until the first drawing asks for it.

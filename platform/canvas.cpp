@@ -161,6 +161,8 @@ void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
 
 void Canvas::PaintWhite(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
+    // A bitmap that is still as white as it was made needs no painting: a picture is painted white once.
+    if (bitmap_.blank()) return;
     const std::int64_t x0 = std::max<std::int64_t>(left, 0);
     const std::int64_t y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t x1 = std::min<std::int64_t>(right, bitmap_.width());

@@ -55,8 +55,17 @@ inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 // the barrier keeps the compiler from starting on values it loads from memory before the flags are clear.
 inline void ClearFaultFlags()
 {
+#if defined(__x86_64__)
+    // The extended arithmetic runs on the x87 unit, the double arithmetic on SSE: clear the flags of both
+    // directly (feclearexcept saves and reloads the whole x87 environment, several times slower).
+    unsigned int mxcsr;
+    asm volatile("fnclex\n\tstmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~0x3Fu;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+#else
     std::feclearexcept(kFaultFlags);
     asm volatile("" ::: "memory");
+#endif
 }
 
 // Whether an operation since ClearFaultFlags raised a fault flag. Hand it every result the test is to cover:
