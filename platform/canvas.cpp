@@ -119,25 +119,33 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
     const std::int64_t majorStep = xMajor ? su : su * width;
     const std::int64_t minorStep = xMajor ? sv * width : sv;
     std::uint32_t* pixels = bitmap_.row(0);
-    // Moves to the next step: one along the major axis, and one along the minor axis when the error term
-    // carries (without a branch, since the carries of a sloping line follow no pattern a predictor learns).
-    auto advance = [&] {
+    // Two steps at once. With the error term r of the first (0 <= r < 2b, and a <= b), both carries together
+    // are [r + 4a >= 2b] + [r + 4a >= 4b], and the first alone is [r + 2a >= 2b]: neither step waits for the
+    // other's error term.
+    auto write2 = [&](std::uint32_t first, std::uint32_t second) {
         const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
-        index += majorStep + (minorStep & carry);
-        rest += twoA - (twoB & carry);
+        const std::int64_t t = rest + 2 * twoA;
+        const std::int64_t carry1 = -static_cast<std::int64_t>(t >= twoB);
+        const std::int64_t carry2 = -static_cast<std::int64_t>(t >= 2 * twoB);
+        pixels[index] = first;
+        pixels[index + majorStep + (minorStep & carry)] = second;
+        index += 2 * majorStep + (minorStep & carry1) + (minorStep & carry2);
+        rest = t - (twoB & carry1) - (twoB & carry2);
     };
+    std::int64_t step = 0;
     if (!dotted) {
-        for (std::int64_t step = 0; step < count; ++step) {
-            pixels[index] = kBlack;
-            advance();
-        }
+        for (; step + 2 <= count; step += 2) write2(kBlack, kBlack);
+        if (step < count) pixels[index] = kBlack;
         return;
     }
-    for (std::int64_t step = 0; step < count; ++step) {
-        pixels[index] = phase < 3 ? kBlack : kWhite;
-        if (++phase == 6) phase = 0;
-        advance();
+    // The dotted pattern from any phase for two pixels: 3 black, 3 white.
+    static constexpr std::array<std::uint32_t, 7> kDots = {kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kBlack};
+    for (; step + 2 <= count; step += 2) {
+        write2(kDots[static_cast<std::size_t>(phase)], kDots[static_cast<std::size_t>(phase) + 1]);
+        phase += 2;
+        if (phase >= 6) phase -= 6;
     }
+    if (step < count) pixels[index] = kDots[static_cast<std::size_t>(phase)];
 }
 
 void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
