@@ -156,7 +156,15 @@ bool InputText::NextToken(std::size_t limit)
         if (c > kSeparatorTop) break;
         Advance();
     }
-    token_.clear();
+    // Usually the whole token lies in the buffer: take it in one piece. Where the buffer ends inside it, the
+    // rest comes byte by byte as the buffer is refilled.
+    const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
+    const std::size_t held = std::min(len_ - pos_, limit);
+    std::size_t n = 0;
+    while (n < held && static_cast<unsigned char>(begin[n]) > kSeparatorTop) ++n;
+    token_.assign(begin, n);
+    pos_ += n;
+    if (n < held || n == limit) return true;
     while (token_.size() < limit) {
         const int c = Peek();
         if (c <= kSeparatorTop) break;  // a separator, the end mark or the end of the file

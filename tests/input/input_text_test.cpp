@@ -419,6 +419,16 @@ TEST_F(InputTextTest, ItemsStraddlingTheFirstBufferEdge)
     OpenWith(std::string(kInputBufferSize - 4, ' ') + "1.5e+300 9");
     EXPECT_TRUE(SameDouble(in.ReadReal(), 1.5e300));
     EXPECT_EQ(in.ReadInteger(), 9);
+    in.Close();
+    // A token cut at its longest across the edge: the cut falls behind the edge, and the rest is the next token.
+    OpenWith(std::string(kInputBufferSize - 10, ' ') + std::string(32, '2') + "34 5");
+    EXPECT_EQ(in.ReadInteger(), 2147483647);
+    EXPECT_EQ(in.ReadInteger(), 34);
+    EXPECT_EQ(in.ReadInteger(), 5);
+    in.Close();
+    OpenWith(std::string(kInputBufferSize - 1, ' ') + "-" + std::string(63, '0') + "12");
+    EXPECT_TRUE(SameDouble(in.ReadReal(), -0.0));
+    EXPECT_EQ(in.ReadInteger(), 12);
 }
 
 }  // namespace
