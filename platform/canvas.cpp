@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace zorvanta {
 namespace {
@@ -11,11 +12,28 @@ __extension__ typedef __int128 Wide;
 
 std::int64_t Limit(std::int64_t v) { return std::clamp(v, -kCanvasCoordinateLimit, kCanvasCoordinateLimit); }
 
-// Smallest whole number not below num / den, for den > 0.
+// Quotient and remainder of num / den for num >= 0 and den > 0. A line on the picture keeps both within 64 bits,
+// where the division is several times faster than in 128.
+struct Division {
+    Wide quotient;
+    Wide remainder;
+};
+Division Divide(Wide num, Wide den)
+{
+    constexpr Wide kNarrow = std::numeric_limits<std::int64_t>::max();
+    if (num <= kNarrow && den <= kNarrow) {
+        const auto n = static_cast<std::uint64_t>(num);
+        const auto d = static_cast<std::uint64_t>(den);
+        return Division{static_cast<Wide>(n / d), static_cast<Wide>(n % d)};
+    }
+    return Division{num / den, num % den};
+}
+
+// Smallest whole number not below num / den, for num >= 0 and den > 0.
 Wide CeilDiv(Wide num, Wide den)
 {
-    const Wide q = num / den;
-    return (num % den > 0) ? q + 1 : q;
+    const Division d = Divide(num, den);
+    return d.remainder > 0 ? d.quotient + 1 : d.quotient;
 }
 
 // The digit glyphs: 7 rows of 5 columns, bit 4 the leftmost column. They stand in rows 2..8 of the 11-row cell,
@@ -101,14 +119,14 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
 
     // The error term of the full walk at step `first`, then the walk over the inside part only. Coordinates are
     // held within 2^41, so from here on everything fits 64 bits.
-    const Wide numerator = 2 * first * a + b - 1;
-    std::int64_t m = static_cast<std::int64_t>(numerator / (2 * b));
-    std::int64_t rest = static_cast<std::int64_t>(numerator % (2 * b));
+    const Division start = Divide(2 * first * a + b - 1, 2 * b);
+    std::int64_t m = static_cast<std::int64_t>(start.quotient);
+    std::int64_t rest = static_cast<std::int64_t>(start.remainder);
     const std::int64_t twoA = static_cast<std::int64_t>(2 * a);
     const std::int64_t twoB = static_cast<std::int64_t>(2 * b);
     const bool dotted = penStyle_ == PenStyle::Dotted;
-    int phase = static_cast<int>(first % 6);  // the dotted pattern counts from the line's start pixel
     const std::int64_t begin = static_cast<std::int64_t>(first);
+    int phase = static_cast<int>(begin % 6);  // the dotted pattern counts from the line's start pixel
     const std::int64_t count = static_cast<std::int64_t>(last) - begin + 1;
     // Every pixel of the clipped walk lies in the bitmap, so it is written through one index that moves by a
     // column or a row at each step.
