@@ -16,8 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORVANTA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt finds the Wayland platform plugin there; without it the window runs through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The Wayland platform plugin (without it the window runs through XWayland), and the SVG icon engine that reads
+# the window's icon from the icon theme.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "perspective pictures of points in space from a construction script\n"
        "Zorvanta constructs a perspective picture of numbered points in space. The\n"
