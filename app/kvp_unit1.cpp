@@ -1,6 +1,7 @@
 // kvpUnit1: the main window.
 #include "app/kvp_unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <exception>
 
 #include "app/picture_control.h"
+#include "app/rerun_on_save.h"
 #include "construction/run.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
@@ -86,6 +88,15 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 
+    // Re-run on save starts a run exactly as a press of PUSK does.
+    Rerun = new RerunOnSave([this] { Pusk->click(); }, this);
+    RerunOnSaveAction = new QAction("Re-run when the files change", this);
+    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
+    RerunOnSaveAction->setCheckable(true);
+    connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->addAction(RerunOnSaveAction);
+
     move(0, 0);
     resize(kClientWidth, kClientHeight);
     FormCreate();
@@ -106,6 +117,8 @@ void TkvpForm1::resizeEvent(QResizeEvent* event)
 template <typename Handler>
 void TkvpForm1::Handle(Handler&& handler)
 {
+    // No re-run on save starts while a handler, or a box it shows, is open.
+    const auto busy = Rerun->busy();
     try {
         handler();
     } catch (const std::exception& error) {
@@ -155,6 +168,7 @@ void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    const auto busy = Rerun->busy();
     ExecBox(box);
 }
 

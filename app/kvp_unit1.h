@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ class QPushButton;
 namespace zorvanta {
 
 class PictureControl;
+class RerunOnSave;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -37,6 +39,10 @@ public:
     QCheckBox* Nomera = nullptr;
     QPushButton* Exit = nullptr;
     QPushButton* OtvetBMP = nullptr;
+
+    // Image1's context menu: "Re-run when the files change", checkable, and the watch that it switches.
+    QAction* RerunOnSaveAction = nullptr;
+    RerunOnSave* Rerun = nullptr;
 
     // Click handlers.
     void PuskClick();

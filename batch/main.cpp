@@ -9,6 +9,7 @@
 #include "batch/batch_host.h"
 #include "construction/run.h"
 #include "platform/bmp_file.h"
+#include "zorvanta/version.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr const char* kUsage =
     "  --size WIDTHxHEIGHT   the picture control's size (default 512x384)\n"
     "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n"
     "  --help                print this text\n"
+    "  --version             print the version\n"
     "\n"
     "Messages go to standard error, one line each. Exit status: 0 drawn, 1 error box, 2 usage error,\n"
     "3 parallel lines, 4 fatal input stop.\n";
@@ -59,6 +61,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return kDrew;
+        } else if (arg == "--version") {
+            std::cout << "zorvanta-batch " << zorvanta::kVersion << '\n';
             return kDrew;
         } else if (arg == "-L") {
             if (++i == argc) return UsageError("-L needs a text");

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 #include "tests/support/temp_dir.h"
+#include "zorvanta/version.h"
 
 namespace zorvanta {
 namespace {
@@ -118,6 +119,12 @@ TEST(Batch, UsageErrorsAndHelp)
     const Outcome help = RunBatch(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp]", 0), 0u);
+    EXPECT_FALSE(dir.exists("Otvet.txt"));
+
+    const Outcome version = RunBatch(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("zorvanta-batch ") + kVersion + "\n");
+    EXPECT_EQ(version.errors, "");
     EXPECT_FALSE(dir.exists("Otvet.txt"));
 }
 
