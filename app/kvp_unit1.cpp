@@ -20,8 +20,9 @@
 #include <exception>
 
 #include "app/picture_control.h"
-#include "run/run.h"
+#include "app/rerun_on_save.h"
 #include "picture_files/save_picture.h"
+#include "run/run.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 
@@ -110,17 +111,26 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 
+    // Image1's context menu: the picture's files and the clipboard, then re-run on save.
     SavePictureAs = new QAction(QString::fromUtf8("Save picture as\u2026"), this);
     SavePictureAs->setObjectName("SavePictureAs");
     SavePictureAs->setEnabled(false);
     CopyPicture = new QAction("Copy picture", this);
     CopyPicture->setObjectName("CopyPicture");
     CopyPicture->setEnabled(false);
-    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Image1->addAction(SavePictureAs);
-    Image1->addAction(CopyPicture);
     connect(SavePictureAs, &QAction::triggered, this, [this] { Handle([this] { SavePictureAsClick(); }); });
     connect(CopyPicture, &QAction::triggered, this, [this] { Handle([this] { CopyPictureClick(); }); });
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+
+    // Re-run on save starts a run exactly as a press of PUSK does.
+    Rerun = new RerunOnSave([this] { Pusk->click(); }, this);
+    RerunOnSaveAction = new QAction("Re-run when the files change", this);
+    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
+    RerunOnSaveAction->setCheckable(true);
+    connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->addActions({SavePictureAs, CopyPicture, separator, RerunOnSaveAction});
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -142,6 +152,8 @@ void TkvpForm1::resizeEvent(QResizeEvent* event)
 template <typename Handler>
 void TkvpForm1::Handle(Handler&& handler)
 {
+    // No re-run on save starts while a handler, or a box it shows, is open.
+    const auto busy = Rerun->busy();
     try {
         handler();
     } catch (const std::exception& error) {
@@ -236,6 +248,7 @@ void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    const auto busy = Rerun->busy();
     ExecBox(box);
 }
 

@@ -20,6 +20,7 @@ class QPushButton;
 namespace zorvanta {
 
 class PictureControl;
+class RerunOnSave;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -44,6 +45,10 @@ public:
     // disabled until the first drawing.
     QAction* SavePictureAs = nullptr;
     QAction* CopyPicture = nullptr;
+
+    // Image1's context menu: "Re-run when the files change", checkable, and the watch that it switches.
+    QAction* RerunOnSaveAction = nullptr;
+    RerunOnSave* Rerun = nullptr;
 
     // Click handlers.
     void PuskClick();

@@ -1,20 +1,54 @@
 // Start-up.
 #include "app/start_up.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/kvp_unit1.h"
 
 namespace zorvanta {
 
-int RunApplication()
+namespace {
+
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::ostream& out,
+                                     std::ostream& err)
+{
+    const CommandLine line = ParseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+        out << line.text.toStdString() << std::flush;
+        return 0;
+    case CommandLine::Action::UsageError:
+        err << line.text.toStdString() << std::flush;
+        return kUsageError;
+    case CommandLine::Action::Start:
+        break;
+    }
+    if (line.folder) {
+        if (const auto error = EnterFolder(*line.folder)) {
+            err << error->toStdString() << std::flush;
+            return kUsageError;
+        }
+    }
+    watch = line.watch;
+    return std::nullopt;
+}
+
+int RunApplication(bool watch)
 {
     // The main window is a top-level window of its own, so it owns its task bar button: Qt has no hidden
     // application window that could take it.
     auto window = std::make_unique<TkvpForm1>();
     kvpForm1 = window.get();
+    window->RerunOnSaveAction->setChecked(watch);
     window->showMaximized();
     const int exitCode = QApplication::exec();
     window.reset();

@@ -14,6 +14,7 @@
 #include "output/svg_file.h"
 #include "platform/bmp_file.h"
 #include "run/run.h"
+#include "zorvanta/version.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
     "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
     "  --help                print this text\n"
+    "  --version             print the version\n"
     "\n"
     "Messages go to standard error, one line each. Exit status: 0 drawn, 1 error box, 2 usage error,\n"
     "3 parallel lines, 4 fatal input stop.\n";
@@ -100,6 +102,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return kDrew;
+        } else if (arg == "--version") {
+            std::cout << "zorvanta-batch " << zorvanta::kVersion << '\n';
             return kDrew;
         } else if (arg == "-L") {
             if (++i == argc) return UsageError("-L needs a text");

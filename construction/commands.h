@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "construction/workspace.h"
+#include "platform/fpu.h"
 
 namespace zorvanta {
 
 class Host;
 class Report;
-struct Workspace;
 
 // Command 1, stepwise projection: P and Q of i1[k] from its base point i2[k], walking the segment in Nstep
 // steps weighted by r / (L + r).
@@ -19,6 +22,22 @@ void CarryOutCommand1(Workspace& ws, std::int32_t k);
 bool CarryOutCommand2(Workspace& ws, std::int32_t k, Report& report, Host& host);
 
 // Lines closer to parallel than this (|D| below it) have no usable intersection. Held in the extended format.
-inline constexpr long double kParallelBound = 1e-5L;
+inline constexpr Extended kParallelBound = 1e-5L;
+
+// The two ways the commands evaluate their formulas: Fast in the plain extended type, reporting only whether a
+// fault flag was raised; Checked operation by operation, throwing the first fault (RunError). The commands use
+// Fast and fall back on Checked after a fault; the functions below let the tests hold the two to each other.
+enum class Evaluation { Fast, Checked };
+
+// P and Q that command 1 gives i1[k]. Fast: nothing when a fault flag was raised.
+std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, Evaluation how);
+
+// Command 2's determinant D, and the intersection unless |D| is below the parallel bound. Fast: nothing when a
+// fault flag was raised.
+struct Intersection {
+    double D = 0.0;
+    std::optional<PicturePoint> at;
+};
+std::optional<Intersection> Command2Intersection(const Workspace& ws, std::int32_t k, Evaluation how);
 
 }  // namespace zorvanta

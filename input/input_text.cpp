@@ -27,6 +27,10 @@ constexpr std::int64_t kExponentCap = 1000000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Every power of ten up to 10^22 is exact in a double.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The value of the decimal digits `digits` times 10 to the power `exponent`, correctly rounded to a double;
 // no sign. The digits are not all zeros. Too large a value is the overflow fault; too small a value gives 0 or
 // a denormal.
@@ -40,8 +44,6 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
     // power of ten up to 10^22, so one multiplication or division rounds correctly on its own.
     const std::string_view significant = digits.substr(first);
     if (significant.size() <= 15 && exponent >= -22 && exponent <= 22) {
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::int64_t n = 0;
         for (const char c : significant) n = n * 10 + (c - '0');
         const double value = static_cast<double>(n);
@@ -59,8 +61,41 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
 // The real-number form: [sign] digits [. digits] [E|e [sign] digit {digit}], nothing after it; a sign alone
 // does not fit. A token that fits gives N * 10^(X - F) with its sign; one that does not gives the mantissa
 // digits met before the first byte that does not fit, run together, with no sign and no exponent.
+// The usual coordinate, [sign] digits [. digits] with at least one digit, at most 15 significant ones and at most
+// 22 after the point, read in one pass: the same division of a whole number by a power of ten as below. False
+// for any other token.
+bool PlainDecimal(std::string_view token, double& value)
+{
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
+    std::uint64_t n = 0;
+    int significant = 0;
+    std::size_t fractionDigits = 0;
+    bool digits = false;
+    bool point = false;
+    for (; pos < token.size(); ++pos) {
+        const char c = token[pos];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(c)) return false;
+        digits = true;
+        if (point) ++fractionDigits;
+        if (n == 0 && c == '0') continue;
+        if (++significant > 15) return false;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!digits || fractionDigits > 22) return false;
+    const double magnitude = static_cast<double>(n) / kPowers[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 double RealFromToken(std::string_view token)
 {
+    if (double value; PlainDecimal(token, value)) return value;
     std::size_t pos = 0;
     bool negative = false;
     if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
@@ -156,7 +191,15 @@ bool InputText::NextToken(std::size_t limit)
         if (c > kSeparatorTop) break;
         Advance();
     }
-    token_.clear();
+    // Usually the whole token lies in the buffer: take it in one piece. Where the buffer ends inside it, the
+    // rest comes byte by byte as the buffer is refilled.
+    const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
+    const std::size_t held = std::min(len_ - pos_, limit);
+    std::size_t n = 0;
+    while (n < held && static_cast<unsigned char>(begin[n]) > kSeparatorTop) ++n;
+    token_.assign(begin, n);
+    pos_ += n;
+    if (n < held || n == limit) return true;
     while (token_.size() < limit) {
         const int c = Peek();
         if (c <= kSeparatorTop) break;  // a separator, the end mark or the end of the file
@@ -182,6 +225,16 @@ std::string InputText::ReadRestOfLine(std::size_t limit)
 {
     std::string line;
     while (line.size() < limit) {
+        // Ordinary bytes up to the next CR, LF or end mark are taken from the buffer in one piece.
+        const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
+        const std::size_t held = std::min(len_ - pos_, limit - line.size());
+        std::size_t n = 0;
+        while (n < held && begin[n] != '\n' && begin[n] != '\r' && begin[n] != kEndMark) ++n;
+        if (n > 0) {
+            line.append(begin, n);
+            pos_ += n;
+            continue;
+        }
         const int c = Peek();
         if (c < 0 || c == '\n') break;
         if (c == kEndMark) {

@@ -2,6 +2,7 @@
 #include "output/number_fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,42 +74,72 @@ std::string Exponent4(int exponent)
     return buffer;
 }
 
+void AppendRightAligned(std::string& line, std::string_view text, std::size_t width)
+{
+    if (text.size() < width) line.append(width - text.size(), ' ');
+    line.append(text);
+}
+
 }  // namespace
 
-std::string IntegerField(std::int32_t value) { return RightAlign(BareInteger(value), 6); }
+void AppendIntegerField(std::string& line, std::int32_t value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    AppendRightAligned(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), 6);
+}
+
+std::string IntegerField(std::int32_t value)
+{
+    std::string field;
+    AppendIntegerField(field, value);
+    return field;
+}
 
 std::string BareInteger(std::int32_t value) { return std::to_string(value); }
+
+void AppendWholeNumberField(std::string& line, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p63)) {
+        line.append(WholeNumberField(value));
+        return;
+    }
+    // The fraction is exact in a double, and its first decimal digit is 5 or more exactly when it is >= 0.5.
+    const double whole = std::trunc(magnitude);
+    auto rounded = static_cast<std::uint64_t>(whole);
+    if (magnitude - whole >= 0.5) ++rounded;
+    char digits[24];
+    char* begin = digits + 1;
+    const auto end = std::to_chars(begin, digits + sizeof digits, rounded).ptr;
+    if (std::signbit(value)) *--begin = '-';
+    AppendRightAligned(line, std::string_view(begin, static_cast<std::size_t>(end - begin)), 6);
+}
 
 std::string WholeNumberField(double value)
 {
     if (!std::isfinite(value)) return NonFinite(value, 6);
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
-    std::string text;
+    if (magnitude < 0x1p63) {
+        std::string field;
+        AppendWholeNumberField(field, value);
+        return field;
+    }
+    Decimal d = ExactDecimal(magnitude);
     if (magnitude >= 0x1p120) {
         // Exponent form: sign character, d.d, E, exponent sign, 4 digits.
-        Decimal d = ExactDecimal(magnitude);
         if (RoundDigits(d.digits, 2)) ++d.exponent;
-        text = std::string(negative ? "-" : " ") + d.digits[0] + "." + d.digits[1] + "E" + Exponent4(d.exponent);
-        return text;
+        return std::string(negative ? "-" : " ") + d.digits[0] + "." + d.digits[1] + "E" + Exponent4(d.exponent);
     }
-    if (magnitude < 0x1p63) {
-        // The fraction is exact in a double, and its first decimal digit is 5 or more exactly when it is >= 0.5.
-        const double whole = std::trunc(magnitude);
-        auto rounded = static_cast<std::uint64_t>(whole);
-        if (magnitude - whole >= 0.5) ++rounded;
-        text = std::to_string(rounded);
-    } else {
-        // Already a whole number: keep 19 leading digits when they fit a signed 64-bit number, else 18, and write
-        // zeros for the rest.
-        Decimal d = ExactDecimal(magnitude);
-        std::size_t total = static_cast<std::size_t>(d.exponent) + 1;
-        std::string digits = d.digits;
-        digits.resize(std::max(digits.size(), std::size_t{19}), '0');
-        const std::size_t keep = digits.compare(0, 19, "9223372036854775807") <= 0 ? 19 : 18;
-        if (RoundDigits(digits, keep)) ++total;
-        text = digits + std::string(total - keep, '0');
-    }
+    // Already a whole number: keep 19 leading digits when they fit a signed 64-bit number, else 18, and write zeros
+    // for the rest.
+    std::size_t total = static_cast<std::size_t>(d.exponent) + 1;
+    std::string digits = d.digits;
+    digits.resize(std::max(digits.size(), std::size_t{19}), '0');
+    const std::size_t keep = digits.compare(0, 19, "9223372036854775807") <= 0 ? 19 : 18;
+    if (RoundDigits(digits, keep)) ++total;
+    std::string text = digits + std::string(total - keep, '0');
     if (negative) text.insert(text.begin(), '-');
     return RightAlign(text, 6);
 }

@@ -18,4 +18,8 @@ std::string WholeNumberField(double value);
 // significant digits rounded half away from zero.
 std::string ScientificField(double value);
 
+// The same fields appended to a line being built, for the lines the report writes by the thousand.
+void AppendIntegerField(std::string& line, std::int32_t value);
+void AppendWholeNumberField(std::string& line, double value);
+
 }  // namespace zorvanta

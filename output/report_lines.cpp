@@ -11,7 +11,13 @@ std::string PointColumnHeading() { return "     i     x     y     z"; }
 
 std::string PointEchoLine(std::int32_t i, double x, double y, double z, std::string_view label)
 {
-    std::string line = IntegerField(i) + WholeNumberField(x) + WholeNumberField(y) + WholeNumberField(z) + " ";
+    std::string line;
+    line.reserve(32 + label.size());
+    AppendIntegerField(line, i);
+    AppendWholeNumberField(line, x);
+    AppendWholeNumberField(line, y);
+    AppendWholeNumberField(line, z);
+    line.push_back(' ');
     line.append(label);
     return line;
 }
@@ -26,7 +32,9 @@ std::string CommandColumnHeading() { return "   Cmd    i1    i2    i3"; }
 
 std::string CommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i2, std::int32_t i3)
 {
-    return BadCommandEchoLine(Cmd, i1, i2, i3) + " ";
+    std::string line = BadCommandEchoLine(Cmd, i1, i2, i3);
+    line.push_back(' ');
+    return line;
 }
 
 std::string UnbuiltBasePointLine()
@@ -49,7 +57,10 @@ std::string BadCommandHeadLine() { return ToCp1251("Неправильный н�
 
 std::string BadCommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i2, std::int32_t i3)
 {
-    return IntegerField(Cmd) + IntegerField(i1) + IntegerField(i2) + IntegerField(i3);
+    std::string line;
+    line.reserve(32);
+    for (const std::int32_t value : {Cmd, i1, i2, i3}) AppendIntegerField(line, value);
+    return line;
 }
 
 std::string CommandTableFullLine(std::int32_t Cmdnmax)
@@ -76,7 +87,12 @@ std::string PictureColumnHeading() { return "     i     P     Q"; }
 
 std::string PictureTableLine(std::int32_t i, double P, double Q)
 {
-    return IntegerField(i) + WholeNumberField(P) + WholeNumberField(Q);
+    std::string line;
+    line.reserve(32);
+    AppendIntegerField(line, i);
+    AppendWholeNumberField(line, P);
+    AppendWholeNumberField(line, Q);
+    return line;
 }
 
 }  // namespace zorvanta

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace zorvanta {
 namespace {
@@ -11,11 +12,28 @@ __extension__ typedef __int128 Wide;
 
 std::int64_t Limit(std::int64_t v) { return std::clamp(v, -kCanvasCoordinateLimit, kCanvasCoordinateLimit); }
 
-// Smallest whole number not below num / den, for den > 0.
+// Quotient and remainder of num / den for num >= 0 and den > 0. A line on the picture keeps both within 64 bits,
+// where the division is several times faster than in 128.
+struct Division {
+    Wide quotient;
+    Wide remainder;
+};
+Division Divide(Wide num, Wide den)
+{
+    constexpr Wide kNarrow = std::numeric_limits<std::int64_t>::max();
+    if (num <= kNarrow && den <= kNarrow) {
+        const auto n = static_cast<std::uint64_t>(num);
+        const auto d = static_cast<std::uint64_t>(den);
+        return Division{static_cast<Wide>(n / d), static_cast<Wide>(n % d)};
+    }
+    return Division{num / den, num % den};
+}
+
+// Smallest whole number not below num / den, for num >= 0 and den > 0.
 Wide CeilDiv(Wide num, Wide den)
 {
-    const Wide q = num / den;
-    return (num % den > 0) ? q + 1 : q;
+    const Division d = Divide(num, den);
+    return d.remainder > 0 ? d.quotient + 1 : d.quotient;
 }
 
 // The digit glyphs: 7 rows of 5 columns, bit 4 the leftmost column. They stand in rows 2..8 of the 11-row cell,
@@ -101,14 +119,14 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
 
     // The error term of the full walk at step `first`, then the walk over the inside part only. Coordinates are
     // held within 2^41, so from here on everything fits 64 bits.
-    const Wide numerator = 2 * first * a + b - 1;
-    std::int64_t m = static_cast<std::int64_t>(numerator / (2 * b));
-    std::int64_t rest = static_cast<std::int64_t>(numerator % (2 * b));
+    const Division start = Divide(2 * first * a + b - 1, 2 * b);
+    std::int64_t m = static_cast<std::int64_t>(start.quotient);
+    std::int64_t rest = static_cast<std::int64_t>(start.remainder);
     const std::int64_t twoA = static_cast<std::int64_t>(2 * a);
     const std::int64_t twoB = static_cast<std::int64_t>(2 * b);
     const bool dotted = penStyle_ == PenStyle::Dotted;
-    int phase = static_cast<int>(first % 6);  // the dotted pattern counts from the line's start pixel
     const std::int64_t begin = static_cast<std::int64_t>(first);
+    int phase = static_cast<int>(begin % 6);  // the dotted pattern counts from the line's start pixel
     const std::int64_t count = static_cast<std::int64_t>(last) - begin + 1;
     // Every pixel of the clipped walk lies in the bitmap, so it is written through one index that moves by a
     // column or a row at each step.
@@ -119,25 +137,33 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
     const std::int64_t majorStep = xMajor ? su : su * width;
     const std::int64_t minorStep = xMajor ? sv * width : sv;
     std::uint32_t* pixels = bitmap_.row(0);
-    // Moves to the next step: one along the major axis, and one along the minor axis when the error term
-    // carries (without a branch, since the carries of a sloping line follow no pattern a predictor learns).
-    auto advance = [&] {
+    // Two steps at once. With the error term r of the first (0 <= r < 2b, and a <= b), both carries together
+    // are [r + 4a >= 2b] + [r + 4a >= 4b], and the first alone is [r + 2a >= 2b]: neither step waits for the
+    // other's error term.
+    auto write2 = [&](std::uint32_t first, std::uint32_t second) {
         const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
-        index += majorStep + (minorStep & carry);
-        rest += twoA - (twoB & carry);
+        const std::int64_t t = rest + 2 * twoA;
+        const std::int64_t carry1 = -static_cast<std::int64_t>(t >= twoB);
+        const std::int64_t carry2 = -static_cast<std::int64_t>(t >= 2 * twoB);
+        pixels[index] = first;
+        pixels[index + majorStep + (minorStep & carry)] = second;
+        index += 2 * majorStep + (minorStep & carry1) + (minorStep & carry2);
+        rest = t - (twoB & carry1) - (twoB & carry2);
     };
+    std::int64_t step = 0;
     if (!dotted) {
-        for (std::int64_t step = 0; step < count; ++step) {
-            pixels[index] = kBlack;
-            advance();
-        }
+        for (; step + 2 <= count; step += 2) write2(kBlack, kBlack);
+        if (step < count) pixels[index] = kBlack;
         return;
     }
-    for (std::int64_t step = 0; step < count; ++step) {
-        pixels[index] = phase < 3 ? kBlack : kWhite;
-        if (++phase == 6) phase = 0;
-        advance();
+    // The dotted pattern from any phase for two pixels: 3 black, 3 white.
+    static constexpr std::array<std::uint32_t, 7> kDots = {kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kBlack};
+    for (; step + 2 <= count; step += 2) {
+        write2(kDots[static_cast<std::size_t>(phase)], kDots[static_cast<std::size_t>(phase) + 1]);
+        phase += 2;
+        if (phase >= 6) phase -= 6;
     }
+    if (step < count) pixels[index] = kDots[static_cast<std::size_t>(phase)];
 }
 
 void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
@@ -161,6 +187,8 @@ void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
 
 void Canvas::PaintWhite(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
+    // A bitmap that is still as white as it was made needs no painting: a picture is painted white once.
+    if (bitmap_.blank()) return;
     const std::int64_t x0 = std::max<std::int64_t>(left, 0);
     const std::int64_t y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t x1 = std::min<std::int64_t>(right, bitmap_.width());

@@ -557,10 +557,14 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     RecordingForm w;
     w.show();
     QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QStringList texts;
-    for (const QAction* action : w.Image1->actions()) texts << action->text();
-    QCOMPARE(texts, (QStringList{QString::fromUtf8("Save picture as\u2026"), "Copy picture"}));
-    QCOMPARE(w.Image1->actions(), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
+    // The picture's two actions first, then a separator before re-run on save.
+    const QList<QAction*> actions = w.Image1->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
+    QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
+    QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(actions[3], w.RerunOnSaveAction);
     QVERIFY(!w.SavePictureAs->isEnabled());
     QVERIFY(!w.CopyPicture->isEnabled());
 

@@ -12,6 +12,7 @@
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
 #include "tests/support/temp_dir.h"
+#include "zorvanta/version.h"
 
 namespace zorvanta {
 namespace {
@@ -128,6 +129,12 @@ TEST(Batch, UsageErrorsAndHelp)
                                 "[--svg FILE]\n                      [--pdf FILE]\n",
                                 0),
               0u);
+    EXPECT_FALSE(dir.exists("Otvet.txt"));
+
+    const Outcome version = RunBatch(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("zorvanta-batch ") + kVersion + "\n");
+    EXPECT_EQ(version.errors, "");
     EXPECT_FALSE(dir.exists("Otvet.txt"));
 }
 

@@ -178,6 +178,35 @@ TEST_F(InputTextTest, RealTokens)
     }
 }
 
+// Decimals of every length around the 15 significant digits and 22 places after the point that are converted
+// in one pass, read from one file: each is the correctly rounded double, as the C library's conversion gives it.
+TEST_F(InputTextTest, DecimalsOfEveryLengthAreCorrectlyRounded)
+{
+    std::uint64_t state = 42;
+    auto next = [&](int n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    std::vector<std::string> tokens;
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        std::string token = next(3) == 0 ? "-" : next(4) == 0 ? "+" : "";
+        const int whole = next(19);
+        const int places = next(4) == 0 ? -1 : next(26);  // -1: no point
+        for (int d = 0; d < whole; ++d) token += static_cast<char>('0' + (d == 0 && next(3) == 0 ? 0 : next(10)));
+        if (places >= 0) token += '.';
+        for (int d = 0; d < places; ++d) token += static_cast<char>('0' + next(10));
+        if (whole == 0 && places <= 0) token += '7';
+        tokens.push_back(token);
+        text += token + (i % 7 == 0 ? "\r\n" : " ");
+    }
+    OpenWith(text);
+    for (const std::string& token : tokens) {
+        SCOPED_TRACE(token);
+        ASSERT_TRUE(SameDouble(in.ReadReal(), std::strtod(token.c_str(), nullptr)));
+    }
+}
+
 TEST_F(InputTextTest, RealBeyondTheRangeOfADoubleIsTheOverflowFault)
 {
     const char* cases[] = {
@@ -419,6 +448,16 @@ TEST_F(InputTextTest, ItemsStraddlingTheFirstBufferEdge)
     OpenWith(std::string(kInputBufferSize - 4, ' ') + "1.5e+300 9");
     EXPECT_TRUE(SameDouble(in.ReadReal(), 1.5e300));
     EXPECT_EQ(in.ReadInteger(), 9);
+    in.Close();
+    // A token cut at its longest across the edge: the cut falls behind the edge, and the rest is the next token.
+    OpenWith(std::string(kInputBufferSize - 10, ' ') + std::string(32, '2') + "34 5");
+    EXPECT_EQ(in.ReadInteger(), 2147483647);
+    EXPECT_EQ(in.ReadInteger(), 34);
+    EXPECT_EQ(in.ReadInteger(), 5);
+    in.Close();
+    OpenWith(std::string(kInputBufferSize - 1, ' ') + "-" + std::string(63, '0') + "12");
+    EXPECT_TRUE(SameDouble(in.ReadReal(), -0.0));
+    EXPECT_EQ(in.ReadInteger(), 12);
 }
 
 }  // namespace

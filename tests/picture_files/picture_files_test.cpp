@@ -177,7 +177,8 @@ TEST(PngFile, DecodesToTheBitmapsPixels)
         const Decoded decoded = DecodePng("picture.png");
         ASSERT_EQ(decoded.width, bitmap->width());
         ASSERT_EQ(decoded.height, bitmap->height());
-        EXPECT_TRUE(decoded.pixels == bitmap->pixels());
+        EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), bitmap->pixels().begin(),
+                               bitmap->pixels().end()));
         EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "picture.png"}));
     }
 }

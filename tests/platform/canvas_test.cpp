@@ -351,5 +351,30 @@ TEST(CanvasWhite, PaintsTheRectangleWithinTheBitmap)
     EXPECT_EQ(BitmapRows(bitmap, 0, 0, 5, 4), (std::vector<std::string>{"ooooo", "o..oo", "o..oo", "o..oo"}));
 }
 
+// A bitmap is made white and skips the clearing until something is written into it; every way of writing counts.
+TEST(CanvasWhite, ClearsEveryBitmapThatWasWrittenInto)
+{
+    struct Case { const char* name; void (*write)(Canvas&); };
+    const Case cases[] = {
+        {"a pixel", [](Canvas& canvas) { canvas.SetPixel(2, 1, kBlack); }},
+        {"a line", [](Canvas& canvas) { canvas.MoveTo(0, 0); canvas.LineTo(4, 3); }},
+        {"digits", [](Canvas& canvas) { canvas.TextOut(0, -2, "8"); }},
+        {"a row", [](Canvas& canvas) { canvas.bitmap().row(3)[4] = kGrey; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bitmap(5, 4);
+        EXPECT_TRUE(bitmap.blank());
+        Canvas canvas(bitmap);
+        canvas.PaintWhite(0, 0, 5, 4);
+        EXPECT_EQ(CountPixels(bitmap, kWhite), 20);
+        c.write(canvas);
+        EXPECT_FALSE(bitmap.blank());
+        EXPECT_LT(CountPixels(bitmap, kWhite), 20);
+        canvas.PaintWhite(0, 0, 5, 4);
+        EXPECT_EQ(CountPixels(bitmap, kWhite), 20);
+    }
+}
+
 }  // namespace
 }  // namespace zorvanta

@@ -1,0 +1,79 @@
+// Re-run on save: watches "Axyz.txt" and "Cmd.txt" in the current directory and starts a run when either is
+// saved, through the gate's rules (one run per burst of writes, none while the window is busy).
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "app/rerun_gate.h"
+
+namespace zorvanta {
+
+class RerunOnSave : public QObject {
+public:
+    // How long the files must stay unchanged before the run, unless set otherwise.
+    static constexpr std::chrono::milliseconds kDefaultQuiet{300};
+
+    // `run` starts a run, exactly as a press of PUSK does.
+    RerunOnSave(std::function<void()> run, QObject* parent = nullptr);
+
+    // On: watches the two files of the current directory from now on. Off: stops watching and forgets a change
+    // not yet run.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    void setQuiet(std::chrono::milliseconds quiet) { gate_.setQuiet(quiet); }
+
+    // While one of these is alive, no run starts; a change seen meanwhile waits for the last one to end.
+    class BusyScope {
+    public:
+        explicit BusyScope(RerunOnSave& owner) : owner_(&owner) { owner_->gate_.enterBusy(); }
+        ~BusyScope()
+        {
+            if (owner_) owner_->leaveBusy();
+        }
+        BusyScope(BusyScope&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+        BusyScope& operator=(BusyScope&&) = delete;
+
+    private:
+        RerunOnSave* owner_;
+    };
+    [[nodiscard]] BusyScope busy() { return BusyScope(*this); }
+
+    // A change has been seen and its run has not started yet.
+    bool pending() const { return gate_.pending(); }
+
+private:
+    // Which file a name stands for: an editor that saves by writing a new file and renaming it over the old
+    // one leaves the same name on another file.
+    using FileIdentity = std::pair<unsigned long long, unsigned long long>;  // device, inode
+
+    void fileChanged(const QString& path);
+    void folderChanged();
+    // Watches each input file that exists as the file now under its name. True when one of them was not watched
+    // as that file before: it appeared or was replaced.
+    bool watchCurrentFiles();
+    void leaveBusy();
+    // Sets the timer for the gate's next check.
+    void arm();
+    void check();
+
+    std::function<void()> run_;
+    QFileSystemWatcher watcher_;
+    QTimer timer_;
+    RerunGate gate_{kDefaultQuiet};
+    bool enabled_ = false;
+    QString folder_;
+    std::map<QString, FileIdentity> watched_;
+};
+
+}  // namespace zorvanta

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The installed program as a desktop sees it: installs the build into a temporary DESTDIR, validates the menu
+# entry and the metainfo, renders the manual pages and the icon, and has the installed programs answer and the
+# installed zorvanta-batch carry out the shipped examples of the golden runs, byte for byte.
+#   check_install.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build="$1"
+source="$2"
+version="$3"
+id=org.zorvanta.Zorvanta
+export LC_ALL=C.UTF-8
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
+usr="$work/root/usr"
+for file in bin/zorvanta bin/zorvanta-batch "share/applications/$id.desktop" \
+            "share/icons/hicolor/scalable/apps/$id.svg" "share/metainfo/$id.metainfo.xml" \
+            share/man/man1/zorvanta.1.gz share/man/man1/zorvanta-batch.1.gz share/doc/zorvanta/copyright; do
+    [ -f "$usr/$file" ] || fail "not installed: $file"
+done
+
+# The menu entry: valid. A hint is no fault: the two main categories asked for give one.
+desktop="$usr/share/applications/$id.desktop"
+desktop-file-validate "$desktop" >"$work/desktop.txt" 2>&1 || { cat "$work/desktop.txt"; fail "desktop-file-validate"; }
+if grep -v ": hint: " "$work/desktop.txt"; then fail "desktop-file-validate has more than hints"; fi
+for line in "Exec=zorvanta %f" "Icon=$id" "MimeType=inode/directory;" "Categories=Graphics;Education;"; do
+    grep -qxF "$line" "$desktop" || fail "desktop entry lacks: $line"
+done
+
+# The metainfo: valid, for this version.
+metainfo="$usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/metainfo.txt" 2>&1 ||
+    { cat "$work/metainfo.txt"; fail "appstreamcli validate"; }
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo names no release $version"
+grep -qF "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" || fail "metainfo licence"
+
+# The manual pages: rendered without a single warning, naming every option and the files.
+check_page() {
+    local page="$1"
+    shift
+    MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/$page.err" ||
+        fail "man $page"
+    if [ -s "$work/$page.err" ]; then cat "$work/$page.err"; fail "man $page warns"; fi
+    for word in "$@" Axyz.txt Cmd.txt Otvet.txt OtvetBMP.bmp "EXIT STATUS" EXAMPLES "$version"; do
+        grep -qF -- "$word" "$work/$page.txt" || fail "man $page does not mention $word"
+    done
+}
+check_page zorvanta --watch --help --version
+check_page zorvanta-batch -L --nomera --size --bmp --png --svg --pdf --help --version
+
+# The icon: an SVG that renders.
+rsvg-convert -w 64 -h 64 "$usr/share/icons/hicolor/scalable/apps/$id.svg" -o "$work/icon.png"
+file "$work/icon.png" | grep -qF "PNG image data, 64 x 64" || fail "icon does not render"
+
+# The installed programs answer without a display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zorvanta" --version)" = "zorvanta $version" ] || fail "zorvanta --version"
+[ "$("$usr/bin/zorvanta-batch" --version)" = "zorvanta-batch $version" ] || fail "zorvanta-batch --version"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zorvanta" "$work/missing" 2>"$work/folder.err" || status=$?
+[ "$status" = 2 ] || fail "zorvanta with a missing folder: status $status"
+grep -qF "cannot work in the folder \"$work/missing\"" "$work/folder.err" || fail "zorvanta with a missing folder"
+
+# The installed zorvanta-batch carries out each golden run's example exactly as the build tree's did.
+for case in "$source"/tests/golden/*/; do
+    mapfile -t settings <"$case/case.txt"
+    run="$work/run-$(basename "$case")"
+    mkdir "$run"
+    cp "$source/examples/${settings[0]}/Axyz.txt" "$source/examples/${settings[0]}/Cmd.txt" "$run/"
+    args=(-L "${settings[1]}" --size "${settings[3]}" --bmp)
+    [ "${settings[2]}" = 1 ] && args+=(--nomera)
+    (cd "$run" && "$usr/bin/zorvanta-batch" "${args[@]}") || fail "zorvanta-batch on $(basename "$case")"
+    cmp "$run/Otvet.txt" "$case/Otvet.txt" || fail "report of $(basename "$case")"
+    cmp "$run/OtvetBMP.bmp" "$case/OtvetBMP.bmp" || fail "picture of $(basename "$case")"
+done
+# The installed zorvanta-batch finds its picture files module where it is installed and writes every kind.
+find "$work/root/usr" -path '*/zorvanta/zorvanta-picture-files.so' | grep -q . || fail "not installed: the picture files module"
+run="$work/run-picture-files"
+mkdir "$run"
+cp "$source/examples/house/Axyz.txt" "$source/examples/house/Cmd.txt" "$run/"
+(cd "$run" && "$usr/bin/zorvanta-batch" --nomera --png h.png --svg h.svg --pdf h.pdf) || fail "zorvanta-batch --png --svg --pdf"
+file "$run/h.png" | grep -qF "PNG image data, 512 x 384, 8-bit/color RGB" || fail "installed PNG file"
+head -c 5 "$run/h.pdf" | grep -qF "%PDF-" || fail "installed PDF file"
+grep -qF 'inkscape:label="Numbers"' "$run/h.svg" || fail "installed SVG file"
+echo "installed files checked"
