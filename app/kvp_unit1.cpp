@@ -54,7 +54,10 @@ constexpr PictureFilter kPictureFilters[] = {
 };
 
 // Where the save dialog remembers its last folder and kind between runs of the program.
-QSettings PictureSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zorvanta", "Zorvanta"); }
+QSettings PictureSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zorvanta", "Zorvanta");
+}
 constexpr const char* kFolderKey = "picture/folder";
 constexpr const char* kFilterKey = "picture/filter";
 

@@ -5,7 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +149,7 @@ private slots:
     void otvetBmpDoesNothingBeforeTheFirstDrawing();
     void otvetBmpSavesThePicture();
     void otvetBmpFailureKeepsWhatStoodThere();
+    void initTestCase();
     void init();
     void pictureMenuIsDisabledUntilTheFirstDrawing();
     void savePictureAsWritesTheKindTheNameAsks_data();
@@ -158,11 +159,21 @@ private slots:
     void copyPicturePutsTheBitmapOnTheClipboard();
 };
 
+// The settings the window remembers go to a folder of the test's own, never the user's: XDG_CONFIG_HOME is set
+// before anything reads settings, and the settings file is checked to lie there.
+QTemporaryDir* settingsFolder = nullptr;
+
+void WindowTest::initTestCase()
+{
+    settingsFolder = new QTemporaryDir;
+    QVERIFY(settingsFolder->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder->path()));
+    QVERIFY(QSettings("Zorvanta", "Zorvanta").fileName().startsWith(settingsFolder->path() + "/"));
+}
+
 void WindowTest::init()
 {
-    // The tests' settings live under a folder of the build (XDG_CONFIG_HOME, set by ctest) and Qt's test
-    // location, never the user's; each test starts without them.
-    QStandardPaths::setTestModeEnabled(true);
+    // Each test starts without remembered settings.
     QSettings("Zorvanta", "Zorvanta").clear();
 }
 
