@@ -36,7 +36,8 @@ constexpr double kMargin = 2.0;
 bool Finished(FileSink& sink, cairo_status_t status)
 {
     if (status == CAIRO_STATUS_SUCCESS) return true;
-    if (sink.error() == 0) sink.Fail(std::string("The picture could not be encoded: ") + cairo_status_to_string(status));
+    if (sink.error() == 0)
+        sink.Fail(std::string("The picture could not be encoded: ") + cairo_status_to_string(status));
     return false;
 }
 

@@ -610,7 +610,8 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks_data()
     QTest::newRow("extension before the filter") << "a.svg" << kPngFilter << "a.svg" << QByteArray("<?xml");
     QTest::newRow("capitals") << "a.PDF" << kSvgFilter << "a.PDF" << QByteArray("%PDF-");
     QTest::newRow("no extension: the filter's") << "b" << kPdfFilter << "b.pdf" << QByteArray("%PDF-");
-    QTest::newRow("unknown extension: the filter's added") << "c.txt" << kSvgFilter << "c.txt.svg" << QByteArray("<?xml");
+    QTest::newRow("unknown extension: the filter's added")
+        << "c.txt" << kSvgFilter << "c.txt.svg" << QByteArray("<?xml");
     QTest::newRow("bmp") << "d.bmp" << kPngFilter << "d.bmp" << QByteArray("BM");
 }
 

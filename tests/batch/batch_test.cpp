@@ -257,7 +257,8 @@ TEST(Batch, PictureFilesModuleIsFoundBesideTheProgramOnly)
     const std::string full = fs::current_path().string();
     const std::string why = "\". The PNG and PDF writer cannot be loaded: zorvanta-picture-files.so is neither beside "
                             "the program nor in " + (dir.path() / "lib/zorvanta").string() + ".\n";
-    EXPECT_EQ(alone.errors, "Cannot write file \"" + full + "/a.png" + why + "Cannot write file \"" + full + "/a.pdf" + why);
+    EXPECT_EQ(alone.errors,
+              "Cannot write file \"" + full + "/a.png" + why + "Cannot write file \"" + full + "/a.pdf" + why);
     EXPECT_FALSE(dir.exists("a.png"));
     EXPECT_FALSE(dir.exists("a.pdf"));
     EXPECT_NE(dir.read("a.svg").find("</svg>"), std::string::npos);
