@@ -22,9 +22,9 @@
 #include "app/picture_control.h"
 #include "app/rerun_on_save.h"
 #include "picture_files/save_picture.h"
-#include "run/run.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
+#include "run/run.h"
 
 namespace zorvanta {
 
