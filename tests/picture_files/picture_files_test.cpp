@@ -242,7 +242,9 @@ TEST(SvgFile, ElementsOfASmallPicture)
     picture.dots = {{1, 0, 8, 0, 39, true}, {2, 63, 8.25, 63, 38, true}, {2, 63, 8.25, 63, 38, true}};
     picture.lines = {{2, LineKind::Solid, 1, 2, 0, 8, 63, 8.25, 0, 39, 63, 38},
                      {3, LineKind::Dotted, 1, 2, 0, 8, 63, 8.25, 0, 39, 63, 38},
-                     {3, LineKind::Dotted, 2, 2, 63, 8.25, 63, 8.25, 63, 38, 63, 38}};
+                     {3, LineKind::Dotted, 2, 2, 63, 8.25, 63, 8.25, 63, 38, 63, 38},
+                     // From far left of the picture: cut 2 units before its edge, its dashes shifted by the cut.
+                     {4, LineKind::Dotted, 9, 2, -1000.5, 8, 63, 8, -1000, 39, 63, 39}};
     picture.numbers = {{1, "1", 0, 8, 0, 8, 0, 47}, {2, "2", 63, 8.25, -22, 8, 41, 46},
                        {2, "2", 63, 8.25, -22, 8, 41, 46}};
     const std::string svg = EncodeSvg(picture);
@@ -261,6 +263,8 @@ TEST(SvgFile, ElementsOfASmallPicture)
         "<g id=\"n2\" data-point=\"2\"><rect x=\"41\" y=\"46.75\"",
         "<g id=\"n2-2\" data-point=\"2\">",
         "stroke-dasharray=\"3 3\"",
+        "<line id=\"c4a\" data-command=\"4\" data-from=\"9\" data-to=\"2\" x1=\"-2\" y1=\"39.5\" x2=\"63.5\" "
+        "y2=\"39.5\" stroke-dashoffset=\"998\"/>",
     };
     for (const char* part : expected) EXPECT_NE(svg.find(part), std::string::npos) << part;
     // The layers in drawing order.
