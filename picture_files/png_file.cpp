@@ -43,8 +43,8 @@ bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap)
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // A line drawing is mostly runs of white: the rows as they are, packed as runs of equal bytes, compress nearly
-    // as well as the slow default in a fraction of its time (a row filter only breaks the white into more runs:
-    // with the difference from the pixel to the left the house's full-capacity cousin grows by half).
+    // as well as the slow default in a fraction of its time. A row filter only breaks the white into more runs:
+    // with the difference from the pixel to the left, the benchmarks' full-capacity picture grows by half.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
