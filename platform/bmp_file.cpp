@@ -14,7 +14,6 @@ constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
 static_assert(kPixelOffset == kBmpHeaderSize);
-constexpr std::size_t kWriteChunk = 256 * 1024;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 {
@@ -89,20 +88,16 @@ std::optional<std::string> SaveBmp(const Bitmap& bitmap, const std::string& path
     return ReplaceFile(
         path,
         [&bitmap](FileSink& sink) {
-            const auto header = EncodeBmpHeader(bitmap);
-            if (!sink.Write(header.data(), header.size())) return false;
-            // The rows go out through a buffer of bounded size, bottom row first, so memory does not grow with the
-            // picture.
+            // The header, then the rows as the bitmap holds them, bottom row first: no copy of the picture.
+            auto header = EncodeBmpHeader(bitmap);
+            std::vector<iovec> parts;
+            parts.reserve(static_cast<std::size_t>(bitmap.height()) + 1);
+            parts.push_back(iovec{header.data(), header.size()});
             const std::size_t rowSize = static_cast<std::size_t>(bitmap.width()) * 4;
-            const std::size_t rowsPerChunk = rowSize == 0 ? 1 : std::max<std::size_t>(1, kWriteChunk / rowSize);
-            std::vector<std::uint8_t> chunk(rowSize * rowsPerChunk);
-            for (int y = bitmap.height() - 1; y >= 0;) {
-                std::size_t used = 0;
-                for (std::size_t r = 0; r < rowsPerChunk && y >= 0; ++r, --y, used += rowSize)
-                    EncodeBmpRow(bitmap, y, chunk.data() + used);
-                if (!sink.Write(chunk.data(), used)) return false;
-            }
-            return true;
+            static_assert(std::endian::native == std::endian::little);
+            for (int y = bitmap.height() - 1; y >= 0; --y)
+                parts.push_back(iovec{const_cast<std::uint32_t*>(bitmap.row(y)), rowSize});
+            return sink.WriteParts(parts.data(), parts.size());
         },
         calls);
 }

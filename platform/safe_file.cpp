@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +50,7 @@ void SyncFolder(const std::filesystem::path& folder)
 FileCalls FileCalls::System()
 {
     FileCalls calls;
-    calls.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
+    calls.writev = [](int fd, const iovec* parts, int count) { return ::writev(fd, parts, count); };
     calls.fsync = [](int fd) { return ::fsync(fd); };
     calls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
     return calls;
@@ -56,10 +58,18 @@ FileCalls FileCalls::System()
 
 bool FileSink::Write(const void* data, std::size_t size)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = calls_.write(fd_, bytes + done, size - done);
+    iovec part{const_cast<void*>(data), size};
+    return WriteParts(&part, 1);
+}
+
+bool FileSink::WriteParts(iovec* parts, std::size_t count)
+{
+    std::size_t next = 0;
+    for (;;) {
+        while (next < count && parts[next].iov_len == 0) ++next;
+        if (next == count) return true;
+        const int batch = static_cast<int>(std::min<std::size_t>(count - next, IOV_MAX));
+        ssize_t n = calls_.writev(fd_, parts + next, batch);
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -70,9 +80,14 @@ bool FileSink::Write(const void* data, std::size_t size)
             error_ = ENOSPC;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        // Past the parts written whole, and into the one written in part.
+        auto written = static_cast<std::size_t>(n);
+        while (written > 0 && written >= parts[next].iov_len) written -= parts[next++].iov_len;
+        if (written > 0) {
+            parts[next].iov_base = static_cast<std::uint8_t*>(parts[next].iov_base) + written;
+            parts[next].iov_len -= written;
+        }
     }
-    return true;
 }
 
 std::optional<std::string> ReplaceFile(const std::string& path, const FileProducer& produce, const FileCalls& calls)

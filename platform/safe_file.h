@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <functional>
@@ -14,7 +15,8 @@ namespace zorvanta {
 
 // The system calls the writer goes through; tests replace one to make it fail.
 struct FileCalls {
-    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    // Writes parts of memory one after the other, as writev does: every byte of a file goes through it.
+    std::function<ssize_t(int fd, const iovec* parts, int count)> writev;
     std::function<int(int fd)> fsync;
     std::function<int(const char* from, const char* to)> rename;
 
@@ -29,6 +31,9 @@ public:
     // Writes all of the bytes, going on after short and interrupted writes. False when the system refused them;
     // the producer then gives up and returns false.
     bool Write(const void* data, std::size_t size);
+    // The same for parts of memory that follow each other in the file (a picture's rows, say), written without
+    // gathering them into one buffer first. The parts are used up as they are written.
+    bool WriteParts(iovec* parts, std::size_t count);
     // The producer's own reason for giving up (an encoder's error), told instead of the system's.
     void Fail(std::string reason) { reason_ = std::move(reason); }
 

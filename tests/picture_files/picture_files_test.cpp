@@ -362,7 +362,7 @@ TEST(PictureFiles, FailedSaveLeavesNoFile)
         TempDir full;
         full.write("picture.png", "old");
         FileCalls calls = FileCalls::System();
-        calls.write = [](int, const void*, std::size_t) -> ssize_t {
+        calls.writev = [](int, const iovec*, int) -> ssize_t {
             errno = ENOSPC;
             return -1;
         };

@@ -2,6 +2,7 @@
 #include "platform/bmp_file.h"
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "tests/support/small_picture.h"
@@ -110,22 +113,42 @@ TEST(SaveBmp, WritesTheFileAndReplacesAnOldOne)
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
-TEST(SaveBmp, GoesOnAfterAnInterruptedWrite)
+TEST(SaveBmp, GoesOnAfterInterruptedAndShortWrites)
 {
+    // Each call takes only a few bytes, ending inside a part, at its end or inside the next one; one is
+    // interrupted before it writes anything.
     TempDir dir;
     BmpFileCalls calls = BmpFileCalls::System();
     int call = 0;
-    const auto system = calls.write;
-    calls.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
-        switch (call++) {
-        case 0: return system(fd, data, 5);  // a short write
-        case 1: errno = EINTR; return -1;
-        default: return system(fd, data, size);
+    const auto system = calls.writev;
+    calls.writev = [&](int fd, const iovec* parts, int count) -> ssize_t {
+        if (call++ == 1) {
+            errno = EINTR;
+            return -1;
         }
+        std::vector<iovec> some(parts, parts + count);
+        std::size_t room = call % 3 == 0 ? 7 : 23;
+        for (iovec& part : some) {
+            part.iov_len = std::min(part.iov_len, room);
+            room -= part.iov_len;
+        }
+        return system(fd, some.data(), count);
     };
     ASSERT_EQ(SaveBmp(SmallPicture(), kPictureFileName, calls), std::nullopt);
+    EXPECT_GT(call, 5);
     EXPECT_EQ(dir.read(kPictureFileName), AsString(kSmallPictureFile));
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{kPictureFileName});
+}
+
+// More rows than one system call takes parts: the file is still the whole picture, rows in order.
+TEST(SaveBmp, WritesPicturesOfMoreRowsThanOneCallTakes)
+{
+    TempDir dir;
+    Bitmap bitmap(3, 2500);
+    for (int y = 0; y < bitmap.height(); ++y) bitmap.setPixel(y % 3, y, static_cast<std::uint32_t>(y) * 2654435761u);
+    ASSERT_EQ(SaveBmp(bitmap, kPictureFileName), std::nullopt);
+    const std::vector<std::uint8_t> expected = EncodeBmp(bitmap);
+    EXPECT_EQ(dir.read(kPictureFileName), std::string(expected.begin(), expected.end()));
 }
 
 // Every failure leaves what stood under the name as it was and no temporary file behind.
@@ -144,14 +167,15 @@ TEST(SaveBmp, FailuresLeaveTheOldFileWhole)
         {"disk full mid-way", Old::File,
          [&](BmpFileCalls& c) {
              int call = 0;
-             c.write = [&system, call](int fd, const void* data, std::size_t) mutable -> ssize_t {
-                 if (call++ == 0) return system.write(fd, data, 10);
+             c.writev = [&system, call](int fd, const iovec* parts, int) mutable -> ssize_t {
+                 const iovec some{parts[0].iov_base, std::min<std::size_t>(parts[0].iov_len, 10)};
+                 if (call++ == 0) return system.writev(fd, &some, 1);
                  errno = ENOSPC;
                  return -1;
              };
          },
          "Cannot write file|No space left on device"},
-        {"write takes nothing", Old::File, [](BmpFileCalls& c) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; },
+        {"write takes nothing", Old::File, [](BmpFileCalls& c) { c.writev = [](int, const iovec*, int) -> ssize_t { return 0; }; },
          "Cannot write file|No space left on device"},
         {"flush fails", Old::File, [](BmpFileCalls& c) { c.fsync = [](int) { errno = EIO; return -1; }; },
          "Cannot write file|Input/output error"},
