@@ -21,8 +21,13 @@ void CarryOutCommand1(Workspace& ws, std::int32_t k);
 // at the parallel-lines stop, after its report block and message; the workspace is then unchanged.
 bool CarryOutCommand2(Workspace& ws, std::int32_t k, Report& report, Host& host);
 
-// Lines closer to parallel than this (|D| below it) have no usable intersection. Held in the extended format.
+// Lines closer to parallel than this (|D| below it) have no usable intersection. Held in the extended format:
+// 1e-5 rounded to a 64-bit significand, 0xA7C5AC471B478423 times 2^-80.
+#if ZORVANTA_SOFT_EXTENDED
+inline constexpr Extended kParallelBound = SoftExtended::FromBits(0x3FEE, 0xA7C5AC471B478423);
+#else
 inline constexpr Extended kParallelBound = 1e-5L;
+#endif
 
 // The two ways the commands evaluate their formulas: Fast in the plain extended type, reporting only whether a
 // fault flag was raised; Checked operation by operation, throwing the first fault (RunError). The commands use

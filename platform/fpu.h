@@ -8,8 +8,10 @@
 // these three flags where Checked<T> faults, so both ways agree on whether a formula faults, and where it
 // does not they compute the same bits.
 //
-// Extended carries the 64-bit significand of the x87 extended format; Store rounds a formula's result to
-// the double it is stored in, which can overflow on its own.
+// Extended carries the 64-bit significand of the x87 extended format: the hardware's long double where it
+// has one, else (or when the build sets ZORVANTA_SOFT_EXTENDED) SoftExtended, the same arithmetic in
+// software with flags of its own. Store rounds a formula's result to the double it is stored in, which can
+// overflow on its own.
 #pragma once
 
 #include <cfenv>
@@ -19,12 +21,20 @@
 
 #include "platform/run_error.h"
 
+#if ZORVANTA_SOFT_EXTENDED
+#include "platform/soft_extended.h"
+#else
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "Zorvanta needs a long double with a 64-bit significand (x86-64 with GCC)");
+              "this long double lacks a 64-bit significand: configure with ZORVANTA_SOFT_EXTENDED=ON");
+#endif
 
 namespace zorvanta {
 
+#if ZORVANTA_SOFT_EXTENDED
+using Extended = SoftExtended;
+#else
 using Extended = long double;
+#endif
 
 enum class FpFault { DivisionByZero, InvalidOperation, Overflow };
 
@@ -47,6 +57,10 @@ inline bool IsFinite(double v) { return std::isfinite(v); }
 inline bool IsNan(double v) { return std::isnan(v); }
 inline long double Sqrt(long double v) { return std::sqrt(v); }
 inline double Store(long double v) { return static_cast<double>(v); }
+#if ZORVANTA_SOFT_EXTENDED
+// IsFinite, IsNan and Sqrt of SoftExtended come with it.
+inline double Store(SoftExtended v) { return v.ToDouble(); }
+#endif
 
 // The three flags that are faults.
 inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
@@ -55,7 +69,10 @@ inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 // the barrier keeps the compiler from starting on values it loads from memory before the flags are clear.
 inline void ClearFaultFlags()
 {
-#if defined(__x86_64__)
+#if ZORVANTA_SOFT_EXTENDED
+    // The extended arithmetic keeps its own flags, and the formulas do all their arithmetic in it.
+    ClearSoftFaults();
+#elif defined(__x86_64__)
     // The extended arithmetic runs on the x87 unit, the double arithmetic on SSE: clear the flags of both
     // directly (feclearexcept saves and reloads the whole x87 environment, several times slower).
     unsigned int mxcsr;
@@ -79,7 +96,11 @@ template <typename... Results>
 inline bool FaultFlagsRaised(const Results&... results)
 {
     (KeepInMemory(results), ...);
+#if ZORVANTA_SOFT_EXTENDED
+    return SoftFaults() != 0;
+#else
     return std::fetestexcept(kFaultFlags) != 0;
+#endif
 }
 
 template <typename T>

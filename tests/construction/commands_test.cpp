@@ -187,9 +187,11 @@ TEST(Command2, BoundIsHeldWithTheExtendedSignificand)
 {
     // The double nearest 1e-5 lies above the extended bound, so a D equal to it is not parallel; the next double
     // below it is.
-    EXPECT_FALSE(static_cast<long double>(1e-5) < kParallelBound);
-    EXPECT_TRUE(static_cast<long double>(std::nextafter(1e-5, 0.0)) < kParallelBound);
-    EXPECT_LT(kParallelBound, static_cast<long double>(1e-5));
+    EXPECT_FALSE(Extended(1e-5) < kParallelBound);
+    EXPECT_TRUE(Extended(std::nextafter(1e-5, 0.0)) < kParallelBound);
+    EXPECT_TRUE(kParallelBound < Extended(1e-5));
+    // The bound is 1e-5 rounded once to the extended format, as a division of exact integers rounds it.
+    EXPECT_TRUE(kParallelBound == Extended(1) / Extended(100000));
 }
 
 }  // namespace
