@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "construction/workspace.h"
@@ -192,6 +194,54 @@ TEST(Command2, BoundIsHeldWithTheExtendedSignificand)
     EXPECT_TRUE(kParallelBound < Extended(1e-5));
     // The bound is 1e-5 rounded once to the extended format, as a division of exact integers rounds it.
     EXPECT_TRUE(kParallelBound == Extended(1) / Extended(100000));
+}
+
+// A construction at full capacity, 2000 points and a command of each kind in turn, some 2.5 million extended
+// operations; its picture positions must come out to the last bit the same on every machine and with either
+// arithmetic. Printed reports and pictures would hide a last-bit difference; the bits themselves cannot.
+TEST(Commands, FullCapacityPositionsArePinnedToTheBit)
+{
+    struct Case { std::int32_t L; std::uint64_t wantHash; };
+    const Case cases[] = {{7, 0x70E30CBB7E1FE09C}, {-15, 0x05B2B9FFF6163AA8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.L);
+        auto ws = std::make_unique<Workspace>();
+        // Points in front of the viewer, coordinates in hundredths, from a fixed sequence.
+        std::uint64_t state = 20261215;
+        auto next = [&state](int range) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(range));
+        };
+        for (std::int32_t i = 1; i <= kNpmax; ++i) {
+            ws->point[i].x = (next(8001) - 4000) / 100.0;
+            ws->point[i].y = (2000 + next(4001)) / 100.0;
+            ws->point[i].z = (next(8001) - 4000) / 100.0;
+        }
+        ws->Ld = c.L;
+        ws->picture[1] = {0.0, 0.0};
+        RecordingHost host;
+        Report report(host);  // never created: the construction meets no parallel lines
+        for (std::int32_t k = 2; k <= kCmdnmax; ++k) {
+            ws->i1[k] = k;
+            if (k % 2 == 0) {
+                ws->i2[k] = k - 1;
+                CarryOutCommand1(*ws, k);
+            } else {
+                ws->i2[k] = 1;
+                ws->i3[k] = 2;
+                ASSERT_FALSE(CarryOutCommand2(*ws, k, report, host));
+            }
+        }
+        // FNV-1a over the bits of every position.
+        std::uint64_t hash = 14695981039346656037u;
+        for (std::int32_t i = 1; i <= kNpmax; ++i) {
+            for (const double v : {ws->picture[i].P, ws->picture[i].Q}) {
+                ASSERT_TRUE(std::isfinite(v));
+                hash = (hash ^ std::bit_cast<std::uint64_t>(v)) * 1099511628211u;
+            }
+        }
+        EXPECT_EQ(hash, c.wantHash);
+    }
 }
 
 }  // namespace

@@ -69,20 +69,6 @@ Outcome SoftDoubleOutcome(const std::function<double()>& operation)
 
 enum class Op { Add, Sub, Mul, Div, Sqrt, ToDouble, FromDouble };
 
-const char* Name(Op op)
-{
-    switch (op) {
-    case Op::Add: return "+";
-    case Op::Sub: return "-";
-    case Op::Mul: return "*";
-    case Op::Div: return "/";
-    case Op::Sqrt: return "Sqrt";
-    case Op::ToDouble: return "ToDouble";
-    case Op::FromDouble: return "FromDouble";
-    }
-    return "?";
-}
-
 // The software result of op; FromDouble takes the double's bits from b's significand, ToDouble gives the
 // double's bits with its top 16 bits also in signExponent.
 Outcome SoftResult(Op op, Soft a, Soft b)
@@ -281,6 +267,20 @@ TEST(SoftExtended, FaultsStickUntilCleared)
 }
 
 #if ZORVANTA_HAVE_X87
+
+const char* Name(Op op)
+{
+    switch (op) {
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Mul: return "*";
+    case Op::Div: return "/";
+    case Op::Sqrt: return "Sqrt";
+    case Op::ToDouble: return "ToDouble";
+    case Op::FromDouble: return "FromDouble";
+    }
+    return "?";
+}
 
 // Operands for the comparison, from a fixed seed.
 class Operands {
