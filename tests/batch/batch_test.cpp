@@ -30,7 +30,8 @@ struct Outcome {
 // Runs the batch runner in the current directory with the given arguments (already quoted for the shell).
 Outcome RunBatch(const TempDir& dir, const std::string& arguments)
 {
-    const std::string command = std::string("'") + ZORVANTA_BATCH + "' " + arguments +
+    const std::string launcher = ZORVANTA_BATCH_LAUNCHER;  // the emulator of a cross build, else empty
+    const std::string command = (launcher.empty() ? "" : launcher + " ") + "'" + ZORVANTA_BATCH + "' " + arguments +
                                 " </dev/null >batch.out 2>batch.err";
     const int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("batch.err"), dir.read("batch.out")};
