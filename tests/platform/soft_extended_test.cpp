@@ -336,6 +336,13 @@ std::pair<Soft, Soft> Pair(Op op, Operands& in)
     switch (op) {
     case Op::Add:
     case Op::Sub:
+        if (kind == 6 && fa > 131) {
+            // Operands of few bits far apart: whether a bit shifted out below decides a halfway case.
+            const std::uint64_t edges[] = {kInt, kInt | 1, ~std::uint64_t{0}, kInt | std::uint64_t{1} << in.Uniform(0, 62)};
+            const std::uint16_t sign = (in.Bits() & 1) ? 0x8000 : 0;
+            return {Soft::FromBits(a.SignExponent(), edges[in.Uniform(0, 2)]),
+                    Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - in.Uniform(60, 130))), edges[in.Uniform(0, 3)])};
+        }
         if (kind == 7 && fa > 65) {
             // Half an ulp of a, or a little more, or a little less: the halfway cases of addition.
             const std::uint16_t sign = (in.Bits() & 1) ? 0x8000 : 0;
