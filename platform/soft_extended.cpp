@@ -4,9 +4,7 @@
 
 #include <mpfr.h>
 
-#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace zorvanta {
@@ -142,6 +140,27 @@ void RaiseSoftFaults(unsigned faults) { raisedFaults |= faults; }
 
 double SoftExtended::ToDouble() const
 {
+    const int field = BiasedExponent();
+    if (static_cast<unsigned>(field - (kBias - 1022)) <= 2045u && (significand_ & kIntegerBit)) [[likely]] {
+        // A normal double: drop the low 11 bits, to nearest, ties to even. Rounding up can carry into the
+        // exponent, and beyond the largest double.
+        const std::uint64_t rest = significand_ & 0x7FF;
+        std::uint64_t kept = significand_ >> 11;
+        kept += (rest > 0x400) | ((rest == 0x400) & kept);
+        const std::uint64_t exponent = static_cast<std::uint64_t>(field - kBias + 1023) + (kept >> 53);
+        const std::uint64_t sign = std::uint64_t{SignBit(*this)} << 63;
+        if (exponent > 2046) [[unlikely]] {
+            raisedFaults |= kSoftOverflow;
+            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+        }
+        return std::bit_cast<double>(sign | (exponent << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+    }
+    return ToDoubleElsewhere();
+}
+
+// Zeros, infinities, NaNs, and the values that round to a subnormal double or overflow on their way there.
+double SoftExtended::ToDoubleElsewhere() const
+{
     if (IsNan(*this)) {
         if (IsSignalingNan(*this) || IsUnsupported(*this)) raisedFaults |= kSoftInvalid;
         if (IsUnsupported(*this)) return -std::bit_cast<double>(std::uint64_t{0x7FF8} << 48);
@@ -149,20 +168,6 @@ double SoftExtended::ToDouble() const
         const std::uint64_t fraction = ((significand_ << 1) >> 12) | (std::uint64_t{1} << 51);
         return std::bit_cast<double>((std::uint64_t{SignBit(*this)} << 63) | (std::uint64_t{0x7FF} << 52) | fraction);
     }
-    const int field = BiasedExponent();
-    if (field >= kBias - 1022 && field <= kBias + 1023) {
-        // A normal double: drop the low 11 bits, to nearest, ties to even. Rounding up can carry into the
-        // exponent, and beyond the largest double.
-        const std::uint64_t rest = significand_ & 0x7FF;
-        std::uint64_t kept = significand_ >> 11;
-        kept += (rest > 0x400) | ((rest == 0x400) & kept);
-        const std::uint64_t exponent = static_cast<std::uint64_t>(field - kBias + 1023) + (kept >> 53);
-        if (exponent > 2046) raisedFaults |= kSoftOverflow;
-        const std::uint64_t fraction = exponent > 2046 ? 0 : kept & ((std::uint64_t{1} << 52) - 1);
-        return std::bit_cast<double>((std::uint64_t{SignBit(*this)} << 63) | (std::min<std::uint64_t>(exponent, 2047) << 52) |
-                                     fraction);
-    }
-    // Zeros, infinities, and the values that round to a subnormal double or overflow on their way there.
     Number a(*this);
     const double d = mpfr_get_d(a.x, MPFR_RNDN);
     if (IsFinite(*this) && std::isinf(d)) raisedFaults |= kSoftOverflow;  // finite, rounded to an infinity
@@ -178,13 +183,14 @@ __extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit target
 
 constexpr bool IsNormal(SoftExtended a)
 {
-    const int field = a.SignExponent() & 0x7FFF;
-    return field != 0 && field != SoftExtended::kMaxBiased && (a.Significand() & SoftExtended::kIntegerBit);
+    const unsigned field = a.SignExponent() & 0x7FFFu;
+    return field - 1 < SoftExtended::kMaxBiased - 1u && (a.Significand() & SoftExtended::kIntegerBit);
 }
 
 // Rounds a significand whose top bit is set, with 64 more bits below it, to 64 bits; field is the exponent
-// field of the unrounded value. Nothing when the result would leave the normal range.
-std::optional<SoftExtended> RoundNormal(std::uint16_t sign, int field, Wide bits)
+// field of the unrounded value. False when the result would leave the normal range. (These functions are
+// inlined into the operators, whose common case then needs no stack frame.)
+[[gnu::always_inline]] inline bool RoundNormal(std::uint16_t sign, int field, Wide bits, SoftExtended& result)
 {
     std::uint64_t kept = static_cast<std::uint64_t>(bits >> 64);
     const std::uint64_t rest = static_cast<std::uint64_t>(bits);
@@ -195,12 +201,13 @@ std::optional<SoftExtended> RoundNormal(std::uint16_t sign, int field, Wide bits
     const int carried = kept == 0;  // all ones rounded up: the next power of two
     kept |= static_cast<std::uint64_t>(carried) << 63;
     field += carried;
-    if (field < 1 || field >= SoftExtended::kMaxBiased) [[unlikely]] return std::nullopt;
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+    if (field < 1 || field >= SoftExtended::kMaxBiased) [[unlikely]] return false;
+    result = SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+    return true;
 }
 
 // a + b, or a - b when subtract, for normal operands.
-std::optional<SoftExtended> AddNormal(SoftExtended a, SoftExtended b, bool subtract)
+[[gnu::always_inline]] inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result)
 {
     std::uint16_t signA = a.SignExponent() & kSign;
     std::uint16_t signB = (b.SignExponent() & kSign) ^ (subtract ? kSign : 0);
@@ -227,27 +234,30 @@ std::optional<SoftExtended> AddNormal(SoftExtended a, SoftExtended b, bool subtr
             sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
             ++fieldA;
         }
-        return RoundNormal(signA, fieldA, sum);
+        return RoundNormal(signA, fieldA, sum, result);
     }
     Wide difference = x - y;
-    if (difference == 0) return SoftExtended();  // x - x is +0
+    if (difference == 0) {
+        result = SoftExtended();  // x - x is +0
+        return true;
+    }
     const std::uint64_t high = static_cast<std::uint64_t>(difference >> 64);
     const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
     difference <<= leading;
-    return RoundNormal(signA, fieldA - leading, difference);
+    return RoundNormal(signA, fieldA - leading, difference, result);
 }
 
-std::optional<SoftExtended> MultiplyNormal(SoftExtended a, SoftExtended b)
+[[gnu::always_inline]] inline bool MultiplyNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
 {
     const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) + (b.SignExponent() & 0x7FFF) - SoftExtended::kBias;
     Wide product = static_cast<Wide>(a.Significand()) * b.Significand();  // from 2^126 to below 2^128
     if (product >> 127) ++field;
     else product <<= 1;
-    return RoundNormal(sign, field, product);
+    return RoundNormal(sign, field, product, result);
 }
 
-std::optional<SoftExtended> DivideNormal(SoftExtended a, SoftExtended b)
+[[gnu::always_inline]] inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
 {
     const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) - (b.SignExponent() & 0x7FFF) + SoftExtended::kBias;
@@ -265,9 +275,9 @@ std::optional<SoftExtended> DivideNormal(SoftExtended a, SoftExtended b)
         // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
         const bool aboveHalf = remainder > sigB - remainder;
         const Wide bits = (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
-        return RoundNormal(sign, field, bits);
+        return RoundNormal(sign, field, bits, result);
     }
-    return RoundNormal(sign, field, static_cast<Wide>(quotient) << 64);
+    return RoundNormal(sign, field, static_cast<Wide>(quotient) << 64, result);
 }
 
 // The other cases, through MPFR; kept out of line so that the common case stays small.
@@ -310,29 +320,29 @@ std::optional<SoftExtended> DivideNormal(SoftExtended a, SoftExtended b)
 
 SoftExtended operator+(SoftExtended a, SoftExtended b)
 {
-    if (IsNormal(a) && IsNormal(b))
-        if (const auto sum = AddNormal(a, b, false)) return *sum;
+    SoftExtended sum;
+    if (IsNormal(a) && IsNormal(b) && AddNormal(a, b, false, sum)) return sum;
     return AddSlow(a, b);
 }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b)
 {
-    if (IsNormal(a) && IsNormal(b))
-        if (const auto difference = AddNormal(a, b, true)) return *difference;
+    SoftExtended difference;
+    if (IsNormal(a) && IsNormal(b) && AddNormal(a, b, true, difference)) return difference;
     return SubtractSlow(a, b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b)
 {
-    if (IsNormal(a) && IsNormal(b))
-        if (const auto product = MultiplyNormal(a, b)) return *product;
+    SoftExtended product;
+    if (IsNormal(a) && IsNormal(b) && MultiplyNormal(a, b, product)) return product;
     return MultiplySlow(a, b);
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b)
 {
-    if (IsNormal(a) && IsNormal(b))
-        if (const auto quotient = DivideNormal(a, b)) return *quotient;
+    SoftExtended quotient;
+    if (IsNormal(a) && IsNormal(b) && DivideNormal(a, b, quotient)) return quotient;
     return DivideSlow(a, b);
 }
 

@@ -141,6 +141,7 @@ public:
     friend constexpr bool SignBit(SoftExtended a) { return (a.signExponent_ & 0x8000) != 0; }
 
 private:
+    double ToDoubleElsewhere() const;
     constexpr std::uint16_t BiasedExponent() const { return signExponent_ & 0x7FFF; }
 
     // -1, 0, 1 for less, equal, greater; 2 when unordered.
