@@ -1,5 +1,6 @@
-// The software extended arithmetic: GNU MPFR rounds every result at 64 bits of precision; the extended
-// format's exponent range, its subnormals and the x87 special cases are applied here.
+// The software extended arithmetic. Normal operands with a normal result, the common case, are computed on
+// the bits; every other result, and every square root, is rounded by GNU MPFR at 64 bits of precision, with
+// the extended format's exponent range, its subnormals and the x87 special cases applied here.
 #include "platform/soft_extended.h"
 
 #include <mpfr.h>
