@@ -8,6 +8,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 # The build's tools come from the host; libraries are found in the arm64 folders (CMAKE_LIBRARY_ARCHITECTURE).
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# pkg-config sees only the arm64 packages, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(ZORVANTA_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64 REQUIRED)
