@@ -1,6 +1,7 @@
-// The software extended arithmetic. Normal operands with a normal result, the common case, are computed on
-// the bits; every other result, and every square root, is rounded by GNU MPFR at 64 bits of precision, with
-// the extended format's exponent range, its subnormals and the x87 special cases applied here.
+// The software extended arithmetic, apart from its common case (inline in the header): every other result of
+// the four operations, every square root and the rarer roundings to double are rounded by GNU MPFR at 64 bits
+// of precision, with the extended format's exponent range, its subnormals and the x87 special cases applied
+// here.
 #include "platform/soft_extended.h"
 
 #include <mpfr.h>

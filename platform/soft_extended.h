@@ -1,7 +1,8 @@
 // The x87 extended format carried in software, for machines whose long double is something else (AArch64,
-// Apple silicon, MSVC). A SoftExtended holds the same bits as an x87 long double (a 64-bit significand with an
-// explicit integer bit, a 15-bit biased exponent and a sign) and its arithmetic gives the same bits as the
-// hardware: round to nearest with ties to even, the extended exponent range, subnormals rounded once.
+// Apple silicon; GCC or Clang, for unsigned __int128). A SoftExtended holds the same bits as an x87 long double
+// (a 64-bit significand with an explicit integer bit, a 15-bit biased exponent and a sign) and its arithmetic
+// gives the same bits as the hardware: round to nearest with ties to even, the extended exponent range,
+// subnormals rounded once.
 //
 // Like the hardware, operations set sticky flags instead of trapping: division by zero, invalid operation and
 // overflow, each exactly when the x87 unit would raise it for the same operation. Underflow and inexact
