@@ -269,7 +269,8 @@ inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtende
         return true;
     }
     const std::uint64_t high = static_cast<std::uint64_t>(difference >> 64);
-    const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
+    const int leading =
+        high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
     difference <<= leading;
     return RoundNormal(signA, fieldA - leading, difference, result);
 }

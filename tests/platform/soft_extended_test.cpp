@@ -40,7 +40,8 @@ struct Outcome {
 std::string Hex(Soft x)
 {
     char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(), static_cast<unsigned long long>(x.Significand()));
+    std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
+                  static_cast<unsigned long long>(x.Significand()));
     return text;
 }
 
@@ -194,8 +195,10 @@ TEST(SoftExtended, KnownResults)
         {"of two equal NaNs the positive one", Op::Div, Soft::FromBits(0xFFFF, 0xC000000000000001),
          Soft::FromBits(0x7FFF, 0xC000000000000001), {0x7FFF, 0xC000000000000001, 0}},
         {"1 to double", Op::ToDouble, one, {}, {0x3FF0, 0x3FF0000000000000, 0}},
-        {"to double, tie to even", Op::ToDouble, Soft::FromBits(0x3FFF, kInt | 0x400), {}, {0x3FF0, 0x3FF0000000000000, 0}},
-        {"to double, above the tie", Op::ToDouble, Soft::FromBits(0x3FFF, kInt | 0x401), {}, {0x3FF0, 0x3FF0000000000001, 0}},
+        {"to double, tie to even", Op::ToDouble, Soft::FromBits(0x3FFF, kInt | 0x400), {},
+         {0x3FF0, 0x3FF0000000000000, 0}},
+        {"to double, above the tie", Op::ToDouble, Soft::FromBits(0x3FFF, kInt | 0x401), {},
+         {0x3FF0, 0x3FF0000000000001, 0}},
         {"to double, beyond the largest", Op::ToDouble, Soft::FromBits(0x43FE, ~std::uint64_t{0}), {},
          {0x7FF0, 0x7FF0000000000000, kO}},
         {"to double, the largest", Op::ToDouble, Soft::FromBits(0x43FE, ~std::uint64_t{0} << 11 | 0x3FF), {},
@@ -338,17 +341,21 @@ std::pair<Soft, Soft> Pair(Op op, Operands& in)
     case Op::Sub:
         if (kind == 6 && fa > 131) {
             // Operands of few bits far apart: whether a bit shifted out below decides a halfway case.
-            const std::uint64_t edges[] = {kInt, kInt | 1, ~std::uint64_t{0}, kInt | std::uint64_t{1} << in.Uniform(0, 62)};
+            const std::uint64_t edges[] = {kInt, kInt | 1, ~std::uint64_t{0},
+                                           kInt | std::uint64_t{1} << in.Uniform(0, 62)};
             const std::uint16_t sign = (in.Bits() & 1) ? 0x8000 : 0;
             return {Soft::FromBits(a.SignExponent(), edges[in.Uniform(0, 2)]),
-                    Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - in.Uniform(60, 130))), edges[in.Uniform(0, 3)])};
+                    Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - in.Uniform(60, 130))),
+                                   edges[in.Uniform(0, 3)])};
         }
         if (kind == 7 && fa > 65) {
             // Half an ulp of a, or a little more, or a little less: the halfway cases of addition.
             const std::uint16_t sign = (in.Bits() & 1) ? 0x8000 : 0;
             switch (in.Uniform(0, 2)) {
             case 0: return {a, Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - 64)), kInt)};
-            case 1: return {a, Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - 64)), kInt | in.Bits() >> in.Uniform(1, 63))};
+            case 1:
+                return {a, Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - 64)),
+                                          kInt | in.Bits() >> in.Uniform(1, 63))};
             default: return {a, Soft::FromBits(static_cast<std::uint16_t>(sign | (fa - 65)), ~std::uint64_t{0})};
             }
         }
@@ -393,7 +400,8 @@ std::vector<Soft> SpecialOperands()
                  Soft::FromBits(0x3FFE, 0xAAAAAAAAAAAAAAAB), Soft::FromBits(0x3FBF, kInt),
                  Soft::FromBits(0x3FC0, kInt | 1),
                  // Encodings the unit no longer supports: an unnormal, a pseudo-infinity, a pseudo-NaN.
-                 Soft::FromBits(0x3FFF, 0x4000000000000000), Soft::FromBits(0x7FFF, 0), Soft::FromBits(0x7FFF, 0x4000000000000001)}) {
+                 Soft::FromBits(0x3FFF, 0x4000000000000000), Soft::FromBits(0x7FFF, 0),
+                 Soft::FromBits(0x7FFF, 0x4000000000000001)}) {
             values.push_back(Soft::FromBits(static_cast<std::uint16_t>(v.SignExponent() | sign), v.Significand()));
         }
     }
@@ -438,7 +446,8 @@ TEST(SoftExtendedAgainstX87, SpecialOperandsInEveryPair)
                                      0x0010000000000000ull, 0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull,
                                      0x7FF8000000000000ull, 0x7FF0000000000001ull, 0x7FF7FFFFFFFFFFFFull,
                                      0x7FFFFFFFFFFFFFFFull, 0x3FF0000000000000ull, 0x3FD5555555555555ull}) {
-        for (const std::uint64_t sign : {0ull, 1ull << 63}) comparison.Check(Op::FromDouble, {}, Soft::FromBits(0, bits | sign));
+        for (const std::uint64_t sign : {0ull, 1ull << 63})
+            comparison.Check(Op::FromDouble, {}, Soft::FromBits(0, bits | sign));
     }
     EXPECT_EQ(comparison.failures(), 0) << "of " << comparison.count();
 }
