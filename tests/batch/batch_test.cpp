@@ -40,6 +40,9 @@ Outcome RunBatch(const TempDir& dir, const std::string& arguments)
     return outcome;
 }
 
+// Whether the PNG and PDF writers' module was built (ZORVANTA_PICTURE_FILES).
+bool HavePictureModule() { return std::string(ZORVANTA_PICTURE_MODULE).size() > 0; }
+
 const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
 
 TEST(Batch, DrawnRunWritesReportAndPicture)
@@ -155,6 +158,7 @@ const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
 
 TEST(Batch, PictureFilesInAnyCombination)
 {
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
     struct Case { const char* arguments; std::vector<std::string> files; };
     const Case cases[] = {
         {"--png p.png", {"p.png"}},
@@ -205,6 +209,7 @@ TEST(Batch, PictureFilesInAnyCombination)
 
 TEST(Batch, FailedPictureFileIsToldAndLeavesNothing)
 {
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
     TempDir dir;
     dir.write("Axyz.txt", kPoints);
     dir.write("Cmd.txt", kCommands);
@@ -228,6 +233,7 @@ TEST(Batch, FailedPictureFileIsToldAndLeavesNothing)
 // current folder; without it those files fail as a failed save does, and the others are still written.
 TEST(Batch, PictureFilesModuleIsFoundBesideTheProgramOnly)
 {
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
     namespace fs = std::filesystem;
     TempDir dir;
     dir.write("Axyz.txt", kPoints);
