@@ -11,6 +11,7 @@
 #include "construction/workspace.h"
 #include "output/report.h"
 #include "platform/run_error.h"
+#include "tests/support/command_workspace.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,26 +19,11 @@ namespace zorvanta {
 namespace {
 
 using testing::Cp1251;
+using testing::Command1Workspace;
+using testing::Point3;
 using testing::RecordingHost;
 using testing::SplitReport;
 using testing::TempDir;
-
-struct Point3 { double x, y, z; };
-
-// A workspace with command 2 of kind 1 building point 2 from point 1.
-std::unique_ptr<Workspace> Command1Workspace(Point3 base, double P, double Q, Point3 target, std::int32_t L)
-{
-    auto ws = std::make_unique<Workspace>();
-    ws->point[1] = {base.x, base.y, base.z};
-    ws->point[2] = {target.x, target.y, target.z};
-    ws->picture[1] = {P, Q};
-    ws->picture[2] = {-999.0, -999.0};
-    ws->Cmd[2] = 1;
-    ws->i1[2] = 2;
-    ws->i2[2] = 1;
-    ws->Ld = L;
-    return ws;
-}
 
 TEST(Command1, ReproducesKnownValues)
 {

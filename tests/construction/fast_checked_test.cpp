@@ -16,30 +16,17 @@
 #include "construction/workspace.h"
 #include "output/report.h"
 #include "platform/run_error.h"
+#include "tests/support/command_workspace.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorvanta {
 namespace {
 
+using testing::Command1Workspace;
+using testing::Point3;
 using testing::RecordingHost;
 using testing::TempDir;
-
-struct Point3 { double x, y, z; };
-
-// Command 2 is of kind 1 and builds point 2 from point 1, whose picture position is (P, Q).
-std::unique_ptr<Workspace> Command1Workspace(Point3 base, double P, double Q, Point3 target, std::int32_t L)
-{
-    auto ws = std::make_unique<Workspace>();
-    ws->point[1] = {base.x, base.y, base.z};
-    ws->point[2] = {target.x, target.y, target.z};
-    ws->picture[1] = {P, Q};
-    ws->Cmd[2] = 1;
-    ws->i1[2] = 2;
-    ws->i2[2] = 1;
-    ws->Ld = L;
-    return ws;
-}
 
 // Command 2 is of kind 2 and builds point 3 where the picture lines from points 1 and 2 meet.
 std::unique_ptr<Workspace> Command2Workspace(Point3 base2, PicturePoint at2, Point3 base3, PicturePoint at3,
