@@ -3,49 +3,18 @@
 // row 0 is the top row.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/picture_memory.h"
 
 namespace zorvanta {
 
 inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
 inline constexpr std::uint32_t kBlack = 0x00000000;
-
-// The memory of a picture's pixels. A large picture is mapped from the system with all its pages present at
-// once (MAP_POPULATE), rather than page by page as the first writes touch them: for a picture of some megabytes
-// that halves the time its first painting takes.
-template <typename T>
-struct PictureMemory {
-    using value_type = T;
-    static constexpr std::size_t kMappedFrom = 256 * 1024;  // bytes
-
-    PictureMemory() = default;
-    template <typename U>
-    PictureMemory(const PictureMemory<U>&) {}  // NOLINT: allocators convert implicitly
-
-    T* allocate(std::size_t n)
-    {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kMappedFrom) return static_cast<T*>(::operator new(bytes));
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n)
-    {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kMappedFrom) ::operator delete(p);
-        else ::munmap(p, bytes);
-    }
-    friend bool operator==(const PictureMemory&, const PictureMemory&) { return true; }
-};
 
 class Bitmap {
 public:
