@@ -74,19 +74,26 @@ std::string Exponent4(int exponent)
     return buffer;
 }
 
-void AppendRightAligned(std::string& line, std::string_view text, std::size_t width)
+// A field of 6 columns: the text from `begin` to `end`, with blanks in front of it when it is shorter, appended in
+// one piece. The blanks go into the text's own buffer, which holds at least 6 bytes before `end`.
+void AppendField(std::string& line, char* begin, char* end)
 {
-    if (text.size() < width) line.append(width - text.size(), ' ');
-    line.append(text);
+    constexpr std::ptrdiff_t kWidth = 6;
+    if (end - begin < kWidth) {
+        std::memset(end - kWidth, ' ', static_cast<std::size_t>(kWidth - (end - begin)));
+        begin = end - kWidth;
+    }
+    line.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace
 
 void AppendIntegerField(std::string& line, std::int32_t value)
 {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    AppendRightAligned(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), 6);
+    char field[24];
+    char* begin = field + 8;
+    char* end = std::to_chars(begin, field + sizeof field, value).ptr;
+    AppendField(line, begin, end);
 }
 
 std::string IntegerField(std::int32_t value)
@@ -109,11 +116,11 @@ void AppendWholeNumberField(std::string& line, double value)
     const double whole = std::trunc(magnitude);
     auto rounded = static_cast<std::uint64_t>(whole);
     if (magnitude - whole >= 0.5) ++rounded;
-    char digits[24];
-    char* begin = digits + 1;
-    const auto end = std::to_chars(begin, digits + sizeof digits, rounded).ptr;
+    char field[32];
+    char* begin = field + 8;
+    char* end = std::to_chars(begin, field + sizeof field, rounded).ptr;
     if (std::signbit(value)) *--begin = '-';
-    AppendRightAligned(line, std::string_view(begin, static_cast<std::size_t>(end - begin)), 6);
+    AppendField(line, begin, end);
 }
 
 std::string WholeNumberField(double value)

@@ -2,6 +2,7 @@
 #include "output/report.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,8 +55,19 @@ void Report::Create(const std::string& path)
     failureTold_ = false;
     buffer_.clear();
     buffer_.reserve(kBufferSize);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Failed(errno);
+    // An old report is written over from its start and cut at the new one's end when the report closes, rather
+    // than emptied first: the file ends the same, and a file system that cares (ext4) neither frees and
+    // allocates its blocks again nor pushes it to the disk on closing, as it does for a file emptied and
+    // rewritten. That is a third of a millisecond of every run. Only a regular file is cut; any other kind
+    // (a device, a pipe) is written as it is, as opening it emptied would have left it.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        Failed(errno);
+        return;
+    }
+    struct stat status {};
+    cutAtEnd_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    written_ = 0;
 }
 
 void Report::WriteLine(std::string_view bytes)
@@ -72,6 +84,7 @@ void Report::Close()
     Flush();
     const int fd = fd_;
     fd_ = -1;
+    if (cutAtEnd_ && ::ftruncate(fd, written_) != 0) Failed(errno);
     if (::close(fd) != 0) Failed(errno);
 }
 
@@ -87,6 +100,7 @@ void Report::Flush()
             break;
         }
         done += static_cast<std::size_t>(n);
+        written_ += n;
     }
     buffer_.clear();
 }

@@ -2,6 +2,8 @@
 // Fixed texts are written in Windows-1251; point labels as the bytes that were read.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ private:
 
     Host& host_;
     int fd_ = -1;
+    bool cutAtEnd_ = false;  // a regular file: cut where the report ends when it closes
+    off_t written_ = 0;      // bytes written since the report was created
     bool failureTold_ = false;
     std::string buffer_;
 };

@@ -2,7 +2,8 @@
 // least. It reads "Axyz.txt" and "Cmd.txt" from the current directory with stdio, carries out the commands'
 // formulas in plain long double with no checks, and prints a checksum of the picture positions. With
 // `--white-bmp WIDTHxHEIGHT` it then saves a white 32-bit BMP picture of that size as "OtvetBMP.bmp" the safe
-// way (a temporary file in the same folder, flushed to disk, renamed over the name).
+// way the program does (a temporary file in the same folder, flushed to disk, renamed over the name, the folder
+// flushed).
 //
 // It shares no code with the program, so that the program's own overheads are measured against it.
 #include <fcntl.h>
@@ -151,6 +152,12 @@ bool SaveWhiteBmp(int width, int height)
     if (!ok || std::rename(name, "OtvetBMP.bmp") != 0) {
         ::unlink(name);
         return false;
+    }
+    // The program also makes the rename itself durable, so the floor does as much.
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

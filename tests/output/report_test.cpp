@@ -88,6 +88,54 @@ TEST(Report, WritesLinesWithCrLfAndReplacesAnOldFile)
     EXPECT_TRUE(host.events.empty());
 }
 
+// Whatever stood in the file before, the report is exactly its own lines afterwards: an old report longer or
+// shorter than the new one, or the last run's, and the new report ends at its last line.
+TEST(Report, AnOldFileEndsWhereTheNewReportEnds)
+{
+    struct Case { const char* name; std::size_t oldSize; int lines; };
+    const Case cases[] = {
+        {"old one longer", 300000, 3}, {"old one shorter", 10, 3000}, {"no old one", 0, 2}, {"new one empty", 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.oldSize > 0) dir.write("Otvet.txt", std::string(c.oldSize, 'x'));
+        RecordingHost host;
+        Report report(host);
+        std::string expected;
+        for (const int run : {1, 2}) {
+            report.Create();
+            expected.clear();
+            for (int i = 0; i < c.lines * run; ++i) {
+                report.WriteLine("line " + std::to_string(i));
+                expected += "line " + std::to_string(i) + "\r\n";
+            }
+            report.Close();
+            EXPECT_EQ(dir.read("Otvet.txt"), expected);
+        }
+        // A third run writes less than the second.
+        report.Create();
+        report.WriteLine("last");
+        report.Close();
+        EXPECT_EQ(dir.read("Otvet.txt"), "last\r\n");
+        EXPECT_TRUE(host.events.empty());
+    }
+}
+
+// A report that goes to a device is written as it is: no failure to tell for cutting what cannot be cut.
+TEST(Report, ReportToADeviceIsWrittenAsItIs)
+{
+    if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/null", "Otvet.txt");
+    RecordingHost host;
+    Report report(host);
+    report.Create();
+    report.WriteLine("gone");
+    report.Close();
+    EXPECT_TRUE(host.events.empty());
+}
+
 TEST(Report, CannotBeCreatedToldOnceAndRunGoesOn)
 {
     TempDir dir;
