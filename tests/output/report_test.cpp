@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "output/report_lines.h"
 #include "tests/support/recording_host.h"
@@ -122,20 +124,6 @@ TEST(Report, AnOldFileEndsWhereTheNewReportEnds)
     }
 }
 
-// A report that goes to a device is written as it is: no failure to tell for cutting what cannot be cut.
-TEST(Report, ReportToADeviceIsWrittenAsItIs)
-{
-    if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
-    TempDir dir;
-    std::filesystem::create_symlink("/dev/null", "Otvet.txt");
-    RecordingHost host;
-    Report report(host);
-    report.Create();
-    report.WriteLine("gone");
-    report.Close();
-    EXPECT_TRUE(host.events.empty());
-}
-
 TEST(Report, CannotBeCreatedToldOnceAndRunGoesOn)
 {
     TempDir dir;
@@ -151,19 +139,28 @@ TEST(Report, CannotBeCreatedToldOnceAndRunGoesOn)
     EXPECT_FALSE(report.IsOpen());
 }
 
-TEST(Report, FailedWriteToldOnce)
+// A report that goes to a device is written as it is, never cut: a full device is told once, and one that takes
+// everything tells nothing.
+TEST(Report, ReportToADevice)
 {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TempDir dir;
-    std::filesystem::create_symlink("/dev/full", "Otvet.txt");
-    RecordingHost host;
-    Report report(host);
-    report.Create();
-    for (int i = 0; i < 20000; ++i) report.WriteLine("0123456789");
-    report.Close();
-    ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0],
-              "message: Не удалось записать файл Otvet.txt: No space left on device. Программа продолжит работу.");
+    struct Case { const char* device; std::vector<std::string> events; };
+    const Case cases[] = {
+        {"/dev/full",
+         {"message: Не удалось записать файл Otvet.txt: No space left on device. Программа продолжит работу."}},
+        {"/dev/null", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        if (!std::filesystem::exists(c.device)) GTEST_SKIP() << "no " << c.device;
+        TempDir dir;
+        std::filesystem::create_symlink(c.device, "Otvet.txt");
+        RecordingHost host;
+        Report report(host);
+        report.Create();
+        for (int i = 0; i < 20000; ++i) report.WriteLine("0123456789");
+        report.Close();
+        EXPECT_EQ(host.events, c.events);
+    }
 }
 
 }  // namespace
