@@ -27,9 +27,15 @@ constexpr std::int64_t kExponentCap = 1000000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Every power of ten up to 10^22 is exact in a double.
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// n times 10 to the power `exponent`, for n of up to 15 digits and |exponent| <= 22: both are exact in a double,
+// so one multiplication or division rounds correctly on its own.
+double ExactlyScaled(std::uint64_t n, std::int64_t exponent)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double value = static_cast<double>(n);
+    return exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
+}
 
 // The value of the decimal digits `digits` times 10 to the power `exponent`, correctly rounded to a double;
 // no sign. The digits are not all zeros. Too large a value is the overflow fault; too small a value gives 0 or
@@ -40,14 +46,12 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
     if (first == std::string_view::npos) return 0.0;
     if (exponent >= kExponentBound) RaiseFault(FpFault::Overflow);
     if (exponent <= -kExponentBound) return 0.0;
-    // Fast path for the usual coordinates: up to 15 significant digits are exact in a double, and so is every
-    // power of ten up to 10^22, so one multiplication or division rounds correctly on its own.
+    // Fast path for the usual coordinates.
     const std::string_view significant = digits.substr(first);
     if (significant.size() <= 15 && exponent >= -22 && exponent <= 22) {
-        std::int64_t n = 0;
-        for (const char c : significant) n = n * 10 + (c - '0');
-        const double value = static_cast<double>(n);
-        return exponent >= 0 ? value * kPowers[exponent] : value / kPowers[-exponent];
+        std::uint64_t n = 0;
+        for (const char c : significant) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        return ExactlyScaled(n, exponent);
     }
     // Only digits and an exponent go to the conversion: no decimal point, so the locale plays no part.
     std::string text(digits.substr(first));
@@ -62,8 +66,8 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
 // does not fit. A token that fits gives N * 10^(X - F) with its sign; one that does not gives the mantissa
 // digits met before the first byte that does not fit, run together, with no sign and no exponent.
 // The usual coordinate, [sign] digits [. digits] with at least one digit, at most 15 significant ones and at most
-// 22 after the point, read in one pass: the same division of a whole number by a power of ten as below. False
-// for any other token.
+// 22 after the point, read in one pass into the same exact scaling as DigitsTimesPowerOfTen's. False for any
+// other token.
 bool PlainDecimal(std::string_view token, double& value)
 {
     std::size_t pos = 0;
@@ -88,7 +92,7 @@ bool PlainDecimal(std::string_view token, double& value)
         n = n * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (!digits || fractionDigits > 22) return false;
-    const double magnitude = static_cast<double>(n) / kPowers[fractionDigits];
+    const double magnitude = ExactlyScaled(n, -static_cast<std::int64_t>(fractionDigits));
     value = negative ? -magnitude : magnitude;
     return true;
 }
