@@ -166,7 +166,7 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::PuskClick()
 {
-    if (RunConstruction(*this, drawnPicture_) == RunEnd::Drew) {
+    if (RunConstruction(*this, drawnPicture_, runState_) == RunEnd::Drew) {
         SavePictureAs->setEnabled(true);
         CopyPicture->setEnabled(true);
     }

@@ -10,6 +10,7 @@
 
 #include "output/picture.h"
 #include "platform/host.h"
+#include "run/run.h"
 
 class QAction;
 class QCheckBox;
@@ -88,6 +89,7 @@ private:
 
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
+    RunState runState_;  // L as the last run converted it
 };
 
 // The main window for the program's life; set by start-up.

@@ -4,12 +4,9 @@
 
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 
 #include "construction/commands.h"
 #include "construction/workspace.h"
-#include "output/report.h"
-#include "platform/host.h"
 
 namespace zorvanta {
 namespace {
@@ -41,25 +38,13 @@ void SetCommands(Workspace& ws, int kind)
     }
 }
 
-class NullHost : public Host {
-public:
-    std::string LText() override { return "0"; }
-    bool NomeraTicked() override { return false; }
-    PixelSize PictureControlSize() override { return {}; }
-    Bitmap& PictureCanvas() override { throw std::logic_error("no picture here"); }
-    PixelSize ScreenSize() override { return {}; }
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-    void EndProcess(int) override {}
-};
-
 // Runs every command once; returns false at a parallel-lines stop.
-bool CarryOutAll(Workspace& ws, Report& report, Host& host)
+bool CarryOutAll(Workspace& ws)
 {
     ws.picture[ws.i1[1]] = {0.0, 0.0};
     for (std::int32_t k = 2; k <= ws.Cmdn; ++k) {
         if (ws.Cmd[k] == 1) CarryOutCommand1(ws, k);
-        else if (CarryOutCommand2(ws, k, report, host)) return false;
+        else if (CarryOutCommand2(ws, k)) return false;
     }
     return true;
 }
@@ -69,12 +54,10 @@ void BM_Commands(benchmark::State& state)
     const int kind = static_cast<int>(state.range(0));
     auto ws = FullWorkspace();
     SetCommands(*ws, kind);
-    NullHost host;
-    Report report(host);  // never created: a parallel stop would write nothing
-    if (!CarryOutAll(*ws, report, host) || !std::isfinite(ws->picture[kNpmax].P))
+    if (!CarryOutAll(*ws) || !std::isfinite(ws->picture[kNpmax].P))
         state.SkipWithError("the construction does not complete");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CarryOutAll(*ws, report, host));
+        benchmark::DoNotOptimize(CarryOutAll(*ws));
         benchmark::DoNotOptimize(ws->picture[kNpmax]);
     }
     state.SetLabel(kind == 1 ? "1999 commands 1" : "1 command 1 and 1998 commands 2");

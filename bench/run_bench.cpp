@@ -31,7 +31,7 @@ void BM_FullCapacityArithmetic(benchmark::State& state)
         ws->picture[ws->i1[1]] = {0.0, 0.0};
         for (std::int32_t k = 2; k <= ws->Cmdn; ++k) {
             if (ws->Cmd[k] == 1) CarryOutCommand1(*ws, k);
-            else if (CarryOutCommand2(*ws, k, report, host)) state.SkipWithError("parallel lines");
+            else if (CarryOutCommand2(*ws, k)) state.SkipWithError("parallel lines");
         }
         benchmark::DoNotOptimize(ws->picture[kNpmax]);
     }

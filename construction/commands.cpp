@@ -3,10 +3,6 @@
 
 #include <cmath>
 
-#include "output/report.h"
-#include "output/report_lines.h"
-#include "platform/host.h"
-
 namespace zorvanta {
 namespace {
 
@@ -110,19 +106,13 @@ void CarryOutCommand1(Workspace& ws, std::int32_t k)
     ws.picture[ws.i1[k]] = *at;
 }
 
-bool CarryOutCommand2(Workspace& ws, std::int32_t k, Report& report, Host& host)
+std::optional<ParallelLines> CarryOutCommand2(Workspace& ws, std::int32_t k)
 {
     std::optional<Intersection> result = Command2Intersection(ws, k, Evaluation::Fast);
     if (!result) result = Command2Intersection(ws, k, Evaluation::Checked);
-    if (!result->at) {
-        report.WriteLine(ParallelLinesFirstLine(std::fabs(result->D)));
-        report.WriteLine(ParallelLinesSecondLine());
-        report.WriteLine(ParallelLinesThirdLine(ws.i1[k], ws.i2[k], ws.i3[k]));
-        host.ShowMessage(kProgramStoppedMessage);
-        return true;
-    }
+    if (!result->at) return ParallelLines{std::fabs(result->D), ws.i1[k], ws.i2[k], ws.i3[k]};
     ws.picture[ws.i1[k]] = *result->at;
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace zorvanta

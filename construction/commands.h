@@ -10,16 +10,21 @@
 
 namespace zorvanta {
 
-class Host;
-class Report;
-
 // Command 1, stepwise projection: P and Q of i1[k] from its base point i2[k], walking the segment in Nstep
 // steps weighted by r / (L + r).
 void CarryOutCommand1(Workspace& ws, std::int32_t k);
 
-// Command 2, intersection: P and Q of i1[k] where the picture lines through i2[k] and i3[k] meet. Returns true
-// at the parallel-lines stop, after its report block and message; the workspace is then unchanged.
-bool CarryOutCommand2(Workspace& ws, std::int32_t k, Report& report, Host& host);
+// Command 2 met parallel lines: |D| and the command's three points, for the run driver's report block.
+struct ParallelLines {
+    double absD = 0.0;
+    std::int32_t i1 = 0;
+    std::int32_t i2 = 0;
+    std::int32_t i3 = 0;
+};
+
+// Command 2, intersection: P and Q of i1[k] where the picture lines through i2[k] and i3[k] meet. At the
+// parallel-lines stop it returns that case and leaves the workspace unchanged.
+std::optional<ParallelLines> CarryOutCommand2(Workspace& ws, std::int32_t k);
 
 // Lines closer to parallel than this (|D| below it) have no usable intersection. Held in the extended format:
 // 1e-5 rounded to a 64-bit significand, 0xA7C5AC471B478423 times 2^-80.

@@ -26,7 +26,7 @@ struct Workspace {
     std::int32_t Npmax = kNpmax;
     std::array<SpacePoint, kNpmax + 1> point{};  // x, y, z of points 1..Npmax
     std::int32_t Np = 0;                          // highest point number stored from the point file
-    std::array<std::uint8_t, kNpmax + 1> Built{};  // per-point marks; their meaning depends on the stage
+    std::array<std::uint8_t, kNpmax + 1> Built{};  // the points that commands 1..Cmdn build (command reader)
     std::int32_t Cmdn = 0;                        // number of accepted commands
     std::int32_t Cmdnmax = kCmdnmax;
     std::array<std::int32_t, kCmdnmax + 1> Cmd{};

@@ -5,11 +5,11 @@
 #include "input/input_text.h"
 #include "output/report.h"
 #include "output/report_lines.h"
-#include "platform/host.h"
+#include "output/user_messages.h"
 
 namespace zorvanta {
 
-ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
+ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
 {
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.Built[i] = 0;
 
@@ -45,7 +45,7 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
             report.WriteLine(CommandColumnHeading());
             report.WriteLine(BadCommandEchoLine(Cmd, i1, i2, i3));
             in.Close();
-            return FatalStop(report, host);
+            return FatalStop(report, messages);
         }
         ws.Cmd[k] = Cmd;
         ws.i1[k] = i1;
@@ -57,16 +57,16 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
         if (k > 1 && !ws.Built[i2]) {
             report.WriteLine(UnbuiltBasePointLine());
             in.Close();
-            return FatalStop(report, host);
+            return FatalStop(report, messages);
         }
         if (k > 1 && Cmd == 2 && !ws.Built[i3]) {
             report.WriteLine(UnbuiltSecondBasePointLine());
             in.Close();
-            return FatalStop(report, host);
+            return FatalStop(report, messages);
         }
         if (k > 1 && ws.Built[i1]) {
             report.WriteLine(RebuiltPointLine());
-            host.ShowMessage(kRebuiltPointMessage);
+            messages.ShowMessage(kRebuiltPointMessage);
         }
         ws.Built[i1] = 1;
 
@@ -80,10 +80,10 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host)
     ws.Cmdn = k;
 
     // The file ended while a command that the table still had room for was pending: that command is lost.
-    if (Cmd != 0 && k != ws.Cmdnmax) host.ShowMessage(kNoCommandEndMessage);
+    if (Cmd != 0 && k != ws.Cmdnmax) messages.ShowMessage(kNoCommandEndMessage);
     if (ws.Cmdn == ws.Cmdnmax) {
         report.WriteLine(CommandTableFullLine(ws.Cmdnmax));
-        host.ShowMessage(kCommandTableFullMessage);
+        messages.ShowMessage(kCommandTableFullMessage);
     }
     in.Close();
     return ReadEnd::Done;

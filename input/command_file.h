@@ -11,6 +11,6 @@ inline constexpr const char* kCommandFileName = "Cmd.txt";
 
 // Reads and checks "Cmd.txt" into the command table, marks in Built the points the commands build, and writes
 // the command section of the report. A bad or premature command ends in the fatal stop.
-ReadEnd ReadCommands(Workspace& ws, Report& report, Host& host);
+ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages);
 
 }  // namespace zorvanta

@@ -7,7 +7,7 @@
 #include "input/input_text.h"
 #include "output/report.h"
 #include "output/report_lines.h"
-#include "platform/host.h"
+#include "output/user_messages.h"
 
 namespace zorvanta {
 namespace {
@@ -35,7 +35,7 @@ PointRecord ReadRecord(InputText& in)
 
 }  // namespace
 
-ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host)
+ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
 {
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{0.0, 20.0, 0.0};
 
@@ -53,7 +53,7 @@ ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host)
         if (r.i < 1 || r.i > ws.Npmax) {
             report.WriteLine(BadPointLine(r.i));
             in.Close();
-            return FatalStop(report, host);
+            return FatalStop(report, messages);
         }
         ws.point[r.i] = SpacePoint{r.x, r.y, r.z};
         report.WriteLine(PointEchoLine(r.i, r.x, r.y, r.z, r.label));
@@ -61,7 +61,7 @@ ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host)
         r = ReadRecord(in);
     }
     // The file ended while a record was pending: that record is lost.
-    if (r.i != 0) host.ShowMessage(kNoPointEndMessage);
+    if (r.i != 0) messages.ShowMessage(kNoPointEndMessage);
     in.Close();
     return ReadEnd::Done;
 }

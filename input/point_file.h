@@ -11,6 +11,6 @@ inline constexpr const char* kPointFileName = "Axyz.txt";
 
 // Fills the point table and Np from "Axyz.txt" and writes the point section of the report. A bad point
 // number ends in the fatal stop.
-ReadEnd ReadPoints(Workspace& ws, Report& report, Host& host);
+ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages);
 
 }  // namespace zorvanta

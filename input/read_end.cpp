@@ -3,15 +3,15 @@
 
 #include "output/report.h"
 #include "output/report_lines.h"
-#include "platform/host.h"
+#include "output/user_messages.h"
 
 namespace zorvanta {
 
-ReadEnd FatalStop(Report& report, Host& host)
+ReadEnd FatalStop(Report& report, UserMessages& messages)
 {
     report.Close();
-    host.ShowMessage(kProgramStoppedMessage);
-    host.EndProcess(0);
+    messages.ShowMessage(kProgramStoppedMessage);
+    messages.EndProcess(0);
     return ReadEnd::FatalStop;
 }
 

@@ -3,7 +3,7 @@
 
 namespace zorvanta {
 
-class Host;
+class UserMessages;
 class Report;
 
 enum class ReadEnd { Done, FatalStop };
@@ -11,6 +11,6 @@ enum class ReadEnd { Done, FatalStop };
 // The fatal stop of a bad input file: closes the report, shows " Программа прервана. Смотри файл Otvet.txt "
 // and, when it is dismissed, ends the program with exit code 0. Returns ReadEnd::FatalStop for the reader to
 // hand back; the run then returns at once.
-ReadEnd FatalStop(Report& report, Host& host);
+ReadEnd FatalStop(Report& report, UserMessages& messages);
 
 }  // namespace zorvanta

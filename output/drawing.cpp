@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "construction/workspace.h"
 #include "output/picture.h"
@@ -12,29 +13,32 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/fpu.h"
-#include "platform/host.h"
+#include "platform/picture_surface.h"
 
 namespace zorvanta {
 namespace {
 
-void ClearBuilt(Workspace& ws)
+// The points the fit changes: every point that commands 1..Cmdn build, once however many commands build it, in
+// the order of their first command. The fit keeps its own marks; the command reader's Built flags stay as they are.
+std::vector<std::int32_t> FittedPoints(const Workspace& ws)
 {
-    const std::int32_t last = std::min(ws.Npmax, kNpmax);
-    for (std::int32_t i = 1; i <= last; ++i) ws.Built[i] = 0;
-}
-
-// One pass of the fitting: every point that commands 1..Cmdn build is changed exactly once, however many
-// commands build it. The Built flags mark the points already changed.
-template <typename Change>
-void ForEachFittedPoint(Workspace& ws, Change change)
-{
-    ClearBuilt(ws);
+    std::vector<std::uint8_t> marked(kNpmax + 1, 0);
+    std::vector<std::int32_t> points;
+    points.reserve(static_cast<std::size_t>(ws.Cmdn));
     for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
         const std::int32_t k = ws.i1[c];
-        if (ws.Built[k]) continue;
-        change(ws.picture[k]);
-        ws.Built[k] = 1;
+        if (marked[k]) continue;
+        marked[k] = 1;
+        points.push_back(k);
     }
+    return points;
+}
+
+// One pass of the fitting: each fitted point changed exactly once.
+template <typename Change>
+void ForEachFittedPoint(Workspace& ws, const std::vector<std::int32_t>& points, Change change)
+{
+    for (const std::int32_t k : points) change(ws.picture[k]);
 }
 
 // Column or row of a fitted value: its ceiling, taken as the value truncated toward zero plus 1 when a positive
@@ -67,8 +71,9 @@ Position PositionOf(const PicturePoint& p, std::int32_t H)
 
 void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
 {
-    // Without commands there is nothing to fit, and the flags stay as the command reader left them.
+    // Without commands there is nothing to fit.
     if (ws.Cmdn < 1) return;
+    const std::vector<std::int32_t> fitted = FittedPoints(ws);
 
     // Bounding box of the built points; strict tests, so a point equal to a bound leaves it.
     const PicturePoint& start = ws.picture[ws.i1[1]];
@@ -84,7 +89,7 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
         if (p.Q > Qmax) Qmax = p.Q;
     }
 
-    ForEachFittedPoint(ws, [&](PicturePoint& p) {
+    ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
         p.P = Store(Dbl(p.P) - Pmin);
         p.Q = Store(Dbl(p.Q) - Qmin);
     });
@@ -98,7 +103,7 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
     const bool heightLimits = kP > kQ;
     const double Scale = heightLimits ? kQ : kP;
 
-    ForEachFittedPoint(ws, [&](PicturePoint& p) {
+    ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
         p.P = Store(Dbl(p.P) * Scale);
         p.Q = Store(Dbl(p.Q) * Scale);
     });
@@ -109,10 +114,10 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
     // Centre along the axis with room to spare.
     if (heightLimits) {
         const double offset = Store((Dbl(static_cast<double>(W)) - dP) / 2.0);
-        ForEachFittedPoint(ws, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + offset); });
+        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + offset); });
     } else {
         const double offset = Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
-        ForEachFittedPoint(ws, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + offset); });
+        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + offset); });
     }
 }
 
@@ -128,15 +133,15 @@ void PaintPicture(const Picture& picture, Canvas& canvas)
     for (const PictureNumber& number : picture.numbers) canvas.TextOut(number.X, number.Y, number.text);
 }
 
-void DrawPicture(Workspace& ws, Report& report, Host& host)
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface)
 {
     Picture picture;
-    DrawPicture(ws, report, host, picture);
+    DrawPicture(ws, report, surface, picture);
 }
 
-void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture)
 {
-    const PixelSize control = host.PictureControlSize();
+    const PixelSize control = surface.PictureControlSize();
     const std::int32_t W = control.width - 1;
     const std::int32_t H = control.height - 1;
 
@@ -144,8 +149,8 @@ void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
 
     // The first call of the program's life creates the bitmap. Only the part within the screen's size is
     // cleared; a larger bitmap keeps the rest.
-    Canvas canvas(host.PictureCanvas());
-    const PixelSize screen = host.ScreenSize();
+    Canvas canvas(surface.PictureCanvas());
+    const PixelSize screen = surface.ScreenSize();
     canvas.PaintWhite(0, 0, screen.width, screen.height);
 
     report.WriteLine(PictureTableHeading());
@@ -187,7 +192,7 @@ void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
 
     // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
     // (the cell height 11 and 4) above the point.
-    if (host.NomeraTicked()) {
+    if (surface.NomeraTicked()) {
         picture.numbers.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
         for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
             const std::int32_t k = ws.i1[c];

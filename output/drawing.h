@@ -6,23 +6,23 @@
 namespace zorvanta {
 
 class Canvas;
-class Host;
+class PictureSurface;
 class Report;
 struct Picture;
 struct Workspace;
 
 // Shifts, scales and centres P and Q of every point that commands 1..Cmdn build into 0..W by 0..H, each point
-// once; the Built flags serve as its marks and end set for exactly those points. A zero extent, or a ratio
+// once (with marks of its own: the Built flags are left as they are). A zero extent, or a ratio
 // W / dP or H / dQ beyond the double range, raises its floating-point fault (RunError). With Cmdn = 0 it does
 // nothing.
 void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H);
 
 // Fits, clears the picture (within the screen's size), writes the picture table and draws points, lines and
-// (with Nomera) numbers on the host's picture bitmap. A fault of the fitting ends it before anything is cleared
-// or written.
-void DrawPicture(Workspace& ws, Report& report, Host& host);
+// (with Nomera) numbers on the surface's picture bitmap. A fault of the fitting ends it before anything is cleared or
+// written.
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface);
 // The same, and `picture` becomes the picture drawn, as data; a fault of the fitting leaves it as it was.
-void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture);
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture);
 
 // Draws the picture's points, then its lines, then its numbers on the canvas, over what is there.
 void PaintPicture(const Picture& picture, Canvas& canvas);

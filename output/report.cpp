@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host.h"
+#include "output/user_messages.h"
 
 namespace zorvanta {
 namespace {
@@ -109,7 +109,7 @@ void Report::Failed(int error)
 {
     if (failureTold_) return;
     failureTold_ = true;
-    host_.ShowMessage(std::string("Не удалось записать файл Otvet.txt: ") + std::strerror(error) +
+    messages_.ShowMessage(std::string("Не удалось записать файл Otvet.txt: ") + std::strerror(error) +
                       ". Программа продолжит работу.");
 }
 

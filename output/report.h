@@ -10,7 +10,7 @@
 
 namespace zorvanta {
 
-class Host;
+class UserMessages;
 
 inline constexpr const char* kReportFileName = "Otvet.txt";
 
@@ -20,13 +20,14 @@ std::string ToCp1251(std::string_view utf8);
 
 class Report {
 public:
-    // The host shows the box that tells of a report that could not be written, once per run.
-    explicit Report(Host& host) : host_(host) {}
+    // A report that could not be written is told in a message box, once per run.
+    explicit Report(UserMessages& messages) : messages_(messages) {}
     ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    // Opens the file for writing, emptying an existing one. A failure is told once; the run goes on.
+    // Opens the file for writing; an existing one is written over and cut where the new report ends when it
+    // closes, so that it holds the new report alone. A failure is told once; the run goes on.
     void Create(const std::string& path = kReportFileName);
     // Appends the line's bytes and CR LF. Lines written while the report is not open are lost.
     void WriteLine(std::string_view bytes);
@@ -38,7 +39,7 @@ private:
     void Flush();
     void Failed(int error);
 
-    Host& host_;
+    UserMessages& messages_;
     int fd_ = -1;
     bool cutAtEnd_ = false;  // a regular file: cut where the report ends when it closes
     off_t written_ = 0;      // bytes written since the report was created

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/picture_surface.h"
 #include "platform/picture_memory.h"
 
 namespace zorvanta {

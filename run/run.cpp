@@ -17,8 +17,6 @@
 
 namespace zorvanta {
 
-std::int32_t L = 0;
-
 RunEnd RunConstruction(Host& host)
 {
     Picture picture;
@@ -27,13 +25,25 @@ RunEnd RunConstruction(Host& host)
 
 RunEnd RunConstruction(Host& host, Picture& picture)
 {
-    // The tables are large; the workspace lives on the heap for the length of the run.
+    RunState state;
+    return RunConstruction(host, picture, state);
+}
+
+void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host)
+{
+    report.WriteLine(ParallelLinesFirstLine(parallel.absD));
+    report.WriteLine(ParallelLinesSecondLine());
+    report.WriteLine(ParallelLinesThirdLine(parallel.i1, parallel.i2, parallel.i3));
+    host.ShowMessage(kProgramStoppedMessage);
+}
+
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state)
+{
+    // The tables are large; the workspace lives on the heap for the length of the run. Its capacities are those
+    // of a fresh workspace.
     auto ws = std::make_unique<Workspace>();
     Report report(host);
     try {
-        ws->Npmax = kNpmax;
-        ws->Cmdnmax = kCmdnmax;
-        ws->Nstep = kNstep;
         report.Create();
 
         if (ReadPoints(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
@@ -42,17 +52,20 @@ RunEnd RunConstruction(Host& host, Picture& picture)
         const std::string text = host.LText();
         const auto value = TextToInteger(text);
         if (!value) throw RunError(NotAnIntegerMessage(text));
-        L = *value;
-        ws->Ld = static_cast<double>(L);
-        report.WriteLine(LLine(L));
+        state.L = *value;
+        ws->Ld = static_cast<double>(state.L);
+        report.WriteLine(LLine(state.L));
 
         if (ws->Cmdn >= 1) ws->picture[ws->i1[1]] = PicturePoint{0.0, 0.0};
         for (std::int32_t k = 2; k <= ws->Cmdn; ++k) {
             if (ws->Cmd[k] == 1) {
                 CarryOutCommand1(*ws, k);
-            } else if (ws->Cmd[k] == 2 && CarryOutCommand2(*ws, k, report, host)) {
-                report.Close();
-                return RunEnd::ParallelStop;
+            } else if (ws->Cmd[k] == 2) {
+                if (const auto parallel = CarryOutCommand2(*ws, k)) {
+                    StopAtParallelLines(*parallel, report, host);
+                    report.Close();
+                    return RunEnd::ParallelStop;
+                }
             }
         }
 

@@ -6,6 +6,8 @@
 namespace zorvanta {
 
 class Host;
+class Report;
+struct ParallelLines;
 struct Picture;
 
 // How a run ended.
@@ -16,14 +18,22 @@ enum class RunEnd {
     FatalInput,    // a bad input file; the host was asked to end the program
 };
 
-// L as the last run converted it; kept at program level between runs.
-extern std::int32_t L;
+// What outlives a run in the program that carries runs out: L as the last run converted it.
+struct RunState {
+    std::int32_t L = 0;
+};
 
 // Carries out one whole run in the current directory: reads "Axyz.txt" and "Cmd.txt", writes "Otvet.txt",
-// carries out the commands and draws through the host.
+// carries out the commands and draws through the host. After a run that drew, `picture` is the picture drawn, as
+// data, for the picture files; a run that did not draw leaves it as it was. A run that converts L keeps it in
+// `state`.
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state);
+// The same for a program that keeps neither the picture's data nor L.
 RunEnd RunConstruction(Host& host);
-// The same, and after a run that drew, `picture` is the picture drawn, as data, for the picture files; a run that
-// did not draw leaves it as it was.
 RunEnd RunConstruction(Host& host, Picture& picture);
+
+// The parallel-lines stop of command 2: its three report lines, then the box " Программа прервана. Смотри файл
+// Otvet.txt " while the report is still open.
+void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host);
 
 }  // namespace zorvanta

@@ -11,6 +11,7 @@
 #include "construction/workspace.h"
 #include "output/report.h"
 #include "platform/run_error.h"
+#include "run/run.h"
 #include "tests/support/command_workspace.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
@@ -110,10 +111,11 @@ bool CarryOutCommand2InReport(Workspace& ws, RecordingHost& host)
 {
     Report report(host);
     report.Create();
-    const bool parallel = CarryOutCommand2(ws, 5, report, host);
+    const std::optional<ParallelLines> parallel = CarryOutCommand2(ws, 5);
+    if (parallel) StopAtParallelLines(*parallel, report, host);
     EXPECT_TRUE(report.IsOpen());
     report.Close();
-    return parallel;
+    return parallel.has_value();
 }
 
 Command2Setup Scaled(double factor)
@@ -205,8 +207,6 @@ TEST(Commands, FullCapacityPositionsArePinnedToTheBit)
         }
         ws->Ld = c.L;
         ws->picture[1] = {0.0, 0.0};
-        RecordingHost host;
-        Report report(host);  // never created: the construction meets no parallel lines
         for (std::int32_t k = 2; k <= kCmdnmax; ++k) {
             ws->i1[k] = k;
             if (k % 2 == 0) {
@@ -215,7 +215,7 @@ TEST(Commands, FullCapacityPositionsArePinnedToTheBit)
             } else {
                 ws->i2[k] = 1;
                 ws->i3[k] = 2;
-                ASSERT_FALSE(CarryOutCommand2(*ws, k, report, host));
+                ASSERT_FALSE(CarryOutCommand2(*ws, k).has_value());
             }
         }
         // FNV-1a over the bits of every position.

@@ -14,19 +14,14 @@
 
 #include "construction/commands.h"
 #include "construction/workspace.h"
-#include "output/report.h"
 #include "platform/run_error.h"
 #include "tests/support/command_workspace.h"
-#include "tests/support/recording_host.h"
-#include "tests/support/temp_dir.h"
 
 namespace zorvanta {
 namespace {
 
 using testing::Command1Workspace;
 using testing::Point3;
-using testing::RecordingHost;
-using testing::TempDir;
 
 // Command 2 is of kind 2 and builds point 3 where the picture lines from points 1 and 2 meet.
 std::unique_ptr<Workspace> Command2Workspace(Point3 base2, PicturePoint at2, Point3 base3, PicturePoint at3,
@@ -86,18 +81,12 @@ void ExpectTheWaysAgree(const Workspace& ws)
 // The message a whole command gives, carried out as a run does (fast, then checked after a flag).
 std::optional<std::string> CarriedOutFault(Workspace& ws)
 {
-    TempDir dir;
-    RecordingHost host;
-    Report report(host);
-    report.Create();
     try {
         if (ws.Cmd[2] == 1) CarryOutCommand1(ws, 2);
-        else CarryOutCommand2(ws, 2, report, host);
+        else CarryOutCommand2(ws, 2);
     } catch (const RunError& error) {
-        report.Close();
         return std::string(error.what());
     }
-    report.Close();
     return std::nullopt;
 }
 

@@ -95,13 +95,15 @@ TEST(FitToPicture, BoundsMoveOnlyForStrictlySmallerOrLargerValues)
     EXPECT_EQ(ws->picture[3].P, 511.0);
 }
 
-TEST(FitToPicture, EachBuiltPointIsFittedOnceAndMarked)
+TEST(FitToPicture, EachBuiltPointIsFittedOnce)
 {
-    // Point 9 is built twice, point 50 is only the second base point of a command 2.
+    // Point 9 is built twice, point 50 is only the second base point of a command 2. Marks in Built of points
+    // that no command builds neither take part nor are cleared.
     auto ws = Construction({{5, -3, 2}, {9, 5, 2.5}, {2, 1, -1}, {9, 5, 2.5}});
     ws->Cmd[3] = 2;
     ws->i3[3] = 50;
     ws->picture[50] = PicturePoint{7, -7};
+    ws->picture[100] = PicturePoint{1e6, 1e6};
     ws->Built[100] = 1;
     ws->Built[kNpmax] = 1;
 
@@ -115,7 +117,8 @@ TEST(FitToPicture, EachBuiltPointIsFittedOnceAndMarked)
     EXPECT_EQ(ws->picture[2].Q, 79.71875);
     EXPECT_EQ(ws->picture[50].P, 7);
     EXPECT_EQ(ws->picture[50].Q, -7);
-    EXPECT_EQ(BuiltPoints(*ws), (std::vector<std::int32_t>{2, 5, 9}));
+    EXPECT_EQ(ws->picture[100].P, 1e6);
+    EXPECT_EQ(BuiltPoints(*ws), (std::vector<std::int32_t>{2, 5, 9, 100, kNpmax}));
 }
 
 TEST(FitToPicture, WithoutCommandsChangesNothing)

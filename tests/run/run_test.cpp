@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/picture.h"
 #include "output/report_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
@@ -28,8 +29,10 @@ TEST(RunConstruction, ConvertsTheLText)
         TempDir dir;
         RecordingHost host;
         host.lText = c.text;
-        EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
-        EXPECT_EQ(L, c.L);
+        Picture picture;
+        RunState state;
+        EXPECT_EQ(RunConstruction(host, picture, state), RunEnd::Drew);
+        EXPECT_EQ(state.L, c.L);
         const auto lines = SplitReport(dir.read("Otvet.txt"));
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[4], c.line);
@@ -45,11 +48,13 @@ TEST(RunConstruction, BadLTextEndsTheRunWithTheErrorBox)
         TempDir dir;
         RecordingHost host;
         host.lText = "5";
-        ASSERT_EQ(RunConstruction(host), RunEnd::Drew);
-        ASSERT_EQ(L, 5);
+        Picture picture;
+        RunState state;
+        ASSERT_EQ(RunConstruction(host, picture, state), RunEnd::Drew);
+        ASSERT_EQ(state.L, 5);
         host.lText = text;
-        EXPECT_EQ(RunConstruction(host), RunEnd::ErrorBox);
-        EXPECT_EQ(L, 5);  // L keeps the last value converted
+        EXPECT_EQ(RunConstruction(host, picture, state), RunEnd::ErrorBox);
+        EXPECT_EQ(state.L, 5);  // L keeps the last value converted
         ASSERT_EQ(host.events.size(), 1u);
         EXPECT_EQ(host.events[0], std::string("error: ''") + text + "'' is not a valid integer value.");
         // The report is closed with the point and command sections only.

@@ -1,0 +1,29 @@
+// What the drawing needs from the window it draws in: the picture control, its bitmap, the screen and the tick of
+// Nomera. The host of a run implements it.
+#pragma once
+
+namespace zorvanta {
+
+class Bitmap;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+class PictureSurface {
+public:
+    virtual ~PictureSurface() = default;
+    // Whether the check box Nomera is ticked.
+    virtual bool NomeraTicked() = 0;
+    // Current size of the picture control Image1, in pixels.
+    virtual PixelSize PictureControlSize() = 0;
+    // The picture bitmap of Image1. The first call of the program's life creates it, white, at the control's
+    // size at that moment; it keeps that size from then on.
+    virtual Bitmap& PictureCanvas() = 0;
+    // Size of the primary screen, in pixels.
+    virtual PixelSize ScreenSize() = 0;
+};
+
+}  // namespace zorvanta
