@@ -22,8 +22,8 @@
 #include "app/picture_control.h"
 #include "app/rerun_on_save.h"
 #include "picture_files/save_picture.h"
-#include "platform/bitmap.h"
-#include "platform/bmp_file.h"
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
 #include "run/run.h"
 
 namespace zorvanta {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "output/picture.h"
-#include "platform/host.h"
+#include "picture/picture.h"
+#include "run/host.h"
 #include "run/run.h"
 
 class QAction;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace zorvanta {
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/host.h"
+#include "picture/bitmap.h"
+#include "run/host.h"
 
 namespace zorvanta {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
+#include "picture/bitmap.h"
+#include "picture/canvas.h"
 
 namespace zorvanta {
 namespace {

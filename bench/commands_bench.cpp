@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "construction/commands.h"
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "batch/batch_host.h"
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/full_capacity.h"
-#include "output/picture.h"
-#include "output/svg_file.h"
+#include "picture/picture.h"
+#include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
 #include "run/run.h"
 

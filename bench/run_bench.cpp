@@ -6,11 +6,11 @@
 
 #include "bench/full_capacity.h"
 #include "construction/commands.h"
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
-#include "output/report.h"
-#include "platform/bmp_file.h"
+#include "report/report.h"
+#include "picture/bmp_file.h"
 #include "run/run.h"
 
 namespace zorvanta {

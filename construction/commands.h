@@ -1,12 +1,12 @@
 // The two construction commands. Each formula is evaluated with 64-bit-significand intermediates and rounded
-// to double when its named value is stored; faults end the run (platform/fpu.h).
+// to double when its named value is stored; faults end the run (arithmetic/fpu.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "construction/workspace.h"
-#include "platform/fpu.h"
+#include "workspace/workspace.h"
+#include "arithmetic/fpu.h"
 
 namespace zorvanta {
 

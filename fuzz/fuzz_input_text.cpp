@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "input/input_text.h"
-#include "platform/run_error.h"
+#include "arithmetic/run_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/whole_number.h"
+#include "arithmetic/whole_number.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
-#include "output/report.h"
+#include "report/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

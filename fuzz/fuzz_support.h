@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bitmap.h"
-#include "platform/host.h"
+#include "picture/bitmap.h"
+#include "run/host.h"
 
 namespace zorvanta::fuzz {
 

@@ -1,11 +1,11 @@
 // The command file "Cmd.txt".
 #include "input/command_file.h"
 
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 #include "input/input_text.h"
-#include "output/report.h"
-#include "output/report_lines.h"
-#include "output/user_messages.h"
+#include "report/report.h"
+#include "report/report_lines.h"
+#include "report/user_messages.h"
 
 namespace zorvanta {
 

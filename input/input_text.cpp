@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/fpu.h"
-#include "platform/whole_number.h"
+#include "arithmetic/fpu.h"
+#include "arithmetic/whole_number.h"
 
 namespace zorvanta {
 namespace {

@@ -1,9 +1,9 @@
 // The fatal stop shared by the file readers.
 #include "input/read_end.h"
 
-#include "output/report.h"
-#include "output/report_lines.h"
-#include "output/user_messages.h"
+#include "report/report.h"
+#include "report/report_lines.h"
+#include "report/user_messages.h"
 
 namespace zorvanta {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/picture.h"
+#include "picture/picture.h"
 
 namespace zorvanta {
 namespace {

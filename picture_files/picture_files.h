@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/safe_file.h"
+#include "picture/safe_file.h"
 
 namespace zorvanta {
 

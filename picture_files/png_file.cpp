@@ -7,7 +7,7 @@
 #include <string>
 
 #include "picture_files/picture_files.h"
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace zorvanta {
 namespace {

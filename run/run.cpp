@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "construction/commands.h"
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
-#include "output/drawing.h"
-#include "output/picture.h"
-#include "output/report.h"
-#include "output/report_lines.h"
-#include "platform/host.h"
-#include "platform/run_error.h"
-#include "platform/whole_number.h"
+#include "picture/drawing.h"
+#include "picture/picture.h"
+#include "report/report.h"
+#include "report/report_lines.h"
+#include "run/host.h"
+#include "arithmetic/run_error.h"
+#include "arithmetic/whole_number.h"
 
 namespace zorvanta {
 

@@ -25,8 +25,8 @@
 #include "app/picture_control.h"
 #include "app/start_up.h"
 #include "run/run.h"
-#include "platform/bitmap.h"
-#include "platform/bmp_file.h"
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
 #include "tests/support/small_picture.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/bmp_file.h"
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
 #include "tests/support/temp_dir.h"
 #include "zorvanta/version.h"
 

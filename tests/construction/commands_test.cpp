@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "construction/workspace.h"
-#include "output/report.h"
-#include "platform/run_error.h"
+#include "workspace/workspace.h"
+#include "report/report.h"
+#include "arithmetic/run_error.h"
 #include "run/run.h"
 #include "tests/support/command_workspace.h"
 #include "tests/support/recording_host.h"

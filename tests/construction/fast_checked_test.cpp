@@ -13,8 +13,8 @@
 #include <string>
 
 #include "construction/commands.h"
-#include "construction/workspace.h"
-#include "platform/run_error.h"
+#include "workspace/workspace.h"
+#include "arithmetic/run_error.h"
 #include "tests/support/command_workspace.h"
 
 namespace zorvanta {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/report_lines.h"
+#include "report/report_lines.h"
 #include "tests/input/stage_run.h"
 
 namespace zorvanta {

@@ -4,8 +4,8 @@
 #include "run/run.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
-#include "output/report.h"
-#include "output/report_lines.h"
+#include "report/report.h"
+#include "report/report_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

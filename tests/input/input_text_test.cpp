@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "arithmetic/run_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorvanta {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "run/run.h"
-#include "output/report_lines.h"
+#include "report/report_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

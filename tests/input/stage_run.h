@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 #include "input/read_end.h"
-#include "output/report.h"
+#include "report/report.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "output/picture.h"
-#include "output/svg_file.h"
+#include "picture/picture.h"
+#include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
-#include "platform/bitmap.h"
-#include "platform/bmp_file.h"
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
 #include "run/run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"

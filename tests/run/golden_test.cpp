@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "run/run.h"
-#include "platform/bmp_file.h"
+#include "picture/bmp_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

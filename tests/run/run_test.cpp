@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "output/picture.h"
-#include "output/report_lines.h"
+#include "picture/picture.h"
+#include "report/report_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace zorvanta::testing {
 

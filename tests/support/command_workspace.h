@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "construction/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta::testing {
 

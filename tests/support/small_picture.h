@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace zorvanta::testing {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "output/report.h"
+#include "report/report.h"
 
 namespace zorvanta::testing {
 

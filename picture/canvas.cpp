@@ -1,0 +1,203 @@
+// The canvas of the picture bitmap.
+#include "picture/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace zorvanta {
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+std::int64_t Limit(std::int64_t v) { return std::clamp(v, -kCanvasCoordinateLimit, kCanvasCoordinateLimit); }
+
+// Quotient and remainder of num / den for num >= 0 and den > 0. A line on the picture keeps both within 64 bits,
+// where the division is several times faster than in 128.
+struct Division {
+    Wide quotient;
+    Wide remainder;
+};
+Division Divide(Wide num, Wide den)
+{
+    constexpr Wide kNarrow = std::numeric_limits<std::int64_t>::max();
+    if (num <= kNarrow && den <= kNarrow) {
+        const auto n = static_cast<std::uint64_t>(num);
+        const auto d = static_cast<std::uint64_t>(den);
+        return Division{static_cast<Wide>(n / d), static_cast<Wide>(n % d)};
+    }
+    return Division{num / den, num % den};
+}
+
+// Smallest whole number not below num / den, for num >= 0 and den > 0.
+Wide CeilDiv(Wide num, Wide den)
+{
+    const Division d = Divide(num, den);
+    return d.remainder > 0 ? d.quotient + 1 : d.quotient;
+}
+
+// The digit glyphs: 7 rows of 5 columns, bit 4 the leftmost column. They stand in rows 2..8 of the 11-row cell,
+// in its columns 0..4; column 5 and the rows above and below stay white.
+constexpr int kGlyphTop = 2;
+constexpr int kGlyphRows = 7;
+constexpr int kGlyphColumns = 5;
+constexpr std::array<std::array<std::uint8_t, kGlyphRows>, 10> kDigitGlyphs = {{
+    {0b01110, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01110},  // 0
+    {0b00100, 0b01100, 0b00100, 0b00100, 0b00100, 0b00100, 0b01110},  // 1
+    {0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b01000, 0b11111},  // 2
+    {0b01110, 0b10001, 0b00001, 0b00110, 0b00001, 0b10001, 0b01110},  // 3
+    {0b00010, 0b00110, 0b01010, 0b10010, 0b11111, 0b00010, 0b00010},  // 4
+    {0b11111, 0b10000, 0b11110, 0b00001, 0b00001, 0b10001, 0b01110},  // 5
+    {0b00110, 0b01000, 0b10000, 0b11110, 0b10001, 0b10001, 0b01110},  // 6
+    {0b11111, 0b00001, 0b00010, 0b00100, 0b01000, 0b01000, 0b01000},  // 7
+    {0b01110, 0b10001, 0b10001, 0b01110, 0b10001, 0b10001, 0b01110},  // 8
+    {0b01110, 0b10001, 0b10001, 0b01111, 0b00001, 0b00010, 0b01100},  // 9
+}};
+
+}  // namespace
+
+void Canvas::SetPixel(std::int64_t x, std::int64_t y, std::uint32_t colour)
+{
+    if (x < 0 || y < 0 || x >= bitmap_.width() || y >= bitmap_.height()) return;
+    bitmap_.setPixel(static_cast<int>(x), static_cast<int>(y), colour);
+}
+
+void Canvas::MoveTo(std::int64_t x, std::int64_t y)
+{
+    penX_ = Limit(x);
+    penY_ = Limit(y);
+}
+
+void Canvas::LineTo(std::int64_t x, std::int64_t y)
+{
+    const std::int64_t x0 = penX_;
+    const std::int64_t y0 = penY_;
+    const std::int64_t x1 = Limit(x);
+    const std::int64_t y1 = Limit(y);
+    penX_ = x1;
+    penY_ = y1;
+
+    // Major axis u, minor axis v; pixel i is (u0 + su·i, v0 + sv·m(i)) with
+    // m(i) = floor((2·i·a + b − 1) / (2·b)), a the minor extent and b = n the major extent.
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const std::int64_t du = xMajor ? dx : dy;
+    const std::int64_t dv = xMajor ? dy : dx;
+    const std::int64_t u0 = xMajor ? x0 : y0;
+    const std::int64_t v0 = xMajor ? y0 : x0;
+    const std::int64_t uSize = xMajor ? bitmap_.width() : bitmap_.height();
+    const std::int64_t vSize = xMajor ? bitmap_.height() : bitmap_.width();
+    const std::int64_t su = du < 0 ? -1 : 1;
+    const std::int64_t sv = dv < 0 ? -1 : 1;
+    const Wide b = du < 0 ? -Wide{du} : Wide{du};
+    const Wide a = dv < 0 ? -Wide{dv} : Wide{dv};
+    if (b == 0 || uSize == 0 || vSize == 0) return;
+
+    // Steps whose major coordinate lies in the bitmap.
+    Wide first = 0;
+    Wide last = b - 1;
+    if (su > 0) {
+        first = std::max(first, Wide{-u0});
+        last = std::min(last, Wide{uSize - 1 - u0});
+    } else {
+        first = std::max(first, Wide{u0 - uSize + 1});
+        last = std::min(last, Wide{u0});
+    }
+    if (first > last) return;
+
+    // Minor offsets m whose coordinate lies in the bitmap, then the steps that have them (m is non-decreasing
+    // in i, from 0 to at most a).
+    const Wide mLow = sv > 0 ? Wide{-v0} : Wide{v0 - vSize + 1};
+    const Wide mHigh = sv > 0 ? Wide{vSize - 1 - v0} : Wide{v0};
+    if (mHigh < 0 || mLow > a) return;
+    // m(i) >= M  <=>  i >= ceil((2·b·M − b + 1) / (2·a)), for 0 < M <= a.
+    if (mLow > 0) first = std::max(first, CeilDiv(2 * b * mLow - b + 1, 2 * a));
+    // m(i) <= M  <=>  m(i) < M + 1, for 0 <= M < a.
+    if (mHigh < a) last = std::min(last, CeilDiv(2 * b * (mHigh + 1) - b + 1, 2 * a) - 1);
+    if (first > last) return;
+
+    // The error term of the full walk at step `first`, then the walk over the inside part only. Coordinates are
+    // held within 2^41, so from here on everything fits 64 bits.
+    const Division start = Divide(2 * first * a + b - 1, 2 * b);
+    std::int64_t m = static_cast<std::int64_t>(start.quotient);
+    std::int64_t rest = static_cast<std::int64_t>(start.remainder);
+    const std::int64_t twoA = static_cast<std::int64_t>(2 * a);
+    const std::int64_t twoB = static_cast<std::int64_t>(2 * b);
+    const bool dotted = penStyle_ == PenStyle::Dotted;
+    const std::int64_t begin = static_cast<std::int64_t>(first);
+    int phase = static_cast<int>(begin % 6);  // the dotted pattern counts from the line's start pixel
+    const std::int64_t count = static_cast<std::int64_t>(last) - begin + 1;
+    // Every pixel of the clipped walk lies in the bitmap, so it is written through one index that moves by a
+    // column or a row at each step.
+    const std::int64_t width = bitmap_.width();
+    const std::int64_t u = u0 + su * begin;
+    const std::int64_t v = v0 + sv * m;
+    std::int64_t index = xMajor ? v * width + u : u * width + v;
+    const std::int64_t majorStep = xMajor ? su : su * width;
+    const std::int64_t minorStep = xMajor ? sv * width : sv;
+    std::uint32_t* pixels = bitmap_.row(0);
+    // Two steps at once. With the error term r of the first (0 <= r < 2b, and a <= b), both carries together
+    // are [r + 4a >= 2b] + [r + 4a >= 4b], and the first alone is [r + 2a >= 2b]: neither step waits for the
+    // other's error term.
+    auto write2 = [&](std::uint32_t first, std::uint32_t second) {
+        const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
+        const std::int64_t t = rest + 2 * twoA;
+        const std::int64_t carry1 = -static_cast<std::int64_t>(t >= twoB);
+        const std::int64_t carry2 = -static_cast<std::int64_t>(t >= 2 * twoB);
+        pixels[index] = first;
+        pixels[index + majorStep + (minorStep & carry)] = second;
+        index += 2 * majorStep + (minorStep & carry1) + (minorStep & carry2);
+        rest = t - (twoB & carry1) - (twoB & carry2);
+    };
+    std::int64_t step = 0;
+    if (!dotted) {
+        for (; step + 2 <= count; step += 2) write2(kBlack, kBlack);
+        if (step < count) pixels[index] = kBlack;
+        return;
+    }
+    // The dotted pattern from any phase for two pixels: 3 black, 3 white.
+    static constexpr std::array<std::uint32_t, 7> kDots = {kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kBlack};
+    for (; step + 2 <= count; step += 2) {
+        write2(kDots[static_cast<std::size_t>(phase)], kDots[static_cast<std::size_t>(phase) + 1]);
+        phase += 2;
+        if (phase >= 6) phase -= 6;
+    }
+    if (step < count) pixels[index] = kDots[static_cast<std::size_t>(phase)];
+}
+
+void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
+{
+    std::int64_t left = Limit(x);
+    const std::int64_t top = Limit(y);
+    for (const char c : digits) {
+        PaintWhite(left, top, left + kDigitCellWidth, top + kDigitCellHeight);
+        if (c >= '0' && c <= '9') {
+            const auto& glyph = kDigitGlyphs[static_cast<std::size_t>(c - '0')];
+            for (int row = 0; row < kGlyphRows; ++row) {
+                for (int column = 0; column < kGlyphColumns; ++column) {
+                    if (glyph[static_cast<std::size_t>(row)] & (1u << (kGlyphColumns - 1 - column)))
+                        SetPixel(left + column, top + kGlyphTop + row, kBlack);
+                }
+            }
+        }
+        left += kDigitCellWidth;
+    }
+}
+
+void Canvas::PaintWhite(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    // A bitmap that is still as white as it was made needs no painting: a picture is painted white once.
+    if (bitmap_.blank()) return;
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(right, bitmap_.width());
+    const std::int64_t y1 = std::min<std::int64_t>(bottom, bitmap_.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    for (std::int64_t row = y0; row < y1; ++row) {
+        std::uint32_t* pixels = bitmap_.row(static_cast<int>(row));
+        std::fill(pixels + x0, pixels + x1, kWhite);
+    }
+}
+
+}  // namespace zorvanta

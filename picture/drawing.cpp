@@ -1,0 +1,211 @@
+// Fitting the construction into the picture, and drawing it.
+#include "picture/drawing.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "workspace/workspace.h"
+#include "picture/picture.h"
+#include "report/report.h"
+#include "report/report_lines.h"
+#include "picture/bitmap.h"
+#include "picture/canvas.h"
+#include "arithmetic/fpu.h"
+#include "picture/picture_surface.h"
+
+namespace zorvanta {
+namespace {
+
+// The points the fit changes: every point that commands 1..Cmdn build, once however many commands build it, in
+// the order of their first command. The fit keeps its own marks; the command reader's Built flags stay as they are.
+std::vector<std::int32_t> FittedPoints(const Workspace& ws)
+{
+    std::vector<std::uint8_t> marked(kNpmax + 1, 0);
+    std::vector<std::int32_t> points;
+    points.reserve(static_cast<std::size_t>(ws.Cmdn));
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        if (marked[k]) continue;
+        marked[k] = 1;
+        points.push_back(k);
+    }
+    return points;
+}
+
+// One pass of the fitting: each fitted point changed exactly once.
+template <typename Change>
+void ForEachFittedPoint(Workspace& ws, const std::vector<std::int32_t>& points, Change change)
+{
+    for (const std::int32_t k : points) change(ws.picture[k]);
+}
+
+// Column or row of a fitted value: its ceiling, taken as the value truncated toward zero plus 1 when a positive
+// fraction was cut off. A ceiling beyond the 32-bit range saturates to INT32_MIN or INT32_MAX, and a value that
+// is not a number (which only a point that no command built could hold) counts as INT32_MIN; such a point lies
+// far off the picture, gets no pixel, and its lines are cut off at the bitmap's edges.
+std::int64_t Ceiling(double v)
+{
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    if (!(v >= static_cast<double>(lowest))) return lowest;
+    if (v > static_cast<double>(highest)) return highest;
+    const auto truncated = static_cast<std::int64_t>(v);
+    return v > static_cast<double>(truncated) ? truncated + 1 : truncated;
+}
+
+// Position of a point in the picture: X = ceiling(P), Y = H − ceiling(Q). Held in 64 bits, so that neither
+// H − ceiling(Q) nor the shifts of a number's cell can overflow.
+struct Position {
+    std::int64_t X;
+    std::int64_t Y;
+};
+
+Position PositionOf(const PicturePoint& p, std::int32_t H)
+{
+    return Position{Ceiling(p.P), std::int64_t{H} - Ceiling(p.Q)};
+}
+
+}  // namespace
+
+void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
+{
+    // Without commands there is nothing to fit.
+    if (ws.Cmdn < 1) return;
+    const std::vector<std::int32_t> fitted = FittedPoints(ws);
+
+    // Bounding box of the built points; strict tests, so a point equal to a bound leaves it.
+    const PicturePoint& start = ws.picture[ws.i1[1]];
+    double Pmin = start.P;
+    double Pmax = start.P;
+    double Qmin = start.Q;
+    double Qmax = start.Q;
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const PicturePoint& p = ws.picture[ws.i1[c]];
+        if (p.P < Pmin) Pmin = p.P;
+        if (p.P > Pmax) Pmax = p.P;
+        if (p.Q < Qmin) Qmin = p.Q;
+        if (p.Q > Qmax) Qmax = p.Q;
+    }
+
+    ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
+        p.P = Store(Dbl(p.P) - Pmin);
+        p.Q = Store(Dbl(p.Q) - Qmin);
+    });
+
+    double dP = Store(Dbl(Pmax) - Pmin);
+    double dQ = Store(Dbl(Qmax) - Qmin);
+    // A zero extent faults here: division by zero, or an invalid operation when W (or H) is 0 as well.
+    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
+    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
+    // The height limits the picture when kP > kQ; otherwise, a tie included, the width does.
+    const bool heightLimits = kP > kQ;
+    const double Scale = heightLimits ? kQ : kP;
+
+    ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
+        p.P = Store(Dbl(p.P) * Scale);
+        p.Q = Store(Dbl(p.Q) * Scale);
+    });
+
+    dP = Store(Dbl(dP) * Scale);
+    dQ = Store(Dbl(dQ) * Scale);
+
+    // Centre along the axis with room to spare.
+    if (heightLimits) {
+        const double offset = Store((Dbl(static_cast<double>(W)) - dP) / 2.0);
+        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + offset); });
+    } else {
+        const double offset = Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
+        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + offset); });
+    }
+}
+
+void PaintPicture(const Picture& picture, Canvas& canvas)
+{
+    for (const PictureDot& dot : picture.dots)
+        if (dot.drawn) canvas.SetPixel(dot.X, dot.Y, kBlack);
+    for (const PictureLine& line : picture.lines) {
+        canvas.SetPenStyle(line.kind == LineKind::Solid ? PenStyle::Solid : PenStyle::Dotted);
+        canvas.MoveTo(line.fromX, line.fromY);
+        canvas.LineTo(line.toX, line.toY);
+    }
+    for (const PictureNumber& number : picture.numbers) canvas.TextOut(number.X, number.Y, number.text);
+}
+
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface)
+{
+    Picture picture;
+    DrawPicture(ws, report, surface, picture);
+}
+
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture)
+{
+    const PixelSize control = surface.PictureControlSize();
+    const std::int32_t W = control.width - 1;
+    const std::int32_t H = control.height - 1;
+
+    FitToPicture(ws, W, H);
+
+    // The first call of the program's life creates the bitmap. Only the part within the screen's size is
+    // cleared; a larger bitmap keeps the rest.
+    Canvas canvas(surface.PictureCanvas());
+    const PixelSize screen = surface.ScreenSize();
+    canvas.PaintWhite(0, 0, screen.width, screen.height);
+
+    report.WriteLine(PictureTableHeading());
+    report.WriteLine(PictureColumnHeading());
+
+    picture.clear();
+    picture.dots.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
+    picture.lines.reserve(2 * static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
+    picture.width = canvas.bitmap().width();
+    picture.height = canvas.bitmap().height();
+    picture.H = H;
+
+    // Points, each with its table line. The pixel test uses the control's size; the canvas then cuts off what
+    // lies outside a bitmap of another size.
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        const PicturePoint& p = ws.picture[k];
+        report.WriteLine(PictureTableLine(k, p.P, p.Q));
+        const Position at = PositionOf(p, H);
+        const bool drawn = at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H;
+        picture.dots.push_back(PictureDot{k, p.P, p.Q, at.X, at.Y, drawn});
+    }
+
+    // Lines; the first command has none, whatever its kind.
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        // Command 1: one solid line from its base point; command 2: a dotted line from each base point.
+        const bool solid = ws.Cmd[c] == 1;
+        const std::int32_t built = ws.i1[c];
+        const PicturePoint& to = ws.picture[built];
+        const Position toAt = PositionOf(to, H);
+        for (const std::int32_t base : {ws.i2[c], ws.i3[c]}) {
+            const PicturePoint& from = ws.picture[base];
+            const Position fromAt = PositionOf(from, H);
+            picture.lines.push_back(PictureLine{c, solid ? LineKind::Solid : LineKind::Dotted, base, built, from.P,
+                                                from.Q, to.P, to.Q, fromAt.X, fromAt.Y, toAt.X, toAt.Y});
+            if (solid) break;
+        }
+    }
+
+    // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
+    // (the cell height 11 and 4) above the point.
+    if (surface.NomeraTicked()) {
+        picture.numbers.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
+        for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+            const std::int32_t k = ws.i1[c];
+            const PicturePoint& p = ws.picture[k];
+            const Position at = PositionOf(p, H);
+            const std::int32_t dx = at.X > std::int64_t{W} - 22 ? -22 : 0;
+            const std::int32_t dy = at.Y > std::int64_t{H} - 15 ? -15 : 8;
+            picture.numbers.push_back(
+                PictureNumber{k, std::to_string(k), p.P, p.Q, dx, dy, at.X + dx, at.Y + dy});
+        }
+    }
+
+    PaintPicture(picture, canvas);
+}
+
+}  // namespace zorvanta

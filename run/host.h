@@ -1,0 +1,24 @@
+// The host: everything a run needs from the window that started it. The Qt window, the batch runner and the
+// tests each implement it, so one run behaves the same in all three.
+#pragma once
+
+#include <string>
+
+#include "report/user_messages.h"
+#include "picture/picture_surface.h"
+
+namespace zorvanta {
+
+class Host : public UserMessages, public PictureSurface {
+public:
+    // Text of the edit box LabeledEditL, exactly as it stands (not trimmed).
+    virtual std::string LText() = 0;
+    // The error box of an error that ended a run; the text already carries its full stop (ErrorBoxText).
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+// The error box's text: the error's message, with a full stop added when its last character has a code above
+// that of the full stop (a letter or digit gets one; ".", " ", "!" and ")" do not).
+std::string ErrorBoxText(const std::string& message);
+
+}  // namespace zorvanta
