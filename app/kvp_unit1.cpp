@@ -21,9 +21,9 @@
 
 #include "app/picture_control.h"
 #include "app/rerun_on_save.h"
-#include "picture_files/save_picture.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
+#include "picture_files/save_picture.h"
 #include "run/run.h"
 
 namespace zorvanta {

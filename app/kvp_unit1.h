@@ -11,6 +11,7 @@
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
+#include "zorvanta/version.h"
 
 class QAction;
 class QCheckBox;
@@ -26,7 +27,7 @@ class RerunOnSave;
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
 // The window caption: the program and its version, five blanks, the author credit.
-inline constexpr const char* kWindowCaption = "Zorvanta 1.0.3     Zorvanta team";
+inline const QString kWindowCaption = QString("Zorvanta ") + kVersion + "     Zorvanta team";
 
 class TkvpForm1 : public QWidget, public Host {
 public:

@@ -10,9 +10,9 @@
 
 #include "batch/batch_host.h"
 #include "batch/picture_files_loader.h"
+#include "picture/bmp_file.h"
 #include "picture/picture.h"
 #include "picture/svg_file.h"
-#include "picture/bmp_file.h"
 #include "run/run.h"
 #include "zorvanta/version.h"
 

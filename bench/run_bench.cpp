@@ -6,12 +6,12 @@
 
 #include "bench/full_capacity.h"
 #include "construction/commands.h"
-#include "workspace/workspace.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
-#include "report/report.h"
 #include "picture/bmp_file.h"
+#include "report/report.h"
 #include "run/run.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "workspace/workspace.h"
 #include "arithmetic/fpu.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string_view>
 
-#include "workspace/workspace.h"
 #include "fuzz/fuzz_support.h"
 #include "input/command_file.h"
 #include "report/report.h"
+#include "workspace/workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

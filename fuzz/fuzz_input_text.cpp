@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "arithmetic/run_error.h"
 #include "fuzz/fuzz_support.h"
 #include "input/input_text.h"
-#include "arithmetic/run_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

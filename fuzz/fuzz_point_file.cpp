@@ -2,11 +2,11 @@
 #include <memory>
 #include <string_view>
 
-#include "workspace/workspace.h"
+#include "arithmetic/run_error.h"
 #include "fuzz/fuzz_support.h"
 #include "input/point_file.h"
 #include "report/report.h"
-#include "arithmetic/run_error.h"
+#include "workspace/workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

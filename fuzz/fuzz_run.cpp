@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "run/run.h"
 #include "fuzz/fuzz_support.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
 #include "report/report.h"
+#include "run/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

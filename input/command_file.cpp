@@ -1,11 +1,11 @@
 // The command file "Cmd.txt".
 #include "input/command_file.h"
 
-#include "workspace/workspace.h"
 #include "input/input_text.h"
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 

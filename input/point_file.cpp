@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "workspace/workspace.h"
 #include "input/input_text.h"
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {
@@ -37,7 +37,7 @@ PointRecord ReadRecord(InputText& in)
 
 ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
 {
-    for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{0.0, 20.0, 0.0};
+    for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{};
 
     InputText in;
     in.Open(kPointFileName);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "picture/picture_surface.h"
 #include "picture/picture_memory.h"
+#include "picture/picture_surface.h"
 
 namespace zorvanta {
 

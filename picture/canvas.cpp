@@ -171,7 +171,7 @@ void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
     std::int64_t left = Limit(x);
     const std::int64_t top = Limit(y);
     for (const char c : digits) {
-        PaintWhite(left, top, left + kDigitCellWidth, top + kDigitCellHeight);
+        PaintWhite(left, top, left + kNumberCellWidth, top + kNumberCellHeight);
         if (c >= '0' && c <= '9') {
             const auto& glyph = kDigitGlyphs[static_cast<std::size_t>(c - '0')];
             for (int row = 0; row < kGlyphRows; ++row) {
@@ -181,7 +181,7 @@ void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)
                 }
             }
         }
-        left += kDigitCellWidth;
+        left += kNumberCellWidth;
     }
 }
 

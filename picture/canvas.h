@@ -10,15 +10,12 @@
 #include <string_view>
 
 #include "picture/bitmap.h"
+#include "picture/picture.h"
 
 namespace zorvanta {
 
 inline constexpr std::int64_t kCanvasCoordinateLimit = std::int64_t{1} << 40;
 
-// The character cell of the canvas's digits: 5 glyph columns and one blank column, 11 rows (the font height of
-// the picture's numbers).
-inline constexpr int kDigitCellWidth = 6;
-inline constexpr int kDigitCellHeight = 11;
 
 enum class PenStyle {
     Solid,   // every pixel of the line black
@@ -55,7 +52,7 @@ public:
     void LineTo(std::int64_t x, std::int64_t y);
 
     // Draws decimal digits with the top-left corner of the first cell at (x, y), each character in a
-    // kDigitCellWidth × kDigitCellHeight cell that is painted white before its glyph is drawn in black. A
+    // kNumberCellWidth × kNumberCellHeight cell that is painted white before its glyph is drawn in black. A
     // character other than a digit leaves its cell white.
     void TextOut(std::int64_t x, std::int64_t y, std::string_view digits);
 

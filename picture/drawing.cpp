@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "workspace/workspace.h"
-#include "picture/picture.h"
-#include "report/report.h"
-#include "report/report_lines.h"
+#include "arithmetic/fpu.h"
 #include "picture/bitmap.h"
 #include "picture/canvas.h"
-#include "arithmetic/fpu.h"
+#include "picture/picture.h"
 #include "picture/picture_surface.h"
+#include "report/report.h"
+#include "report/report_lines.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {
@@ -190,16 +190,15 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
         }
     }
 
-    // Numbers, 8 pixels below their point; near the right edge 22 pixels to the left, within the bottom 15 rows
-    // (the cell height 11 and 4) above the point.
+    // Numbers below their point, or to its left and above it near the right edge and the bottom.
     if (surface.NomeraTicked()) {
         picture.numbers.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
         for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
             const std::int32_t k = ws.i1[c];
             const PicturePoint& p = ws.picture[k];
             const Position at = PositionOf(p, H);
-            const std::int32_t dx = at.X > std::int64_t{W} - 22 ? -22 : 0;
-            const std::int32_t dy = at.Y > std::int64_t{H} - 15 ? -15 : 8;
+            const std::int32_t dx = at.X > std::int64_t{W} - kNumberLeft ? -kNumberLeft : 0;
+            const std::int32_t dy = at.Y > std::int64_t{H} - kNumberAbove ? -kNumberAbove : kNumberBelow;
             picture.numbers.push_back(
                 PictureNumber{k, std::to_string(k), p.P, p.Q, dx, dy, at.X + dx, at.Y + dy});
         }

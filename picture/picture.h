@@ -54,9 +54,21 @@ struct PictureNumber {
     std::int64_t Y = 0;
 };
 
-// The cell of one character of a number, as on the picture bitmap.
+// The cell of one character of a number, as on the picture bitmap: 5 glyph columns and one blank column, 11 rows
+// (the font height of the picture's numbers).
 inline constexpr int kNumberCellWidth = 6;
 inline constexpr int kNumberCellHeight = 11;
+// Where a number's cell lies from its point's pixel: kNumberBelow rows below it; kNumberLeft columns to the left
+// when the point lies within that many columns of the right edge, and kNumberAbove rows above it (the cell's height
+// and 4) when it lies within that many rows of the bottom.
+inline constexpr std::int32_t kNumberBelow = 8;
+inline constexpr std::int32_t kNumberLeft = 22;
+inline constexpr std::int32_t kNumberAbove = 15;
+// The vector files draw a number as text of this size, its baseline on this row of the cell, below the digits.
+inline constexpr double kNumberFontSize = 11.0;
+inline constexpr double kNumberBaseline = 9.0;
+// How far beyond the picture's area the vector files still draw a point, line or number.
+inline constexpr double kVectorMargin = 2.0;
 
 struct Picture {
     std::int32_t width = 0;   // the picture bitmap's size: the area every picture file shows

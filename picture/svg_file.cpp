@@ -2,6 +2,7 @@
 #include "picture/svg_file.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -60,6 +61,14 @@ private:
     std::string& out_;
 };
 
+// A number in its shortest exact form, for an attribute built as a string.
+std::string Number(double value)
+{
+    std::string text;
+    SvgText(text) << value;
+    return text;
+}
+
 // A point built by more than one command is drawn more than once; its later elements get the id with "-2", "-3"
 // and so on, so that every id stays unique.
 class Ids {
@@ -89,7 +98,7 @@ void Line(SvgText& svg, const Picture& picture, const PictureLine& line, std::st
     double skipped = 0.0;
     // A line that runs far beyond the picture keeps only the part near it, so that the numbers stay small; a
     // dotted one keeps its dashes' phase.
-    if (const auto part = VisiblePart(picture, from, to, 2.0)) {
+    if (const auto part = VisiblePart(picture, from, to, kVectorMargin)) {
         from = part->from;
         to = part->to;
         skipped = part->skipped;
@@ -136,7 +145,8 @@ std::string EncodeSvg(const Picture& picture)
         if (line.kind == LineKind::Solid) Line(svg, picture, line, "c" + std::to_string(line.command));
     svg << "</g>\n";
 
-    Layer(svg, "dotted-lines", "Dotted lines", std::string(lineStyle) + " stroke-dasharray=\"3 3\"");
+    Layer(svg, "dotted-lines", "Dotted lines",
+          std::string(lineStyle) + " stroke-dasharray=\"" + Number(kDashOn) + ' ' + Number(kDashOff) + '"');
     for (std::size_t i = 0; i < picture.lines.size(); ++i) {
         const PictureLine& line = picture.lines[i];
         if (line.kind != LineKind::Dotted) continue;
@@ -147,17 +157,18 @@ std::string EncodeSvg(const Picture& picture)
     }
     svg << "</g>\n";
 
-    // A number is text in the bitmap's monospace cell: its baseline is the cell's row 9, below the digits, and
-    // it is stretched or squeezed to the cell's width; the white cell hides what lies under it.
+    // A number is text in the bitmap's monospace cell, on its baseline below the digits, stretched or squeezed to
+    // the cell's width; the white cell hides what lies under it.
     Layer(svg, "numbers", "Numbers",
-          "font-family=\"DejaVu Sans Mono, monospace\" font-size=\"11\" fill=\"#000000\"");
+          "font-family=\"DejaVu Sans Mono, monospace\" font-size=\"" + Number(kNumberFontSize) +
+              "\" fill=\"#000000\"");
     for (const PictureNumber& number : picture.numbers) {
         const RealPoint cell = RealCell(picture, number);
         const std::int64_t cellWidth = static_cast<std::int64_t>(number.text.size()) * kNumberCellWidth;
         svg << "<g id=\"" << ids.Next('n', number.number) << "\" data-point=\"" << number.number << "\">"
             << "<rect x=\"" << cell.x << "\" y=\"" << cell.y << "\" width=\"" << cellWidth << "\" height=\""
             << std::int64_t{kNumberCellHeight} << "\" fill=\"#ffffff\"/>"
-            << "<text x=\"" << cell.x << "\" y=\"" << cell.y + 9.0 << "\" textLength=\"" << cellWidth
+            << "<text x=\"" << cell.x << "\" y=\"" << cell.y + kNumberBaseline << "\" textLength=\"" << cellWidth
             << "\" lengthAdjust=\"spacingAndGlyphs\">";
         svg.Escaped(number.text) << "</text></g>\n";
     }

@@ -29,8 +29,6 @@ cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned in
     return static_cast<FileSink*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// How far beyond the page a point, line or number is still drawn.
-constexpr double kMargin = 2.0;
 
 // Tells the sink why cairo gave up, unless the system's refusal of a write already tells it.
 bool Finished(FileSink& sink, cairo_status_t status)
@@ -43,10 +41,10 @@ bool Finished(FileSink& sink, cairo_status_t status)
 
 bool OffPage(const Picture& picture, double left, double top, double right, double bottom)
 {
-    return right < -kMargin || bottom < -kMargin || left > picture.width + kMargin || top > picture.height + kMargin;
+    return right < -kVectorMargin || bottom < -kVectorMargin || left > picture.width + kVectorMargin || top > picture.height + kVectorMargin;
 }
 
-// The numbers: real text in the bitmap's monospace cell, its baseline on the cell's row 9 and stretched or
+// The numbers: real text in the bitmap's monospace cell, on its baseline below the digits and stretched or
 // squeezed to the cell's width, on white that hides what lies under it. Cairo takes many cells and glyphs in one
 // call far faster than one number at a time, so the numbers go in runs: a run ends before a cell that overlaps one
 // of its own, so that a later number still covers an earlier one as on the bitmap.
@@ -54,12 +52,12 @@ void DrawNumbers(cairo_t* cr, const Picture& picture)
 {
     if (picture.numbers.empty()) return;
     cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11.0);
+    cairo_set_font_size(cr, kNumberFontSize);
     cairo_text_extents_t digit;
     cairo_text_extents(cr, "0", &digit);
     const double stretch = digit.x_advance > 0 ? kNumberCellWidth / digit.x_advance : 1.0;
     cairo_matrix_t font;
-    cairo_matrix_init_scale(&font, 11.0 * stretch, 11.0);
+    cairo_matrix_init_scale(&font, kNumberFontSize * stretch, kNumberFontSize);
     cairo_set_font_matrix(cr, &font);
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
 
@@ -97,13 +95,13 @@ void DrawNumbers(cairo_t* cr, const Picture& picture)
         // The glyphs of the number, one cell each; the text between numbers keeps them apart as words.
         cairo_glyph_t* numberGlyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, cell.left, cell.top + 9.0, number.text.data(),
+        if (cairo_scaled_font_text_to_glyphs(scaled, cell.left, cell.top + kNumberBaseline, number.text.data(),
                                              static_cast<int>(number.text.size()), &numberGlyphs, &count, nullptr,
                                              nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
             continue;
         for (int i = 0; i < count; ++i) {
             numberGlyphs[i].x = cell.left + i * kNumberCellWidth;
-            numberGlyphs[i].y = cell.top + 9.0;
+            numberGlyphs[i].y = cell.top + kNumberBaseline;
             glyphs.push_back(numberGlyphs[i]);
         }
         cairo_glyph_free(numberGlyphs);
@@ -141,7 +139,7 @@ void DrawVectors(cairo_t* cr, const Picture& picture)
         if (kind == LineKind::Dotted) cairo_set_dash(cr, dashes, 2, 0.0);
         for (const PictureLine& line : picture.lines) {
             if (line.kind != kind) continue;
-            const auto part = VisiblePart(picture, RealFrom(picture, line), RealTo(picture, line), kMargin);
+            const auto part = VisiblePart(picture, RealFrom(picture, line), RealTo(picture, line), kVectorMargin);
             if (!part) continue;
             if (kind == LineKind::Dotted && part->skipped > 0.0) {
                 cut.push_back(*part);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "picture_files/picture_files.h"
 #include "picture/bitmap.h"
+#include "picture_files/picture_files.h"
 
 namespace zorvanta {
 namespace {

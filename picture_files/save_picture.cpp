@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "picture/bmp_file.h"
 #include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
-#include "picture/bmp_file.h"
 
 namespace zorvanta {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "report/user_messages.h"
 #include "picture/picture_surface.h"
+#include "report/user_messages.h"
 
 namespace zorvanta {
 

@@ -3,8 +3,9 @@
 
 #include <memory>
 
+#include "arithmetic/run_error.h"
+#include "arithmetic/whole_number.h"
 #include "construction/commands.h"
-#include "workspace/workspace.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
 #include "picture/drawing.h"
@@ -12,8 +13,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/host.h"
-#include "arithmetic/run_error.h"
-#include "arithmetic/whole_number.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 

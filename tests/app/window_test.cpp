@@ -24,11 +24,12 @@
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
 #include "app/start_up.h"
-#include "run/run.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
+#include "run/run.h"
 #include "tests/support/small_picture.h"
 #include "tests/support/temp_dir.h"
+#include "zorvanta/version.h"
 
 using namespace zorvanta;
 using zorvanta::testing::TempDir;
@@ -180,7 +181,7 @@ void WindowTest::init()
 void WindowTest::windowAsDesigned()
 {
     RecordingForm w;
-    QCOMPARE(w.windowTitle(), QString("Zorvanta 1.0.3     Zorvanta team"));
+    QCOMPARE(w.windowTitle(), QString("Zorvanta ") + kVersion + "     Zorvanta team");
     QCOMPARE(w.objectName(), QString("kvpForm1"));
     QVERIFY(w.isWindow());
     QCOMPARE(w.size(), QSize(538, 423));
@@ -480,7 +481,7 @@ void WindowTest::startUpShowsTheWindowMaximized()
         checked = true;
         QVERIFY(kvpForm1->isVisible());
         QVERIFY(kvpForm1->isMaximized());
-        QCOMPARE(kvpForm1->windowTitle(), QString("Zorvanta 1.0.3     Zorvanta team"));
+        QCOMPARE(kvpForm1->windowTitle(), QString("Zorvanta ") + kVersion + "     Zorvanta team");
         QCOMPARE(kvpForm1->Image1->geometry(),
                  QRect(14, 31, kvpForm1->width() - 26, kvpForm1->height() - 39));
         QTest::mouseClick(kvpForm1->Exit, Qt::LeftButton);

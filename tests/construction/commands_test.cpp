@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "workspace/workspace.h"
-#include "report/report.h"
 #include "arithmetic/run_error.h"
+#include "report/report.h"
 #include "run/run.h"
 #include "tests/support/command_workspace.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

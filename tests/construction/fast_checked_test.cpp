@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "construction/commands.h"
-#include "workspace/workspace.h"
 #include "arithmetic/run_error.h"
+#include "construction/commands.h"
 #include "tests/support/command_workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

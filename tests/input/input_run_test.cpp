@@ -1,11 +1,11 @@
 // Whole runs over both input files: the report's sections and the messages in the order the run gives them.
 #include <gtest/gtest.h>
 
-#include "run/run.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
 #include "report/report.h"
 #include "report/report_lines.h"
+#include "run/run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run.h"
 #include "report/report_lines.h"
+#include "run/run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/workspace.h"
 #include "input/read_end.h"
 #include "report/report.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta::testing {
 

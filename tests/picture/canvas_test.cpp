@@ -303,7 +303,7 @@ TEST(CanvasText, DigitsStandInWhiteCells)
     const std::vector<std::string> rows = BitmapRows(bitmap, 0, 0, 62, 13);
     EXPECT_EQ(rows.front(), std::string(62, 'o'));
     EXPECT_EQ(rows.back(), std::string(62, 'o'));
-    for (int r = 0; r < kDigitCellHeight; ++r) {
+    for (int r = 0; r < kNumberCellHeight; ++r) {
         std::string expected = "o";
         for (const auto& cell : kDigitCells) expected += cell[static_cast<std::size_t>(r)];
         expected += "o";

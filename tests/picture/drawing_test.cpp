@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "workspace/workspace.h"
+#include "arithmetic/run_error.h"
+#include "picture/canvas.h"
 #include "picture/drawing.h"
 #include "picture/picture.h"
 #include "report/report.h"
-#include "picture/canvas.h"
-#include "arithmetic/run_error.h"
 #include "tests/support/bitmap_text.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "workspace/workspace.h"
-#include "picture/drawing.h"
 #include "arithmetic/run_error.h"
+#include "picture/drawing.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
 #include "picture/picture.h"
 #include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
-#include "picture/bitmap.h"
-#include "picture/bmp_file.h"
 #include "run/run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"

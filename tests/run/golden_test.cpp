@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "run/run.h"
 #include "picture/bmp_file.h"
+#include "run/run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
