@@ -28,11 +28,15 @@ public:
 
     // Opens the file for writing, emptying an existing one. A failure is told once; the run goes on.
     void Create(const std::string& path = kReportFileName);
+    // Opens a report that is kept in memory and never written to a file, for a run carried out only to be
+    // explained; InMemory() holds its bytes once it is closed.
+    void CreateInMemory();
+    const std::string& InMemory() const { return memory_; }
     // Appends the line's bytes and CR LF. Lines written while the report is not open are lost.
     void WriteLine(std::string_view bytes);
     // Writes out the buffer and releases the file. Does nothing when the report is not open.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || inMemory_; }
 
 private:
     void Flush();
@@ -44,6 +48,8 @@ private:
     off_t written_ = 0;      // bytes written since the report was created
     bool failureTold_ = false;
     std::string buffer_;
+    bool inMemory_ = false;  // open, and kept in memory_
+    std::string memory_;
 };
 
 }  // namespace zorvanta
