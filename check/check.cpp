@@ -740,7 +740,9 @@ CheckResult CheckFiles(const CheckOptions& options)
     }
 
     // The summary.
-    for (const PictureDot& d : picture.dots) result.pointsDrawn += d.drawn ? 1 : 0;
+    std::vector<std::uint8_t> drawn(kNpmax + 1, 0);
+    for (const PictureDot& d : picture.dots)
+        if (d.drawn && d.number >= 1 && d.number <= kNpmax && !drawn[d.number]++) ++result.pointsDrawn;
     if (result.end == RunEnd::Drew && ws->Cmdn >= 1) {
         for (const bool alongP : {true, false}) {
             std::int32_t number = 0;
