@@ -286,7 +286,7 @@ TEST(BatchCheck, DiagnosticsExitStatusAndJson)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "work");
-    dir.write("work/Axyz.txt", "P\n1 -5,5 20 0\n2 1 20 0\n0\n");
+    dir.write("work/Axyz.txt", "P\n1 -5,5 20 0\n2 1 20 5\n0\n");
     dir.write("work/Cmd.txt", "C\n1 1\n1 2 1\n0\n");
     Outcome outcome = RunBatch(dir, "--check -L 3 work");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
