@@ -52,6 +52,7 @@ bool IsCheckMode(int argc, char** argv)
 int RunCheckMode(int argc, char** argv)
 {
     CheckOptions options;
+    options.keepValues = false;
     bool json = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {

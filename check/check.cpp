@@ -2,6 +2,7 @@
 #include "check/check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,11 +34,12 @@ namespace {
 
 constexpr char kEndMark = 26;
 
-// One read of a reader, as the trace saw it.
+// One read of a reader, as the trace saw it: small, as a file at full capacity gives some ten thousand. A token's
+// bytes lie in the file as they are; a rest of a line is kept beside (the reader drops lone CRs from it).
 struct Event {
-    bool rest = false;  // a rest of a line; else a number
     std::uint64_t offset = 0;
-    std::string bytes;
+    std::uint32_t size = 0;   // a token's bytes
+    std::uint32_t rest = 0;   // a rest of a line: 1 + its index among the file's rests; 0 for a number
     bool found = true;
     bool real = false;
     bool valued = false;  // the read returned (a conversion that ended the run leaves it false)
@@ -58,6 +60,14 @@ struct FileTrace {
     std::string bytes;
     std::vector<std::uint64_t> lineStarts{0};
     std::vector<Event> events;
+    std::vector<std::string> rests;
+
+    // The bytes a read took.
+    std::string_view Bytes(const Event& e) const
+    {
+        if (e.rest) return rests[e.rest - 1];
+        return std::string_view(bytes).substr(e.offset, e.size);
+    }
 
     Position At(std::uint64_t offset) const
     {
@@ -86,6 +96,8 @@ public:
         // The same bytes, read once more in one piece, for positions and the file's shape.
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size > 0) f.bytes.reserve(static_cast<std::size_t>(status.st_size));
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -100,12 +112,14 @@ public:
         ::close(fd);
         for (std::size_t i = 0; i < f.bytes.size(); ++i)
             if (f.bytes[i] == '\n') f.lineStarts.push_back(i + 1);
+        // A point record is five reads a line, a command at most four.
+        f.events.reserve(5 * f.lineStarts.size() + 8);
     }
     void Token(std::uint64_t offset, std::string_view bytes, bool found, bool real) override
     {
         Event& e = files.back().events.emplace_back();
         e.offset = offset;
-        e.bytes = bytes;
+        e.size = static_cast<std::uint32_t>(bytes.size());
         e.found = found;
         e.real = real;
     }
@@ -117,10 +131,11 @@ public:
     }
     void RestOfLine(std::uint64_t offset, std::string_view bytes) override
     {
-        Event& e = files.back().events.emplace_back();
-        e.rest = true;
+        FileTrace& f = files.back();
+        f.rests.emplace_back(bytes);
+        Event& e = f.events.emplace_back();
+        e.rest = static_cast<std::uint32_t>(f.rests.size());
         e.offset = offset;
-        e.bytes = bytes;
     }
 };
 
@@ -208,12 +223,14 @@ private:
 struct Token {
     const Event* event = nullptr;
     Position at;
+    std::string_view bytes;
     std::int32_t Whole() const { return event && event->valued ? static_cast<std::int32_t>(event->value) : 0; }
 };
 
 class FileChecker {
 public:
-    FileChecker(const FileTrace& f, Diagnostics& out, CheckResult& result) : f_(f), out_(out), result_(result) {}
+    FileChecker(const FileTrace& f, Diagnostics& out, CheckResult& result, bool keepValues)
+        : f_(f), out_(out), result_(result), keepValues_(keepValues) {}
 
     Position At(std::uint64_t offset) const { return f_.At(offset); }
 
@@ -261,35 +278,28 @@ public:
     // does not use).
     Token Take(const Event& e, bool quiet = false)
     {
-        Token t{&e, At(e.offset)};
-        ReadValue v;
-        v.file = f_.name;
-        v.line = t.at.line;
-        v.column = t.at.column;
-        v.bytes = e.bytes;
-        v.real = e.real;
-        v.value = e.value;
-        if (!e.found) v.taking = Taking::Missing;
-        else if (!e.valued) v.taking = Taking::Overflow;
-        else v.taking = TakingOf(e.bytes, e.real, e.value);
+        const std::string_view bytes = f_.Bytes(e);
+        Token t{&e, At(e.offset), bytes};
+        const Taking taking = !e.found ? Taking::Missing : !e.valued ? Taking::Overflow : TakingOf(bytes, e.real, e.value);
         const std::size_t limit = e.real ? kRealTokenLimit : kWholeTokenLimit;
-        const int next = f_.Byte(e.offset + e.bytes.size());
-        v.cut = e.found && e.bytes.size() == limit && next > 32 && next != kEndMark;
-        result_.values.push_back(v);
+        const int next = f_.Byte(e.offset + bytes.size());
+        const bool cut = e.found && bytes.size() == limit && next > 32 && next != kEndMark;
+        if (keepValues_)
+            result_.values.push_back(ReadValue{f_.name, t.at.line, t.at.column, std::string(bytes), e.real, taking, cut, e.value});
         if (quiet) return t;
-        if (v.taking != Taking::AsWritten && v.taking != Taking::Missing && v.taking != Taking::Overflow)
-            out_.Add(f_.name, t.at, Severity::Warning, DescribeTaking(e.bytes, e.real, v.taking, e.value));
-        if (v.cut)
+        if (taking != Taking::AsWritten && taking != Taking::Missing && taking != Taking::Overflow)
+            out_.Add(f_.name, t.at, Severity::Warning, DescribeTaking(bytes, e.real, taking, e.value));
+        if (cut)
             out_.Add(f_.name, t.at, Severity::Warning,
                      "a number token is cut at " + std::to_string(limit) + " bytes: the reader takes " +
-                         Quoted(e.bytes) + ", and the rest begins the next number");
+                         Quoted(bytes) + ", and the rest begins the next number");
         return t;
     }
 
     // A rest of a line cut at 80 bytes: the bytes that the line had up to its end.
     void RestCut(const Event& e, const std::string& what)
     {
-        if (e.bytes.size() < kRestOfLineLimit) return;
+        if (f_.Bytes(e).size() < kRestOfLineLimit) return;
         std::size_t length = 0;
         for (std::uint64_t i = e.offset; i < f_.bytes.size(); ++i) {
             const char c = f_.bytes[i];
@@ -325,7 +335,7 @@ public:
                          record + " has " + std::to_string(n) + (n == 1 ? " number" : " numbers") + " on line " +
                              std::to_string(tokens[0].at.line) + " and needs " + std::to_string(needs) +
                              ": the reader takes the rest from line " + std::to_string(tokens[n].at.line) + " (" +
-                             Quoted(tokens[n].event->bytes) + ")");
+                             Quoted(tokens[n].bytes) + ")");
                 return;
             }
         }
@@ -334,6 +344,7 @@ public:
     const FileTrace& f_;
     Diagnostics& out_;
     CheckResult& result_;
+    bool keepValues_;
 };
 
 // A command as the reader took it.
@@ -435,7 +446,7 @@ CheckResult CheckFiles(const CheckOptions& options)
             ws->Npmax = kNpmax;
             ws->Cmdnmax = kCmdnmax;
             ws->Nstep = kNstep;
-            report.CreateInMemory();
+            report.CreateInMemory(options.keepValues);
             result.end = RunEnd::FatalInput;
             host.stage = Stage::Points;
             if (ReadPoints(*ws, report, host) == ReadEnd::Done) {
@@ -477,6 +488,9 @@ CheckResult CheckFiles(const CheckOptions& options)
     result.report = report.InMemory();
 
     Diagnostics out(result.diagnostics);
+    std::size_t reads = 0;
+    for (const FileTrace& f : tracer.files) reads += f.events.size();
+    if (options.keepValues) result.values.reserve(reads);
     static const FileTrace kNotOpened;
     const FileTrace* pointTrace = &kNotOpened;
     const FileTrace* commandTrace = &kNotOpened;
@@ -491,7 +505,7 @@ CheckResult CheckFiles(const CheckOptions& options)
     Position pointListEnd{};
     bool pointListEndKnown = false;
     if (pointTrace != &kNotOpened) {
-        FileChecker file(*pointTrace, out, result);
+        FileChecker file(*pointTrace, out, result, options.keepValues);
         out.Add(kPointFileName, {}, Severity::Note,
                 "Otvet.txt heads the points with " + Quoted("Axyz.txt Точки") + ", meaning " +
                     Quoted(EnglishMeaning("Axyz.txt Точки")));
@@ -510,13 +524,13 @@ CheckResult CheckFiles(const CheckOptions& options)
                 for (std::size_t n = base; n < std::min(base + 4, e.size()); ++n) t.push_back(file.Take(e[n], end));
                 const Token& i = t[0];
                 if (i.event && !i.event->valued && i.event->found) {
-                    out.Add(kPointFileName, i.at, Severity::Error, Quoted(i.event->bytes) + " cannot be read:" + endsWithBox);
+                    out.Add(kPointFileName, i.at, Severity::Error, Quoted(i.bytes) + " cannot be read:" + endsWithBox);
                     break;
                 }
                 for (const Token& x : t)
                     if (x.event->found && !x.event->valued)
                         out.Add(kPointFileName, x.at, Severity::Error,
-                                Quoted(x.event->bytes) + " is beyond the range of a double:" + endsWithBox);
+                                Quoted(x.bytes) + " is beyond the range of a double:" + endsWithBox);
                 const std::int32_t number = i.Whole();
                 if (last && number == 0) {
                     pointListEnd = i.at;
@@ -524,9 +538,9 @@ CheckResult CheckFiles(const CheckOptions& options)
                     if (!i.event->found) {
                         out.Add(kPointFileName, i.at, Severity::Warning,
                                 "no end record (a line \"0\"): the point list ends at the end of the file");
-                    } else if (TakingOf(i.event->bytes, false, 0) == Taking::Malformed) {
+                    } else if (TakingOf(i.bytes, false, 0) == Taking::Malformed) {
                         out.Add(kPointFileName, i.at, Severity::Warning,
-                                "the point list ends here: the reader takes " + Quoted(i.event->bytes) +
+                                "the point list ends here: the reader takes " + Quoted(i.bytes) +
                                     " as point number 0, the end record, and reads nothing after it");
                     } else if (const auto after = file.TextAfterLine(i.event->offset)) {
                         out.Add(kPointFileName, file.At(*after), Severity::Warning,
@@ -566,12 +580,13 @@ CheckResult CheckFiles(const CheckOptions& options)
                 if (base + 4 < e.size()) {
                     const Event& label = e[base + 4];
                     file.RestCut(label, "the label of point " + std::to_string(number));
-                    if (std::any_of(label.bytes.begin(), label.bytes.end(), [](char c) { return c & 0x80; }) &&
-                        IsValidUtf8(label.bytes))
+                    const std::string_view labelBytes = pointTrace->Bytes(label);
+                    if (std::any_of(labelBytes.begin(), labelBytes.end(), [](char c) { return c & 0x80; }) &&
+                        IsValidUtf8(labelBytes))
                         out.Add(kPointFileName, file.At(label.offset), Severity::Warning,
                                 "the label of point " + std::to_string(number) + " is UTF-8 beyond ASCII (" +
-                                    Quoted(label.bytes) + "); the report is Windows-1251, so there it shows as " +
-                                    Quoted(FromCp1251(label.bytes)));
+                                    Quoted(labelBytes) + "); the report is Windows-1251, so there it shows as " +
+                                    Quoted(FromCp1251(labelBytes)));
                 }
             }
         }
@@ -581,7 +596,7 @@ CheckResult CheckFiles(const CheckOptions& options)
     std::vector<CommandRead> commands(1);  // by place k, from 1
     if (result.end != RunEnd::FatalInput || !host.Had(Stage::Points, HostEvent::Exit)) {
         if (commandTrace != &kNotOpened) {
-            FileChecker file(*commandTrace, out, result);
+            FileChecker file(*commandTrace, out, result, options.keepValues);
             out.Add(kCommandFileName, {}, Severity::Note,
                     "Otvet.txt heads the commands with " + Quoted("Cmd.txt  Команды") + ", meaning " +
                         Quoted(EnglishMeaning("Cmd.txt  Команды")));
@@ -617,9 +632,9 @@ CheckResult CheckFiles(const CheckOptions& options)
                         } else if (kind == 0 && !c.Cmd.event->found) {
                             out.Add(kCommandFileName, at, Severity::Warning,
                                     "no end record (a line \"0\"): the command list ends at the end of the file");
-                        } else if (kind == 0 && TakingOf(c.Cmd.event->bytes, false, 0) == Taking::Malformed) {
+                        } else if (kind == 0 && TakingOf(c.Cmd.bytes, false, 0) == Taking::Malformed) {
                             out.Add(kCommandFileName, at, Severity::Warning,
-                                    "the command list ends here: the reader takes " + Quoted(c.Cmd.event->bytes) +
+                                    "the command list ends here: the reader takes " + Quoted(c.Cmd.bytes) +
                                         " as command 0, the end record, and reads nothing after it");
                         } else if (kind == 0) {
                             if (const auto after = file.TextAfterLine(c.Cmd.event->offset))

@@ -17,6 +17,7 @@ namespace zorvanta {
 struct CheckOptions {
     std::string lText = "0";              // the text of the L edit box
     PixelSize controlSize{512, 384};      // the picture control's size
+    bool keepValues = true;               // fill CheckResult::values and ::report (the diagnostics need neither)
 };
 
 // One number that a reader took, where it came from and how.
@@ -33,8 +34,8 @@ struct ReadValue {
 
 struct CheckResult {
     std::vector<Diagnostic> diagnostics;  // in the order of the files and the run
-    std::vector<ReadValue> values;        // every number read, "Axyz.txt" first
-    std::string report;                   // the report's bytes as the run writes them
+    std::vector<ReadValue> values;        // every number read, "Axyz.txt" first (with keepValues)
+    std::string report;                   // the report's bytes as the run writes them (with keepValues)
     RunEnd end = RunEnd::Drew;
     std::int32_t L = 0;
     int pointsRead = 0;

@@ -70,19 +70,20 @@ void Report::Create(const std::string& path)
     written_ = 0;
 }
 
-void Report::CreateInMemory()
+void Report::CreateInMemory(bool keep)
 {
     Close();
     failureTold_ = false;
     buffer_.clear();
     memory_.clear();
     inMemory_ = true;
+    keepMemory_ = keep;
 }
 
 void Report::WriteLine(std::string_view bytes)
 {
     if (fd_ < 0) {
-        if (!inMemory_) return;
+        if (!keepMemory_ || !inMemory_) return;
         memory_.append(bytes);
         memory_.append("\r\n");
         return;

@@ -28,9 +28,9 @@ public:
 
     // Opens the file for writing, emptying an existing one. A failure is told once; the run goes on.
     void Create(const std::string& path = kReportFileName);
-    // Opens a report that is kept in memory and never written to a file, for a run carried out only to be
-    // explained; InMemory() holds its bytes once it is closed.
-    void CreateInMemory();
+    // Opens a report that is never written to a file, for a run carried out only to be explained; with `keep`,
+    // InMemory() holds its bytes, else they are dropped.
+    void CreateInMemory(bool keep = true);
     const std::string& InMemory() const { return memory_; }
     // Appends the line's bytes and CR LF. Lines written while the report is not open are lost.
     void WriteLine(std::string_view bytes);
@@ -48,7 +48,8 @@ private:
     off_t written_ = 0;      // bytes written since the report was created
     bool failureTold_ = false;
     std::string buffer_;
-    bool inMemory_ = false;  // open, and kept in memory_
+    bool inMemory_ = false;  // open, and not written to a file
+    bool keepMemory_ = false;  // the lines are kept in memory_
     std::string memory_;
 };
 
