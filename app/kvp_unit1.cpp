@@ -20,6 +20,7 @@
 #include <exception>
 
 #include "app/picture_control.h"
+#include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
@@ -127,13 +128,19 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     separator->setSeparator(true);
 
     // Re-run on save starts a run exactly as a press of PUSK does.
-    Rerun = new RerunOnSave([this] { Pusk->click(); }, this);
+    Rerun = new RerunOnSave([this] {
+        rerunRunning_ = true;
+        Pusk->click();
+        rerunRunning_ = false;
+    }, this);
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
     RerunOnSaveAction->setCheckable(true);
     connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
     Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Image1->addActions({SavePictureAs, CopyPicture, separator, RerunOnSaveAction});
+    Problems = new ProblemsPanel(this, Image1);
+    Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
+                        RerunOnSaveAction});
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -166,10 +173,13 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::PuskClick()
 {
-    if (RunConstruction(*this, drawnPicture_, runState_) == RunEnd::Drew) {
+    const RunEnd end = RunConstruction(*this, drawnPicture_, runState_);
+    if (end == RunEnd::Drew) {
         SavePictureAs->setEnabled(true);
         CopyPicture->setEnabled(true);
     }
+    const auto& dots = drawnPicture_.dots;
+    Problems->RunEnded(end, LText(), std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
     Image1->update();
 }
 
@@ -263,6 +273,8 @@ void TkvpForm1::ShowError(const std::string& text) { ShowBox(QMessageBox::Critic
 
 void TkvpForm1::EndProcess(int exitCode)
 {
+    // A run that re-run on save started keeps the window open after its box: the next save runs again.
+    if (rerunRunning_) return;
     // Closing the last window would post a quit of its own, with exit code 0; keep it from doing so, so that
     // the loop ends with this code.
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();

@@ -22,6 +22,7 @@ class QPushButton;
 namespace zorvanta {
 
 class PictureControl;
+class ProblemsPanel;
 class RerunOnSave;
 
 // The application title: the caption of every message box and of the error box.
@@ -51,6 +52,8 @@ public:
     // Image1's context menu: "Re-run when the files change", checkable, and the watch that it switches.
     QAction* RerunOnSaveAction = nullptr;
     RerunOnSave* Rerun = nullptr;
+    // Image1's context menu: "Problems…" and "Report…", and the hint after a run.
+    ProblemsPanel* Problems = nullptr;
 
     // Click handlers.
     void PuskClick();
@@ -91,6 +94,8 @@ private:
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     RunState runState_;  // L as the last run converted it
+    // A run started by re-run on save is under way: its fatal stop keeps the window open.
+    bool rerunRunning_ = false;
 };
 
 // The main window for the program's life; set by start-up.

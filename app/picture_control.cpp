@@ -19,14 +19,26 @@ QImage PictureImage(const Bitmap& bitmap)
                   static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_RGB32);
 }
 
+void PictureControl::SetHint(const QString& hint)
+{
+    if (hint == hint_) return;
+    hint_ = hint;
+    update();
+}
+
 void PictureControl::paintEvent(QPaintEvent* event)
 {
-    const Bitmap* bitmap = picture_.get();
-    if (!bitmap || bitmap->width() == 0 || bitmap->height() == 0) return;
-    const QImage image = PictureImage(*bitmap);
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(0, 0, image);
+    const Bitmap* bitmap = picture_.get();
+    if (bitmap && bitmap->width() > 0 && bitmap->height() > 0) painter.drawImage(0, 0, PictureImage(*bitmap));
+    if (hint_.isEmpty()) return;
+    // The hint: one line on a pale band along the top.
+    const QRect band(0, 0, width(), fontMetrics().height() + 6);
+    painter.fillRect(band, QColor(255, 250, 205));
+    painter.setPen(Qt::black);
+    painter.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(hint_, Qt::ElideRight, band.width() - 8));
 }
 
 }  // namespace zorvanta

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include "picture/bitmap.h"
@@ -20,12 +21,16 @@ public:
     // The picture for the program's life: none until the first drawing obtains it.
     PictureSlot& Picture() { return picture_; }
     const PictureSlot& Picture() const { return picture_; }
+    // A line of text drawn over the picture by the control, never into the bitmap; empty for none.
+    void SetHint(const QString& hint);
+    const QString& Hint() const { return hint_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     PictureSlot picture_;
+    QString hint_;
 };
 
 }  // namespace zorvanta

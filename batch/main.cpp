@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "batch/batch_host.h"
+#include "batch/check_mode.h"
 #include "batch/picture_files_loader.h"
 #include "picture/bmp_file.h"
 #include "picture/picture.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
     "                      [--pdf FILE]\n"
+    "       zorvanta-batch --check [--json] [-L TEXT] [FOLDER]\n"
     "\n"
     "Carries out one run in the current directory: reads Axyz.txt and Cmd.txt, writes Otvet.txt.\n"
     "  -L TEXT               the text of the L edit box (default \"0\")\n"
@@ -30,6 +32,8 @@ constexpr const char* kUsage =
     "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
     "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
     "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
+    "  --check               print what is wrong in the files, as FILE:LINE:COLUMN: error|warning|note: TEXT;\n"
+    "                        write nothing (--json: as a JSON array); exit status 0 no error, 1 an error\n"
     "  --help                print this text\n"
     "  --version             print the version\n"
     "\n"
@@ -92,6 +96,7 @@ int UsageError(const std::string& why)
 
 int main(int argc, char** argv)
 {
+    if (zorvanta::IsCheckMode(argc, argv)) return zorvanta::RunCheckMode(argc, argv);
     std::string lText = "0";
     bool nomera = false;
     bool bmp = false;

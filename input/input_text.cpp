@@ -13,6 +13,7 @@
 
 #include "arithmetic/fpu.h"
 #include "arithmetic/whole_number.h"
+#include "input/input_trace.h"
 
 namespace zorvanta {
 namespace {
@@ -137,7 +138,15 @@ double RealFromToken(std::string_view token)
     return negative ? -magnitude : magnitude;
 }
 
+thread_local InputTrace* currentTrace = nullptr;
+
 }  // namespace
+
+InputTraceScope::InputTraceScope(InputTrace* trace) : previous_(currentTrace) { currentTrace = trace; }
+
+InputTraceScope::~InputTraceScope() { currentTrace = previous_; }
+
+InputTrace* CurrentInputTrace() { return currentTrace; }
 
 InputText::InputText() : buffer_(new unsigned char[kInputBufferSize]) {}
 
@@ -147,6 +156,8 @@ void InputText::Open(const std::string& name)
 {
     Close();
     fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    trace_ = currentTrace;
+    if (trace_) trace_->Opened(name, fd_ >= 0, fd_ >= 0 ? 0 : errno);
 }
 
 void InputText::Close()
@@ -155,6 +166,7 @@ void InputText::Close()
     fd_ = -1;
     pos_ = 0;
     len_ = 0;
+    consumed_ = 0;
 }
 
 bool InputText::Fill(std::size_t count)
@@ -164,6 +176,7 @@ bool InputText::Fill(std::size_t count)
     // Keep the unread bytes at the front and fetch more behind them.
     const std::size_t kept = len_ - pos_;
     if (kept > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+    consumed_ += pos_;
     pos_ = 0;
     len_ = kept;
     while (len_ < count) {
@@ -191,10 +204,14 @@ bool InputText::NextToken(std::size_t limit)
 {
     for (;;) {
         const int c = Peek();
-        if (c < 0 || c == kEndMark) return false;
+        if (c < 0 || c == kEndMark) {
+            if (trace_) trace_->Token(Offset(), {}, false, limit == kRealTokenLimit);
+            return false;
+        }
         if (c > kSeparatorTop) break;
         Advance();
     }
+    const std::uint64_t start = trace_ ? Offset() : 0;
     // Usually the whole token lies in the buffer: take it in one piece. Where the buffer ends inside it, the
     // rest comes byte by byte as the buffer is refilled.
     const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
@@ -203,31 +220,46 @@ bool InputText::NextToken(std::size_t limit)
     while (n < held && static_cast<unsigned char>(begin[n]) > kSeparatorTop) ++n;
     token_.assign(begin, n);
     pos_ += n;
-    if (n < held || n == limit) return true;
+    if (n < held || n == limit) {
+        if (trace_) trace_->Token(start, token_, true, limit == kRealTokenLimit);
+        return true;
+    }
     while (token_.size() < limit) {
         const int c = Peek();
         if (c <= kSeparatorTop) break;  // a separator, the end mark or the end of the file
         token_ += static_cast<char>(c);
         Advance();
     }
+    if (trace_) trace_->Token(start, token_, true, limit == kRealTokenLimit);
     return true;
 }
 
 std::int32_t InputText::ReadInteger()
 {
-    if (!NextToken(kWholeTokenLimit)) return 0;
-    return ScanWholeNumber(token_).value;
+    if (!NextToken(kWholeTokenLimit)) {
+        if (trace_) trace_->Value(0.0);
+        return 0;
+    }
+    const std::int32_t value = ScanWholeNumber(token_).value;
+    if (trace_) trace_->Value(value);
+    return value;
 }
 
 double InputText::ReadReal()
 {
-    if (!NextToken(kRealTokenLimit)) return 0.0;
-    return RealFromToken(token_);
+    if (!NextToken(kRealTokenLimit)) {
+        if (trace_) trace_->Value(0.0);
+        return 0.0;
+    }
+    const double value = RealFromToken(token_);
+    if (trace_) trace_->Value(value);
+    return value;
 }
 
 std::string InputText::ReadRestOfLine(std::size_t limit)
 {
     std::string line;
+    const std::uint64_t start = trace_ ? Offset() : 0;
     while (line.size() < limit) {
         // Ordinary bytes up to the next CR, LF or end mark are taken from the buffer in one piece.
         const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
@@ -253,6 +285,7 @@ std::string InputText::ReadRestOfLine(std::size_t limit)
         line += static_cast<char>(c);
         Advance();
     }
+    if (trace_) trace_->RestOfLine(start, line);
     return line;
 }
 

@@ -20,6 +20,8 @@
 
 namespace zorvanta {
 
+class InputTrace;
+
 // Size of the read buffer; a file is fetched in pieces of this size.
 inline constexpr std::size_t kInputBufferSize = 64 * 1024;
 // Longest number tokens: a longer run of token bytes is cut there, and its rest begins the next token.
@@ -67,6 +69,8 @@ private:
     }
     int PeekSlow(std::size_t ahead);
     void Advance() { ++pos_; }
+    // The file offset of the read position.
+    std::uint64_t Offset() const { return consumed_ + pos_; }
     // Makes at least `count` unread bytes available in the buffer if the file still has them.
     bool Fill(std::size_t count);
     // Skips separators and takes the next token of at most `limit` bytes into token_; false at the end.
@@ -77,6 +81,8 @@ private:
     std::size_t pos_ = 0;  // read position in the buffer
     std::size_t len_ = 0;  // bytes held in the buffer
     std::string token_;
+    std::uint64_t consumed_ = 0;    // file bytes that lay before the buffer's start
+    InputTrace* trace_ = nullptr;  // what this thread's trace scope set when the file was opened
 };
 
 }  // namespace zorvanta

@@ -70,9 +70,24 @@ void Report::Create(const std::string& path)
     written_ = 0;
 }
 
+void Report::CreateInMemory(bool keep)
+{
+    Close();
+    failureTold_ = false;
+    buffer_.clear();
+    memory_.clear();
+    inMemory_ = true;
+    keepMemory_ = keep;
+}
+
 void Report::WriteLine(std::string_view bytes)
 {
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        if (!keepMemory_ || !inMemory_) return;
+        memory_.append(bytes);
+        memory_.append("\r\n");
+        return;
+    }
     buffer_.append(bytes);
     buffer_.append("\r\n");
     if (buffer_.size() >= kBufferSize) Flush();
@@ -80,6 +95,7 @@ void Report::WriteLine(std::string_view bytes)
 
 void Report::Close()
 {
+    inMemory_ = false;
     if (fd_ < 0) return;
     Flush();
     const int fd = fd_;

@@ -29,11 +29,15 @@ public:
     // Opens the file for writing; an existing one is written over and cut where the new report ends when it
     // closes, so that it holds the new report alone. A failure is told once; the run goes on.
     void Create(const std::string& path = kReportFileName);
+    // Opens a report that is never written to a file, for a run carried out only to be explained; with `keep`,
+    // InMemory() holds its bytes, else they are dropped.
+    void CreateInMemory(bool keep = true);
+    const std::string& InMemory() const { return memory_; }
     // Appends the line's bytes and CR LF. Lines written while the report is not open are lost.
     void WriteLine(std::string_view bytes);
     // Writes out the buffer and releases the file. Does nothing when the report is not open.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || inMemory_; }
 
 private:
     void Flush();
@@ -45,6 +49,9 @@ private:
     off_t written_ = 0;      // bytes written since the report was created
     bool failureTold_ = false;
     std::string buffer_;
+    bool inMemory_ = false;  // open, and not written to a file
+    bool keepMemory_ = false;  // the lines are kept in memory_
+    std::string memory_;
 };
 
 }  // namespace zorvanta

@@ -23,6 +23,7 @@
 
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
+#include "app/problems_panel.h"
 #include "app/start_up.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
@@ -569,14 +570,15 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     RecordingForm w;
     w.show();
     QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    // The picture's two actions first, then a separator before re-run on save.
+    // The picture's two actions first, then a separator before Problems, Report and re-run on save.
     const QList<QAction*> actions = w.Image1->actions();
-    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.size(), 6);
     QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
     QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
     QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
     QVERIFY(actions[2]->isSeparator());
-    QCOMPARE(actions[3], w.RerunOnSaveAction);
+    QCOMPARE(actions.mid(3, 2), (QList<QAction*>{w.Problems->ProblemsAction, w.Problems->ReportAction}));
+    QCOMPARE(actions[5], w.RerunOnSaveAction);
     QVERIFY(!w.SavePictureAs->isEnabled());
     QVERIFY(!w.CopyPicture->isEnabled());
 

@@ -276,3 +276,68 @@ TEST(Batch, PictureFilesModuleIsFoundBesideTheProgramOnly)
 
 }  // namespace
 }  // namespace zorvanta
+
+namespace zorvanta {
+namespace {
+
+// --check: the diagnostics on standard output, nothing written, exit 0 without an error and 1 with one; the
+// folder as an argument names the files through it; --json says the same as a JSON array.
+TEST(BatchCheck, DiagnosticsExitStatusAndJson)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "work");
+    dir.write("work/Axyz.txt", "P\n1 -5,5 20 0\n2 1 20 5\n0\n");
+    dir.write("work/Cmd.txt", "C\n1 1\n1 2 1\n0\n");
+    Outcome outcome = RunBatch(dir, "--check -L 3 work");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_NE(outcome.output.find("work/Axyz.txt:2:3: warning: \"-5,5\" is not a number as the reader takes them: "
+                                  "it reads as 5 (the minus sign is lost, and \",5\" is ignored)\n"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("work/Cmd.txt:1:1: note: 2 points read, 2 commands read, 2 points built, 2 points "
+                                  "drawn, L = 3\n"),
+              std::string::npos);
+    EXPECT_FALSE(dir.exists("work/Otvet.txt"));
+    EXPECT_FALSE(dir.exists("Otvet.txt"));
+
+    dir.write("work/Cmd.txt", "C\n1 1\n1 2 9\n0\n");
+    outcome = RunBatch(dir, "--check -L 3 work");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("work/Cmd.txt:3:5: error: i2 = 9 is not a point of Axyz.txt (1 to 2): the run "
+                                  "stops\n"),
+              std::string::npos)
+        << outcome.output;
+    const std::string text = outcome.output;
+
+    // The JSON, read by a JSON parser and written back in the text form, is the text form.
+    outcome = RunBatch(dir, "--check --json -L 3 work");
+    EXPECT_EQ(outcome.status, 1);
+    dir.write("check.json", outcome.output);
+    const std::string command =
+        "python3 -c 'import json\nfor d in json.load(open(\"check.json\")): "
+        "print(\"%s:%d:%d: %s: %s\" % (d[\"file\"], d[\"line\"], d[\"column\"], d[\"severity\"], d[\"text\"]))' "
+        ">check.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(dir.read("check.txt"), text);
+
+    EXPECT_EQ(RunBatch(dir, "--check no-such-folder").status, 2);
+    EXPECT_EQ(RunBatch(dir, "--check --bogus").status, 2);
+}
+
+// An empty folder: the run draws nothing and exits 0; the check says why and exits 1.
+TEST(BatchCheck, EmptyFolder)
+{
+    TempDir dir;
+    EXPECT_EQ(RunBatch(dir, "").status, 0);
+    std::filesystem::remove(dir.path() / "Otvet.txt");
+    const Outcome outcome = RunBatch(dir, "--check");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("Axyz.txt:1:1: error: no Axyz.txt in " + dir.path().string() + "\n"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_FALSE(dir.exists("Otvet.txt"));
+}
+
+}  // namespace
+}  // namespace zorvanta

@@ -1,0 +1,196 @@
+// Problems, Report and the hint.
+#include "app/problems_panel.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/picture_control.h"
+#include "check/meanings.h"
+#include "input/command_file.h"
+#include "input/point_file.h"
+#include "report/report.h"
+
+namespace zorvanta {
+namespace {
+
+int ProblemCount(const CheckResult& check)
+{
+    return check.Count(Severity::Error) + check.Count(Severity::Warning);
+}
+
+}  // namespace
+
+QString HintText(const CheckResult& check)
+{
+    for (const Severity severity : {Severity::Error, Severity::Warning}) {
+        for (const Diagnostic& d : check.diagnostics) {
+            if (d.severity != severity) continue;
+            QString text = QString::fromStdString(d.text);
+            if (!text.isEmpty()) text[0] = text[0].toUpper();
+            return text + QString::fromUtf8(" \u2014 right-click for Problems");
+        }
+    }
+    return QString::fromUtf8("Nothing drawn \u2014 right-click for Problems");
+}
+
+ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture)
+    : QObject(window), window_(window), picture_(picture)
+{
+    ProblemsAction = new QAction(QString::fromUtf8("Problems\u2026"), this);
+    ProblemsAction->setObjectName("Problems");
+    ReportAction = new QAction(QString::fromUtf8("Report\u2026"), this);
+    ReportAction->setObjectName("Report");
+    connect(ProblemsAction, &QAction::triggered, this, [this] { ShowProblems(); });
+    connect(ReportAction, &QAction::triggered, this, [this] { ShowReport(); });
+    OpenFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    // The count in the entry is made when the menu is about to open, so that a run does not pay for a check.
+    picture_->installEventFilter(this);
+}
+
+bool ProblemsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picture_ && event->type() == QEvent::ContextMenu)
+        ProblemsAction->setText(QString::fromUtf8("Problems (%1)\u2026").arg(ProblemCount(Check())));
+    return QObject::eventFilter(watched, event);
+}
+
+const CheckResult& ProblemsPanel::Check()
+{
+    if (!check_) {
+        CheckOptions options;
+        options.lText = lText_;
+        options.controlSize = PixelSize{picture_->width(), picture_->height()};
+        check_ = CheckFiles(options);
+    }
+    return *check_;
+}
+
+void ProblemsPanel::RunEnded(RunEnd end, const std::string& lText, bool drewPoints)
+{
+    lText_ = lText;
+    check_.reset();
+    if (end != RunEnd::Drew || !drewPoints) picture_->SetHint(HintText(Check()));
+    else picture_->SetHint(QString());
+    if (ProblemsView && ProblemsView->isVisible()) FillProblems();
+    if (ReportView && ReportView->isVisible()) FillReport();
+}
+
+void ProblemsPanel::ShowProblems()
+{
+    if (!ProblemsView) {
+        ProblemsView = new QDialog(window_);
+        ProblemsView->setObjectName("ProblemsView");
+        ProblemsView->setWindowTitle("Problems");
+        ProblemsView->setModal(false);
+        ProblemsView->resize(760, 300);
+        ProblemsList = new QListWidget(ProblemsView);
+        ProblemsList->setObjectName("ProblemsList");
+        auto* layout = new QVBoxLayout(ProblemsView);
+        layout->addWidget(ProblemsList);
+        connect(ProblemsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+            const QString file = item->data(Qt::UserRole).toString();
+            if (file == kPointFileName || file == kCommandFileName) OpenFile(QDir::current().absoluteFilePath(file));
+        });
+    }
+    FillProblems();
+    ProblemsView->show();
+    ProblemsView->raise();
+}
+
+void ProblemsPanel::FillProblems()
+{
+    ProblemsList->clear();
+    for (const Diagnostic& d : Check().diagnostics) {
+        auto* item = new QListWidgetItem(QString::fromStdString(FormatDiagnostic(d)), ProblemsList);
+        item->setData(Qt::UserRole, QString::fromStdString(d.file));
+    }
+    ProblemsView->setWindowTitle(QString("Problems (%1)").arg(ProblemCount(Check())));
+}
+
+void ProblemsPanel::ShowReport()
+{
+    if (!ReportView) {
+        ReportView = new QDialog(window_);
+        ReportView->setObjectName("ReportView");
+        ReportView->setWindowTitle(kReportFileName);
+        ReportView->setModal(false);
+        ReportView->resize(640, 480);
+        ReportText = new QPlainTextEdit(ReportView);
+        ReportText->setObjectName("ReportText");
+        ReportText->setReadOnly(true);
+        ReportText->setLineWrapMode(QPlainTextEdit::NoWrap);
+        ReportText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        FindText = new QLineEdit(ReportView);
+        FindText->setObjectName("FindText");
+        FindText->setPlaceholderText("Find");
+        FindText->hide();
+        auto* layout = new QVBoxLayout(ReportView);
+        layout->addWidget(ReportText);
+        layout->addWidget(FindText);
+        auto* find = new QShortcut(QKeySequence::Find, ReportView);
+        connect(find, &QShortcut::activated, this, [this] {
+            FindText->show();
+            FindText->setFocus();
+            FindText->selectAll();
+        });
+        connect(FindText, &QLineEdit::returnPressed, this, [this] { FindNext(); });
+    }
+    FillReport();
+    ReportView->show();
+    ReportView->raise();
+}
+
+void ProblemsPanel::FillReport()
+{
+    QFile file(kReportFileName);
+    QString text;
+    int problemLine = -1;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        const std::string all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        std::size_t start = 0;
+        int line = 0;
+        while (start < all.size()) {
+            std::size_t end = all.find("\r\n", start);
+            if (end == std::string::npos) end = all.size();
+            const std::string decoded = ReportLineToUtf8(std::string_view(all).substr(start, end - start));
+            if (problemLine < 0 && IsReportProblemLine(decoded)) problemLine = line;
+            if (line > 0) text += '\n';
+            text += QString::fromStdString(decoded);
+            start = end + 2;
+            ++line;
+        }
+    } else {
+        text = QString("No %1 in %2").arg(kReportFileName, QDir::currentPath());
+    }
+    ReportText->setPlainText(text);
+    // The first error or warning line in view, else the top.
+    QTextCursor cursor(ReportText->document()->findBlockByLineNumber(std::max(problemLine, 0)));
+    ReportText->setTextCursor(cursor);
+    ReportText->centerCursor();
+}
+
+void ProblemsPanel::FindNext()
+{
+    const QString wanted = FindText->text();
+    if (wanted.isEmpty()) return;
+    if (!ReportText->find(wanted)) {
+        ReportText->moveCursor(QTextCursor::Start);
+        ReportText->find(wanted);
+    }
+}
+
+}  // namespace zorvanta

@@ -1,0 +1,65 @@
+// The picture's "Problems…" and "Report…": the checker's diagnostics of the last run's files in a list, the report
+// "Otvet.txt" decoded for reading, and the hint over the picture after a run that drew nothing or stopped.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "check/check.h"
+#include "run/run.h"
+
+class QAction;
+class QDialog;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace zorvanta {
+
+class PictureControl;
+
+class ProblemsPanel : public QObject {
+public:
+    ProblemsPanel(QWidget* window, PictureControl* picture);
+
+    // "Problems (N)…" (N errors and warnings, counted when the menu opens) and "Report…", for the picture's menu.
+    QAction* ProblemsAction = nullptr;
+    QAction* ReportAction = nullptr;
+    // The views, once opened: non-modal, each kept up to date after every run.
+    QDialog* ProblemsView = nullptr;
+    QListWidget* ProblemsList = nullptr;
+    QDialog* ReportView = nullptr;
+    QPlainTextEdit* ReportText = nullptr;
+    QLineEdit* FindText = nullptr;
+    // Opens a file in the desktop's text editor; tests replace it.
+    std::function<void(const QString& path)> OpenFile;
+
+    // After a run with this L text and end; `drewPoints` when it drew at least one point.
+    void RunEnded(RunEnd end, const std::string& lText, bool drewPoints);
+    // The diagnostics of the last run's files, checked now if they have not been since that run.
+    const CheckResult& Check();
+    void ShowProblems();
+    void ShowReport();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillProblems();
+    void FillReport();
+    void FindNext();
+
+    QWidget* window_;
+    PictureControl* picture_;
+    std::string lText_ = "0";
+    std::optional<CheckResult> check_;  // none until needed after a run
+};
+
+// The hint's text: the first error (else warning) of a check, with where to look.
+QString HintText(const CheckResult& check);
+
+}  // namespace zorvanta
