@@ -10,6 +10,7 @@
 
 #include "batch/batch_host.h"
 #include "batch/picture_files_loader.h"
+#include "batch/sweep_command.h"
 #include "output/picture.h"
 #include "output/svg_file.h"
 #include "platform/bmp_file.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
     "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
     "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
+    "  --sweep LIST ...      one run for each L of LIST, the pictures on one sheet (--sweep --help)\n"
     "  --help                print this text\n"
     "  --version             print the version\n"
     "\n"
@@ -92,6 +94,8 @@ int UsageError(const std::string& why)
 
 int main(int argc, char** argv)
 {
+    if (zorvanta::IsSweepCommand(argc, argv)) return zorvanta::SweepMain(argc, argv);
+
     std::string lText = "0";
     bool nomera = false;
     bool bmp = false;

@@ -136,11 +136,17 @@ void DrawPicture(Workspace& ws, Report& report, Host& host)
 
 void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture)
 {
+    DrawPicture(ws, report, host, picture, FitRule{});
+}
+
+void DrawPicture(Workspace& ws, Report& report, Host& host, Picture& picture, const FitRule& fit)
+{
     const PixelSize control = host.PictureControlSize();
     const std::int32_t W = control.width - 1;
     const std::int32_t H = control.height - 1;
 
-    FitToPicture(ws, W, H);
+    if (fit) fit(ws, W, H);
+    else FitToPicture(ws, W, H);
 
     // The first call of the program's life creates the bitmap. Only the part within the screen's size is
     // cleared; a larger bitmap keeps the rest.

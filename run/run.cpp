@@ -17,7 +17,7 @@
 
 namespace zorvanta {
 
-std::int32_t L = 0;
+thread_local std::int32_t L = 0;
 
 RunEnd RunConstruction(Host& host)
 {
@@ -25,7 +25,9 @@ RunEnd RunConstruction(Host& host)
     return RunConstruction(host, picture);
 }
 
-RunEnd RunConstruction(Host& host, Picture& picture)
+RunEnd RunConstruction(Host& host, Picture& picture) { return RunConstruction(host, picture, RunOptions{}); }
+
+RunEnd RunConstruction(Host& host, Picture& picture, const RunOptions& options)
 {
     // The tables are large; the workspace lives on the heap for the length of the run.
     auto ws = std::make_unique<Workspace>();
@@ -34,7 +36,7 @@ RunEnd RunConstruction(Host& host, Picture& picture)
         ws->Npmax = kNpmax;
         ws->Cmdnmax = kCmdnmax;
         ws->Nstep = kNstep;
-        report.Create();
+        if (options.writeReport) report.Create();
 
         if (ReadPoints(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
         if (ReadCommands(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
@@ -56,6 +58,7 @@ RunEnd RunConstruction(Host& host, Picture& picture)
             }
         }
 
+        if (options.commandsDone) options.commandsDone(*ws);
         DrawPicture(*ws, report, host, picture);
         report.Close();
         return RunEnd::Drew;
