@@ -54,9 +54,9 @@ check_page() {
         grep -qF -- "$word" "$work/$page.txt" || fail "man $page does not mention $word"
     done
 }
-check_page zorvanta --watch --help --version /usr/share/doc/zorvanta/guide.md /usr/share/doc/zorvanta/examples/house
+check_page zorvanta --watch --help --version share/doc/zorvanta/guide.md share/doc/zorvanta/examples/house
 check_page zorvanta-batch -L --nomera --size --bmp --png --svg --pdf --help --version --sweep --sheet --animation \
-    --same-scale /usr/share/doc/zorvanta/guide.md /usr/share/doc/zorvanta/examples/corridor
+    --same-scale share/doc/zorvanta/guide.md share/doc/zorvanta/examples/corridor
 
 # The sweep of the man page's example, on the installed example.
 (cd "$work" && "$usr/bin/zorvanta-batch" --sweep -15:40:5 --same-scale --sheet sweep.svg \
