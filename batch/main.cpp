@@ -11,6 +11,7 @@
 #include "batch/batch_host.h"
 #include "batch/check_mode.h"
 #include "batch/picture_files_loader.h"
+#include "batch/sweep_command.h"
 #include "picture/bmp_file.h"
 #include "picture/picture.h"
 #include "picture/svg_file.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
     "  --check               print what is wrong in the files, as FILE:LINE:COLUMN: error|warning|note: TEXT;\n"
     "                        write nothing (--json: as a JSON array); exit status 0 no error, 1 an error\n"
+    "  --sweep LIST ...      one run for each L of LIST, the pictures on one sheet (--sweep --help)\n"
     "  --help                print this text\n"
     "  --version             print the version\n"
     "\n"
@@ -97,6 +99,8 @@ int UsageError(const std::string& why)
 int main(int argc, char** argv)
 {
     if (zorvanta::IsCheckMode(argc, argv)) return zorvanta::RunCheckMode(argc, argv);
+    if (zorvanta::IsSweepCommand(argc, argv)) return zorvanta::SweepMain(argc, argv);
+
     std::string lText = "0";
     bool nomera = false;
     bool bmp = false;

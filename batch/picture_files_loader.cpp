@@ -7,9 +7,14 @@
 #include <system_error>
 #include <vector>
 
-namespace zorvanta {
+#include "sweep/sheet_files_module.h"
 
-const PictureFileWriters* LoadPictureFileWriters(std::string& error)
+namespace zorvanta {
+namespace {
+
+// The entry `entryName` of the module, when it hands out writers of `version`.
+template <typename Writers>
+const Writers* LoadWriters(const char* entryName, int version, std::string& error)
 {
     namespace fs = std::filesystem;
     std::error_code failed;
@@ -36,9 +41,9 @@ const PictureFileWriters* LoadPictureFileWriters(std::string& error)
             error = why ? why : "cannot load " + candidate.string();
             continue;
         }
-        const auto entry = reinterpret_cast<PictureFilesEntry>(::dlsym(module, kPictureFilesEntry));
-        const PictureFileWriters* writers = entry ? entry() : nullptr;
-        if (writers && writers->version == kPictureFilesVersion) return writers;
+        const auto entry = reinterpret_cast<const Writers* (*)()>(::dlsym(module, entryName));
+        const Writers* writers = entry ? entry() : nullptr;
+        if (writers && writers->version == version) return writers;
         error = candidate.lexically_normal().string() + " is not this program's version of the module";
         ::dlclose(module);
     }
@@ -47,6 +52,18 @@ const PictureFileWriters* LoadPictureFileWriters(std::string& error)
                 (folder / "../lib/zorvanta").lexically_normal().string();
     }
     return nullptr;
+}
+
+}  // namespace
+
+const PictureFileWriters* LoadPictureFileWriters(std::string& error)
+{
+    return LoadWriters<PictureFileWriters>(kPictureFilesEntry, kPictureFilesVersion, error);
+}
+
+const SweepSheetWriters* LoadSweepSheetWriters(std::string& error)
+{
+    return LoadWriters<SweepSheetWriters>(kSweepSheetsEntry, kSweepSheetsVersion, error);
 }
 
 }  // namespace zorvanta

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "picture_files/module.h"
+#include "sweep/sheet_files_module.h"
 
 namespace zorvanta {
 
@@ -11,5 +12,7 @@ namespace zorvanta {
 // never from the current folder or a folder named by the environment. Null when none can be loaded, with the
 // reason in `error`. The module stays loaded for the program's life.
 const PictureFileWriters* LoadPictureFileWriters(std::string& error);
+// The L sweep's PNG, PDF and GIF writers, from the same module, found the same way.
+const SweepSheetWriters* LoadSweepSheetWriters(std::string& error);
 
 }  // namespace zorvanta

@@ -141,11 +141,17 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface)
 
 void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture)
 {
+    DrawPicture(ws, report, surface, picture, FitRule{});
+}
+
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture, const FitRule& fit)
+{
     const PixelSize control = surface.PictureControlSize();
     const std::int32_t W = control.width - 1;
     const std::int32_t H = control.height - 1;
 
-    FitToPicture(ws, W, H);
+    if (fit) fit(ws, W, H);
+    else FitToPicture(ws, W, H);
 
     // The first call of the program's life creates the bitmap. Only the part within the screen's size is
     // cleared; a larger bitmap keeps the rest.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zorvanta {
 
@@ -23,6 +24,10 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H);
 void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface);
 // The same, and `picture` becomes the picture drawn, as data; a fault of the fitting leaves it as it was.
 void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture);
+// The same with the points fitted by `fit` in place of FitToPicture (the L sweep's common scale); `fit` gets the
+// workspace, W and H.
+using FitRule = std::function<void(Workspace& ws, std::int32_t W, std::int32_t H)>;
+void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture& picture, const FitRule& fit);
 
 // Draws the picture's points, then its lines, then its numbers on the canvas, over what is there.
 void PaintPicture(const Picture& picture, Canvas& canvas);

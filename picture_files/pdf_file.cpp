@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "picture_files/pdf_vectors.h"
 
 namespace zorvanta {
 namespace {
@@ -113,6 +114,8 @@ void DrawNumbers(cairo_t* cr, const Picture& picture)
     flush();
 }
 
+}  // namespace
+
 void DrawVectors(cairo_t* cr, const Picture& picture)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -160,8 +163,6 @@ void DrawVectors(cairo_t* cr, const Picture& picture)
 
     DrawNumbers(cr, picture);
 }
-
-}  // namespace
 
 std::optional<std::string> SavePdf(const Picture& picture, const std::string& path, const FileCalls& calls)
 {

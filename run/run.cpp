@@ -29,6 +29,11 @@ RunEnd RunConstruction(Host& host, Picture& picture)
     return RunConstruction(host, picture, state);
 }
 
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state)
+{
+    return RunConstruction(host, picture, state, RunOptions{});
+}
+
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host)
 {
     report.WriteLine(ParallelLinesFirstLine(parallel.absD));
@@ -37,14 +42,14 @@ void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& ho
     host.ShowMessage(kProgramStoppedMessage);
 }
 
-RunEnd RunConstruction(Host& host, Picture& picture, RunState& state)
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options)
 {
     // The tables are large; the workspace lives on the heap for the length of the run. Its capacities are those
     // of a fresh workspace.
     auto ws = std::make_unique<Workspace>();
     Report report(host);
     try {
-        report.Create();
+        if (options.writeReport) report.Create();
 
         if (ReadPoints(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
         if (ReadCommands(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
@@ -69,6 +74,7 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state)
             }
         }
 
+        if (options.commandsDone) options.commandsDone(*ws);
         DrawPicture(*ws, report, host, picture);
         report.Close();
         return RunEnd::Drew;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zorvanta {
 
@@ -9,6 +10,7 @@ class Host;
 class Report;
 struct ParallelLines;
 struct Picture;
+struct Workspace;
 
 // How a run ended.
 enum class RunEnd {
@@ -35,5 +37,16 @@ RunEnd RunConstruction(Host& host, Picture& picture);
 // The parallel-lines stop of command 2: its three report lines, then the box " Программа прервана. Смотри файл
 // Otvet.txt " while the report is still open.
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host);
+
+// What a run may leave out or show besides, for runs that are not a press of "PUSK" (the L sweep).
+struct RunOptions {
+    // Without the report, "Otvet.txt" is neither created nor written, and no line of it is lost to a failure.
+    bool writeReport = true;
+    // Called once the commands are carried out, before the fit, with the points' P and Q as the commands left
+    // them; not called when the run ended before.
+    std::function<void(const Workspace&)> commandsDone;
+};
+// A run with options; `state` keeps L as for a press of "PUSK".
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options);
 
 }  // namespace zorvanta

@@ -21,7 +21,10 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$work/root/usr"
 for file in bin/zorvanta bin/zorvanta-batch "share/applications/$id.desktop" \
             "share/icons/hicolor/scalable/apps/$id.svg" "share/metainfo/$id.metainfo.xml" \
-            share/man/man1/zorvanta.1.gz share/man/man1/zorvanta-batch.1.gz share/doc/zorvanta/copyright; do
+            share/man/man1/zorvanta.1.gz share/man/man1/zorvanta-batch.1.gz share/doc/zorvanta/copyright \
+            share/doc/zorvanta/examples/house/Axyz.txt share/doc/zorvanta/examples/corridor/Cmd.txt \
+            share/doc/zorvanta/guide.md share/doc/zorvanta/figures/corridor-sweep.svg \
+            share/doc/zorvanta/constructions/cube-3/Cmd.txt; do
     [ -f "$usr/$file" ] || fail "not installed: $file"
 done
 
@@ -51,8 +54,14 @@ check_page() {
         grep -qF -- "$word" "$work/$page.txt" || fail "man $page does not mention $word"
     done
 }
-check_page zorvanta --watch --help --version
-check_page zorvanta-batch -L --nomera --size --bmp --png --svg --pdf --help --version
+check_page zorvanta --watch --help --version share/doc/zorvanta/guide.md share/doc/zorvanta/examples/house
+check_page zorvanta-batch -L --nomera --size --bmp --png --svg --pdf --help --version --sweep --sheet --animation \
+    --same-scale share/doc/zorvanta/guide.md share/doc/zorvanta/examples/corridor
+
+# The sweep of the man page's example, on the installed example.
+(cd "$work" && "$usr/bin/zorvanta-batch" --sweep -15:40:5 --same-scale --sheet sweep.svg \
+    "$usr/share/doc/zorvanta/examples/corridor") || fail "the sweep of zorvanta-batch(1)'s example"
+grep -qF 'id="L40"' "$work/sweep.svg" || fail "the example's sweep sheet"
 
 # The icon: an SVG that renders.
 rsvg-convert -w 64 -h 64 "$usr/share/icons/hicolor/scalable/apps/$id.svg" -o "$work/icon.png"

@@ -37,7 +37,9 @@ dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents.txt"
 for file in ./usr/bin/zorvanta ./usr/bin/zorvanta-batch "./usr/share/applications/$id.desktop" \
             "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/metainfo/$id.metainfo.xml" \
             ./usr/share/man/man1/zorvanta.1.gz ./usr/share/man/man1/zorvanta-batch.1.gz \
-            ./usr/share/doc/zorvanta/copyright; do
+            ./usr/share/doc/zorvanta/copyright ./usr/share/doc/zorvanta/examples/house/Axyz.txt \
+            ./usr/share/doc/zorvanta/examples/corridor/Cmd.txt ./usr/share/doc/zorvanta/guide.md \
+            ./usr/share/doc/zorvanta/figures/corridor-sweep.svg; do
     grep -qxF "$file" "$work/contents.txt" || fail "package lacks $file"
 done
 # Files only under /usr, owned by root.

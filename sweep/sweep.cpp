@@ -1,0 +1,176 @@
+// The L sweep's runs.
+#include "sweep/sweep.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "arithmetic/fpu.h"
+#include "arithmetic/run_error.h"
+#include "picture/drawing.h"
+#include "report/report.h"
+#include "workspace/workspace.h"
+
+namespace zorvanta {
+namespace {
+
+// The host of one run of a sweep: the edit box holds the panel's L, and every box is kept for the panel.
+class SweepHost : public Host {
+public:
+    SweepHost(std::int32_t L, bool nomera, PixelSize size) : lText_(std::to_string(L)), nomera_(nomera), size_(size) {}
+
+    std::string LText() override { return lText_; }
+    bool NomeraTicked() override { return nomera_; }
+    PixelSize PictureControlSize() override { return size_; }
+    Bitmap& PictureCanvas() override { return slot_.obtain(size_); }
+    PixelSize ScreenSize() override { return size_; }
+    void ShowMessage(const std::string& text) override { boxes.push_back(text); }
+    void ShowError(const std::string& text) override { boxes.push_back(text); }
+    void EndProcess(int) override {}
+
+    std::optional<Bitmap> TakePicture() const
+    {
+        if (!slot_.get()) return std::nullopt;
+        return *slot_.get();
+    }
+
+    std::vector<std::string> boxes;
+
+private:
+    std::string lText_;
+    bool nomera_;
+    PixelSize size_;
+    PictureSlot slot_;
+};
+
+// The box around the points that commands 1..Cmdn built, before the fit.
+struct PointBox {
+    double Pmin = 0.0, Pmax = 0.0, Qmin = 0.0, Qmax = 0.0;
+};
+
+PointBox BoxOf(const Workspace& ws)
+{
+    const PicturePoint& start = ws.picture[ws.i1[1]];
+    PointBox box{start.P, start.P, start.Q, start.Q};
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const PicturePoint& p = ws.picture[ws.i1[c]];
+        box.Pmin = std::min(box.Pmin, p.P);
+        box.Pmax = std::max(box.Pmax, p.P);
+        box.Qmin = std::min(box.Qmin, p.Q);
+        box.Qmax = std::max(box.Qmax, p.Q);
+    }
+    return box;
+}
+
+// FitToPicture's steps with a box given: shift by its corner, scale it into W by H, centre it along the axis with
+// room to spare. Each built point is changed once.
+void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PointBox& box)
+{
+    double dP = Store(Dbl(box.Pmax) - box.Pmin);
+    double dQ = Store(Dbl(box.Qmax) - box.Qmin);
+    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
+    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
+    const bool heightLimits = kP > kQ;
+    const double Scale = heightLimits ? kQ : kP;
+    dP = Store(Dbl(dP) * Scale);
+    dQ = Store(Dbl(dQ) * Scale);
+    const double offsetP = heightLimits ? Store((Dbl(static_cast<double>(W)) - dP) / 2.0) : 0.0;
+    const double offsetQ = heightLimits ? 0.0 : Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
+
+    std::vector<bool> fitted(static_cast<std::size_t>(kNpmax) + 1, false);
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        if (fitted[static_cast<std::size_t>(k)]) continue;
+        fitted[static_cast<std::size_t>(k)] = true;
+        PicturePoint& p = ws.picture[k];
+        p.P = Store(Dbl(Store(Dbl(Store(Dbl(p.P) - box.Pmin)) * Scale)) + offsetP);
+        p.Q = Store(Dbl(Store(Dbl(Store(Dbl(p.Q) - box.Qmin)) * Scale)) + offsetQ);
+    }
+}
+
+// Hands out the panels to the workers one at a time, in order.
+template <typename Work>
+void OnWorkers(std::size_t count, unsigned workers, Work work)
+{
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t n = next++; n < count; n = next++) work(n);
+    };
+    const unsigned extra = std::min<std::size_t>(workers, count) > 1
+                               ? static_cast<unsigned>(std::min<std::size_t>(workers, count)) - 1
+                               : 0;
+    std::vector<std::thread> threads;
+    threads.reserve(extra);
+    for (unsigned t = 0; t < extra; ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+std::vector<SweepPanel> RunSweep(const SweepOptions& options)
+{
+    const std::size_t count = options.values.size();
+    std::vector<SweepPanel> panels(count);
+    // The commands' results of each run that drew, kept for the common fit.
+    std::vector<std::unique_ptr<Workspace>> built(options.sameScale ? count : 0);
+    const unsigned workers = options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+
+    OnWorkers(count, workers, [&](std::size_t n) {
+        SweepPanel& panel = panels[n];
+        panel.L = options.values[n];
+        SweepHost host(panel.L, options.nomera, options.size);
+        RunOptions run;
+        run.writeReport = false;
+        if (options.sameScale)
+            run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
+        RunState state;
+        panel.end = RunConstruction(host, panel.picture, state, run);
+        panel.boxes = std::move(host.boxes);
+        if (panel.end == RunEnd::Drew) panel.bitmap = host.TakePicture();
+        else if (options.sameScale) built[n].reset();
+    });
+    if (!options.sameScale) return panels;
+
+    // One box around every panel's points; a run that did not draw has none.
+    std::optional<PointBox> all;
+    for (const auto& ws : built) {
+        if (!ws || ws->Cmdn < 1) continue;
+        const PointBox box = BoxOf(*ws);
+        if (!all) {
+            all = box;
+            continue;
+        }
+        all->Pmin = std::min(all->Pmin, box.Pmin);
+        all->Pmax = std::max(all->Pmax, box.Pmax);
+        all->Qmin = std::min(all->Qmin, box.Qmin);
+        all->Qmax = std::max(all->Qmax, box.Qmax);
+    }
+    if (!all) return panels;
+
+    OnWorkers(count, workers, [&](std::size_t n) {
+        if (!built[n]) return;
+        SweepHost host(panels[n].L, options.nomera, options.size);
+        Report noReport(host);  // never created: the lines go nowhere
+        Picture picture;
+        try {
+            DrawPicture(*built[n], noReport, host, picture,
+                        [&](Workspace& ws, std::int32_t W, std::int32_t H) { FitToBox(ws, W, H, *all); });
+        } catch (const RunError&) {
+            // A box of no extent (every panel one point) has no common scale: the panel keeps its own fit.
+            return;
+        }
+        panels[n].picture = std::move(picture);
+        panels[n].bitmap = host.TakePicture();
+    });
+    return panels;
+}
+
+std::string EndingBox(const SweepPanel& panel)
+{
+    if (panel.end == RunEnd::Drew || panel.boxes.empty()) return {};
+    return panel.boxes.back();
+}
+
+}  // namespace zorvanta

@@ -1,0 +1,45 @@
+// The L sweep: one run for each value of L, each exactly the run that "zorvanta-batch -L VALUE" carries out, but
+// without the report; the runs share the machine's cores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/bitmap.h"
+#include "picture/picture.h"
+#include "run/host.h"
+#include "run/run.h"
+
+namespace zorvanta {
+
+struct SweepOptions {
+    std::vector<std::int32_t> values;  // L of each panel, in the sheet's order
+    bool nomera = false;
+    PixelSize size{512, 384};  // the picture control's size of every run
+    // All panels fitted with one scale and one centre, those of the box around every panel's points, so that
+    // sizes compare; without it each panel is fitted on its own, as the window fits it.
+    bool sameScale = false;
+    // How many runs go on at once; 0 for one per core. The panels do not depend on it.
+    unsigned workers = 0;
+};
+
+struct SweepPanel {
+    std::int32_t L = 0;
+    RunEnd end = RunEnd::Drew;
+    std::optional<Bitmap> bitmap;  // the picture bitmap after a run that drew
+    Picture picture;               // the picture as data after a run that drew
+    // The texts of the message boxes and the error box of the run, in order. When the run did not draw, the last
+    // one is the box that ended it.
+    std::vector<std::string> boxes;
+};
+
+// Carries out the runs in the current directory, which must not change while they go on; reads "Axyz.txt" and
+// "Cmd.txt" once per run and writes nothing.
+std::vector<SweepPanel> RunSweep(const SweepOptions& options);
+
+// The box that ended a run that did not draw; empty after a run that drew.
+std::string EndingBox(const SweepPanel& panel);
+
+}  // namespace zorvanta
