@@ -18,9 +18,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
+#include "app/picture_clipboard.h"
 #include "app/picture_control.h"
+#include "app/picture_names.h"
 #include "app/rerun_on_save.h"
+#include "app/window_explorer.h"
 #include "picture_files/save_picture.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
@@ -134,6 +138,7 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
     Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
     Image1->addActions({SavePictureAs, CopyPicture, separator, RerunOnSaveAction});
+    Explorer = new WindowExplorer(this);
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -147,7 +152,14 @@ void TkvpForm1::FormCreate() {}
 void TkvpForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QSize client = event->size();
+    LayOutImage1();
+}
+
+// From the window's size as it is now, not as an event gives it: a window manager may deliver an earlier size
+// after a later one.
+void TkvpForm1::LayOutImage1()
+{
+    const QSize client = size();
     Image1->setGeometry(kImageLeft, kImageTop, std::max(0, client.width() - kImageLeft - kImageRight),
                         std::max(0, client.height() - kImageTop - kImageBottom));
 }
@@ -166,10 +178,15 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::PuskClick()
 {
-    if (RunConstruction(*this, drawnPicture_) == RunEnd::Drew) {
+    LayOutImage1();
+    fitCanvas_ = true;
+    boxes_.BeginRun(SteppedRun);
+    if (RunConstruction(*this, drawnPicture_, Details) == RunEnd::Drew) {
         SavePictureAs->setEnabled(true);
         CopyPicture->setEnabled(true);
+        Image1->SetPictureData(&drawnPicture_);
     }
+    fitCanvas_ = false;
     Image1->update();
 }
 
@@ -207,6 +224,8 @@ void TkvpForm1::SavePictureAsClick()
     const QString proposed = QDir(folder).filePath(QString("picture") + ExtensionOf(kindOf(selected)));
     const QString chosen = ExecSaveDialog(proposed, filters.join(";;"), selected);
     if (chosen.isEmpty()) return;
+    if (const auto refused = RefusedPictureName(QFile::encodeName(chosen).toStdString()))
+        return ShowError(ErrorBoxText(*refused));
 
     // The name's extension picks the kind; a name without a known one gets the chosen filter's.
     const std::string path = NameWithKind(QFile::encodeName(chosen).toStdString(), kindOf(selected));
@@ -220,7 +239,7 @@ void TkvpForm1::CopyPictureClick()
 {
     const Bitmap* picture = Image1->Picture().get();
     if (!picture || !CopyPicture->isEnabled()) return;
-    QGuiApplication::clipboard()->setImage(PictureImage(*picture).copy());
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(*picture, drawnPicture_));
 }
 
 QString TkvpForm1::ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter)
@@ -234,7 +253,11 @@ bool TkvpForm1::NomeraTicked() { return Nomera->isChecked(); }
 
 PixelSize TkvpForm1::PictureControlSize() { return PixelSize{Image1->width(), Image1->height()}; }
 
-Bitmap& TkvpForm1::PictureCanvas() { return Image1->Picture().obtain(PictureControlSize()); }
+Bitmap& TkvpForm1::PictureCanvas()
+{
+    if (std::exchange(fitCanvas_, false)) Image1->FitPictureToSize();
+    return Image1->Picture().obtain(PictureControlSize());
+}
 
 PixelSize TkvpForm1::ScreenSize()
 {
@@ -249,6 +272,7 @@ PixelSize TkvpForm1::ScreenSize()
 
 void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
+    if (!boxes_.Show(text)) return;
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     const auto busy = Rerun->busy();

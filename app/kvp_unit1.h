@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "app/l_steps.h"
 #include "output/picture.h"
 #include "platform/host.h"
+#include "run/run_details.h"
 
 class QAction;
 class QCheckBox;
@@ -21,6 +23,7 @@ namespace zorvanta {
 
 class PictureControl;
 class RerunOnSave;
+class WindowExplorer;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -49,6 +52,14 @@ public:
     // Image1's context menu: "Re-run when the files change", checkable, and the watch that it switches.
     QAction* RerunOnSaveAction = nullptr;
     RerunOnSave* Rerun = nullptr;
+
+    // L stepped from the keyboard and the wheel, points that answer, zoom and pan, the folder.
+    WindowExplorer* Explorer = nullptr;
+    // Set while a run started by a step of L is on: it leaves out a box the run before it showed.
+    bool SteppedRun = false;
+    // The built points of the last run that drew, and its picture's data; none before the first drawing.
+    RunDetails Details;
+    const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
 
     // Click handlers.
     void PuskClick();
@@ -80,6 +91,8 @@ protected:
 
 private:
     void FormCreate();
+    // Lays Image1 out within the window as it is now.
+    void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);
     // Runs a handler; an error that it does not handle itself ends it and is shown in the error box, and the
     // window goes on waiting for the next event.
@@ -88,6 +101,9 @@ private:
 
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
+    // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
+    bool fitCanvas_ = false;
+    RepeatedBoxes boxes_;
 };
 
 // The main window for the program's life; set by start-up.

@@ -5,6 +5,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
+#include "app/picture_vectors.h"
+#include "output/picture.h"
+
 namespace zorvanta {
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent)
@@ -19,14 +24,26 @@ QImage PictureImage(const Bitmap& bitmap)
                   static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_RGB32);
 }
 
+void PictureControl::FitPictureToSize() { picture_.fit(PixelSize{width(), height()}); }
+
+void PictureControl::SetMarked(std::unordered_set<std::int32_t> marked)
+{
+    marked_ = std::move(marked);
+    update();
+}
+
 void PictureControl::paintEvent(QPaintEvent* event)
 {
     const Bitmap* bitmap = picture_.get();
     if (!bitmap || bitmap->width() == 0 || bitmap->height() == 0) return;
-    const QImage image = PictureImage(*bitmap);
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(0, 0, image);
+    if (zoom_.fitted() || !data_) {
+        painter.drawImage(0, 0, PictureImage(*bitmap));
+    } else {
+        PaintPictureVectors(painter, *data_, zoom_, QRectF(event->rect()));
+    }
+    if (data_) PaintChain(painter, *data_, zoom_, marked_);
 }
 
 }  // namespace zorvanta

@@ -2,6 +2,7 @@
 #include "run/run.h"
 
 #include <memory>
+#include <utility>
 
 #include "construction/commands.h"
 #include "construction/workspace.h"
@@ -14,10 +15,15 @@
 #include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/whole_number.h"
+#include "run/run_details.h"
 
 namespace zorvanta {
 
 std::int32_t L = 0;
+
+namespace {
+RunEnd RunKeeping(Host& host, Picture& picture, RunDetails* details);
+}  // namespace
 
 RunEnd RunConstruction(Host& host)
 {
@@ -26,6 +32,32 @@ RunEnd RunConstruction(Host& host)
 }
 
 RunEnd RunConstruction(Host& host, Picture& picture)
+{
+    return RunKeeping(host, picture, nullptr);
+}
+
+RunEnd RunConstruction(Host& host, Picture& picture, RunDetails& details)
+{
+    return RunKeeping(host, picture, &details);
+}
+
+namespace {
+
+// The built points as the commands left them, before the drawing fits them to the picture.
+void KeepDetails(const Workspace& ws, RunDetails& details)
+{
+    details.points.clear();
+    details.points.reserve(static_cast<std::size_t>(ws.Cmdn));
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        const SpacePoint& s = ws.point[k];
+        const bool first = c == 1;
+        details.points.push_back(BuiltPoint{k, s.x, s.y, s.z, ws.picture[k].P, ws.picture[k].Q, c, ws.Cmd[c],
+                                            first ? 0 : ws.i2[c], first || ws.Cmd[c] != 2 ? 0 : ws.i3[c]});
+    }
+}
+
+RunEnd RunKeeping(Host& host, Picture& picture, RunDetails* details)
 {
     // The tables are large; the workspace lives on the heap for the length of the run.
     auto ws = std::make_unique<Workspace>();
@@ -56,7 +88,10 @@ RunEnd RunConstruction(Host& host, Picture& picture)
             }
         }
 
+        RunDetails kept;
+        if (details) KeepDetails(*ws, kept);
         DrawPicture(*ws, report, host, picture);
+        if (details) *details = std::move(kept);
         report.Close();
         return RunEnd::Drew;
     } catch (const RunError& error) {
@@ -65,5 +100,7 @@ RunEnd RunConstruction(Host& host, Picture& picture)
         return RunEnd::ErrorBox;
     }
 }
+
+}  // namespace
 
 }  // namespace zorvanta

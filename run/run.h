@@ -7,6 +7,7 @@ namespace zorvanta {
 
 class Host;
 struct Picture;
+struct RunDetails;
 
 // How a run ended.
 enum class RunEnd {
@@ -25,5 +26,7 @@ RunEnd RunConstruction(Host& host);
 // The same, and after a run that drew, `picture` is the picture drawn, as data, for the picture files; a run that
 // did not draw leaves it as it was.
 RunEnd RunConstruction(Host& host, Picture& picture);
+// The same, and after a run that drew, `details` holds its built points as the window explains them.
+RunEnd RunConstruction(Host& host, Picture& picture, RunDetails& details);
 
 }  // namespace zorvanta
