@@ -24,6 +24,7 @@
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
 #include "app/start_up.h"
+#include "app/window_explorer.h"
 #include "run/run.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_file.h"
@@ -568,9 +569,10 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     RecordingForm w;
     w.show();
     QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    // The picture's two actions first, then a separator before re-run on save.
+    // The picture's two actions first, then a separator before re-run on save, then the folder.
     const QList<QAction*> actions = w.Image1->actions();
-    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions[4], w.Explorer->OpenFolder);
     QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
     QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
     QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
@@ -610,8 +612,7 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks_data()
     QTest::newRow("extension before the filter") << "a.svg" << kPngFilter << "a.svg" << QByteArray("<?xml");
     QTest::newRow("capitals") << "a.PDF" << kSvgFilter << "a.PDF" << QByteArray("%PDF-");
     QTest::newRow("no extension: the filter's") << "b" << kPdfFilter << "b.pdf" << QByteArray("%PDF-");
-    QTest::newRow("unknown extension: the filter's added")
-        << "c.txt" << kSvgFilter << "c.txt.svg" << QByteArray("<?xml");
+    // A name with an extension of another kind is refused (explore_tests).
     QTest::newRow("bmp") << "d.bmp" << kPngFilter << "d.bmp" << QByteArray("BM");
 }
 
