@@ -20,6 +20,36 @@ bool Meets(const QRectF& clip, QPointF a, QPointF b, double margin)
            std::max(a.y(), b.y()) >= clip.top() - margin && std::min(a.y(), b.y()) <= clip.bottom() + margin;
 }
 
+// The part of segment a-b within `clip` grown by `margin` (Liang-Barsky), with the length cut off before it; false
+// when none of it lies there. A dash pattern then starts at its phase, and no time goes on dashes out of sight.
+bool ClipSegment(QPointF& a, QPointF& b, double& skipped, const QRectF& clip, double margin)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - (clip.left() - margin), clip.right() + margin - a.x(), a.y() - (clip.top() - margin),
+                         clip.bottom() + margin - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPointF start = a;
+    skipped = t0 * std::hypot(dx, dy);
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
 }  // namespace
 
 void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZoom& zoom, const QRectF& clip)
@@ -37,10 +67,16 @@ void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZo
     QPen dotted = solid;
     dotted.setDashPattern({kDashOn * s, kDashOff * s});
     for (const PictureLine& line : picture.lines) {
-        const QPointF from = ControlPoint(zoom, RealFrom(picture, line));
-        const QPointF to = ControlPoint(zoom, RealTo(picture, line));
-        if (!Meets(clip, from, to, 1)) continue;
-        painter.setPen(line.kind == LineKind::Solid ? solid : dotted);
+        QPointF from = ControlPoint(zoom, RealFrom(picture, line));
+        QPointF to = ControlPoint(zoom, RealTo(picture, line));
+        double skipped = 0.0;
+        if (!Meets(clip, from, to, 1) || !ClipSegment(from, to, skipped, clip, 2)) continue;
+        if (line.kind == LineKind::Solid) {
+            painter.setPen(solid);
+        } else {
+            dotted.setDashOffset(skipped);
+            painter.setPen(dotted);
+        }
         painter.drawLine(from, to);
     }
 
