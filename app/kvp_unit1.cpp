@@ -18,10 +18,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
+#include "app/picture_clipboard.h"
 #include "app/picture_control.h"
+#include "app/picture_names.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
+#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "picture_files/save_picture.h"
@@ -128,11 +132,7 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     separator->setSeparator(true);
 
     // Re-run on save starts a run exactly as a press of PUSK does.
-    Rerun = new RerunOnSave([this] {
-        rerunRunning_ = true;
-        Pusk->click();
-        rerunRunning_ = false;
-    }, this);
+    Rerun = new RerunOnSave([this] { WatchRun(); }, this);
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
     RerunOnSaveAction->setCheckable(true);
@@ -141,6 +141,7 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     Problems = new ProblemsPanel(this, Image1);
     Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
                         RerunOnSaveAction});
+    Explorer = new WindowExplorer(this);
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -154,7 +155,14 @@ void TkvpForm1::FormCreate() {}
 void TkvpForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QSize client = event->size();
+    LayOutImage1();
+}
+
+// From the window's size as it is now, not as an event gives it: a window manager may deliver an earlier size
+// after a later one.
+void TkvpForm1::LayOutImage1()
+{
+    const QSize client = size();
     Image1->setGeometry(kImageLeft, kImageTop, std::max(0, client.width() - kImageLeft - kImageRight),
                         std::max(0, client.height() - kImageTop - kImageBottom));
 }
@@ -173,14 +181,26 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::PuskClick()
 {
-    const RunEnd end = RunConstruction(*this, drawnPicture_, runState_);
+    LayOutImage1();
+    fitCanvas_ = true;
+    boxes_.BeginRun(SteppedRun);
+    const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
     if (end == RunEnd::Drew) {
         SavePictureAs->setEnabled(true);
         CopyPicture->setEnabled(true);
+        Image1->SetPictureData(&drawnPicture_);
     }
+    fitCanvas_ = false;
     const auto& dots = drawnPicture_.dots;
     Problems->RunEnded(end, LText(), std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
     Image1->update();
+}
+
+void TkvpForm1::WatchRun()
+{
+    rerunRunning_ = true;
+    Pusk->click();
+    rerunRunning_ = false;
 }
 
 void TkvpForm1::ExitClick()
@@ -217,6 +237,8 @@ void TkvpForm1::SavePictureAsClick()
     const QString proposed = QDir(folder).filePath(QString("picture") + ExtensionOf(kindOf(selected)));
     const QString chosen = ExecSaveDialog(proposed, filters.join(";;"), selected);
     if (chosen.isEmpty()) return;
+    if (const auto refused = RefusedPictureName(QFile::encodeName(chosen).toStdString()))
+        return ShowError(ErrorBoxText(*refused));
 
     // The name's extension picks the kind; a name without a known one gets the chosen filter's.
     const std::string path = NameWithKind(QFile::encodeName(chosen).toStdString(), kindOf(selected));
@@ -230,7 +252,7 @@ void TkvpForm1::CopyPictureClick()
 {
     const Bitmap* picture = Image1->Picture().get();
     if (!picture || !CopyPicture->isEnabled()) return;
-    QGuiApplication::clipboard()->setImage(PictureImage(*picture).copy());
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(*picture, drawnPicture_));
 }
 
 QString TkvpForm1::ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter)
@@ -244,7 +266,11 @@ bool TkvpForm1::NomeraTicked() { return Nomera->isChecked(); }
 
 PixelSize TkvpForm1::PictureControlSize() { return PixelSize{Image1->width(), Image1->height()}; }
 
-Bitmap& TkvpForm1::PictureCanvas() { return Image1->Picture().obtain(PictureControlSize()); }
+Bitmap& TkvpForm1::PictureCanvas()
+{
+    if (std::exchange(fitCanvas_, false)) Image1->FitPictureToSize();
+    return Image1->Picture().obtain(PictureControlSize());
+}
 
 PixelSize TkvpForm1::ScreenSize()
 {
@@ -259,6 +285,7 @@ PixelSize TkvpForm1::ScreenSize()
 
 void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
+    if (!boxes_.Show(text)) return;
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     const auto busy = Rerun->busy();

@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "app/l_steps.h"
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
+#include "run/run_details.h"
 #include "zorvanta/version.h"
 
 class QAction;
@@ -24,6 +26,7 @@ namespace zorvanta {
 class PictureControl;
 class ProblemsPanel;
 class RerunOnSave;
+class WindowExplorer;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -55,8 +58,21 @@ public:
     // Image1's context menu: "Problems…" and "Report…", and the hint after a run.
     ProblemsPanel* Problems = nullptr;
 
+    // L stepped from the keyboard and the wheel, points that answer, zoom and pan, the folder.
+    WindowExplorer* Explorer = nullptr;
+    // Set while a run started by a step of L is on: it leaves out a box the run before it showed.
+    bool SteppedRun = false;
+    // The built points of the last run that drew, and its picture's data; none before the first drawing.
+    RunDetails Details;
+    // L as the last run converted it.
+    std::int32_t LastL() const { return runState_.L; }
+    const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
+
     // Click handlers.
     void PuskClick();
+    // A run the watch starts (a save, or turning the watch on): as a press of PUSK, but a fatal stop keeps the
+    // window open.
+    void WatchRun();
     void ExitClick();
     void OtvetBMPClick();
     void SavePictureAsClick();
@@ -85,6 +101,8 @@ protected:
 
 private:
     void FormCreate();
+    // Lays Image1 out within the window as it is now.
+    void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);
     // Runs a handler; an error that it does not handle itself ends it and is shown in the error box, and the
     // window goes on waiting for the next event.
@@ -96,6 +114,9 @@ private:
     RunState runState_;  // L as the last run converted it
     // A run started by re-run on save is under way: its fatal stop keeps the window open.
     bool rerunRunning_ = false;
+    // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
+    bool fitCanvas_ = false;
+    RepeatedBoxes boxes_;
 };
 
 // The main window for the program's life; set by start-up.

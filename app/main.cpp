@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/kvp_unit1.h"
 #include "app/start_up.h"
 #include "zorvanta/version.h"
@@ -20,10 +23,18 @@ int main(int argc, char* argv[])
     const bool mayHoldQtOptions =
         zorvanta::ParseCommandLine(arguments).action == zorvanta::CommandLine::Action::UsageError &&
         std::any_of(arguments.begin() + 1, arguments.end(), [](const QString& a) { return a.startsWith('-'); });
-    const bool settledEarly = !mayHoldQtOptions;
+    // Without a display Qt cannot take its options out either: the command line is settled as it stands.
+    const std::vector<std::string> raw(argv, argv + argc);
+    const auto missingDisplay = zorvanta::MissingDisplay(raw);
+    const bool settledEarly = !mayHoldQtOptions || missingDisplay;
     bool watch = false;
     if (settledEarly) {
         if (const auto status = zorvanta::SettleCommandLine(arguments, watch, std::cout, std::cerr)) return *status;
+    }
+
+    if (missingDisplay) {
+        std::cerr << "zorvanta: " << *missingDisplay << std::endl;
+        return 2;
     }
 
     QApplication application(argc, argv);

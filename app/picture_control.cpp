@@ -5,6 +5,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
+#include "app/picture_vectors.h"
+#include "picture/picture.h"
+
 namespace zorvanta {
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent)
@@ -26,12 +31,27 @@ void PictureControl::SetHint(const QString& hint)
     update();
 }
 
+void PictureControl::FitPictureToSize() { picture_.fit(PixelSize{width(), height()}); }
+
+void PictureControl::SetMarked(std::unordered_set<std::int32_t> marked)
+{
+    marked_ = std::move(marked);
+    update();
+}
+
 void PictureControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setClipRegion(event->region());
     const Bitmap* bitmap = picture_.get();
-    if (bitmap && bitmap->width() > 0 && bitmap->height() > 0) painter.drawImage(0, 0, PictureImage(*bitmap));
+    if (bitmap && bitmap->width() > 0 && bitmap->height() > 0) {
+        if (zoom_.fitted() || !data_) {
+            painter.drawImage(0, 0, PictureImage(*bitmap));
+        } else {
+            PaintPictureVectors(painter, *data_, zoom_, QRectF(event->rect()));
+        }
+        if (data_) PaintChain(painter, *data_, zoom_, marked_);
+    }
     if (hint_.isEmpty()) return;
     // The hint: one line on a pale band along the top.
     const QRect band(0, 0, width(), fontMetrics().height() + 6);

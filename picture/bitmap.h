@@ -62,6 +62,11 @@ public:
         return *bitmap_;
     }
     const Bitmap* get() const { return bitmap_ ? &*bitmap_ : nullptr; }
+    // Drops the bitmap when its size is not `size`: the next obtain() makes one of that size.
+    void fit(PixelSize size)
+    {
+        if (bitmap_ && (bitmap_->width() != size.width || bitmap_->height() != size.height)) bitmap_.reset();
+    }
 
 private:
     std::optional<Bitmap> bitmap_;

@@ -2,6 +2,7 @@
 #include "run/run.h"
 
 #include <memory>
+#include <utility>
 
 #include "arithmetic/run_error.h"
 #include "arithmetic/whole_number.h"
@@ -13,6 +14,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/host.h"
+#include "run/run_details.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -32,6 +34,34 @@ RunEnd RunConstruction(Host& host, Picture& picture)
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state)
 {
     return RunConstruction(host, picture, state, RunOptions{});
+}
+
+namespace {
+
+// The built points as the commands left them, before the drawing fits them to the picture.
+void KeepDetails(const Workspace& ws, RunDetails& details)
+{
+    details.points.clear();
+    details.points.reserve(static_cast<std::size_t>(ws.Cmdn));
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
+        const std::int32_t k = ws.i1[c];
+        const SpacePoint& s = ws.point[k];
+        const bool first = c == 1;
+        details.points.push_back(BuiltPoint{k, s.x, s.y, s.z, ws.picture[k].P, ws.picture[k].Q, c, ws.Cmd[c],
+                                            first ? 0 : ws.i2[c], first || ws.Cmd[c] != 2 ? 0 : ws.i3[c]});
+    }
+}
+
+}  // namespace
+
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails& details)
+{
+    RunDetails kept;
+    RunOptions options;
+    options.commandsDone = [&kept](const Workspace& ws) { KeepDetails(ws, kept); };
+    const RunEnd end = RunConstruction(host, picture, state, options);
+    if (end == RunEnd::Drew) details = std::move(kept);
+    return end;
 }
 
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host)

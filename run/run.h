@@ -9,6 +9,7 @@ namespace zorvanta {
 class Host;
 class Report;
 struct ParallelLines;
+struct RunDetails;
 struct Picture;
 struct Workspace;
 
@@ -33,6 +34,8 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state);
 // The same for a program that keeps neither the picture's data nor L.
 RunEnd RunConstruction(Host& host);
 RunEnd RunConstruction(Host& host, Picture& picture);
+// The same, and after a run that drew, `details` holds its built points as the window explains them.
+RunEnd RunConstruction(Host& host, Picture& picture, RunDetails& details);
 
 // The parallel-lines stop of command 2: its three report lines, then the box " Программа прервана. Смотри файл
 // Otvet.txt " while the report is still open.
@@ -48,5 +51,8 @@ struct RunOptions {
 };
 // A run with options; `state` keeps L as for a press of "PUSK".
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options);
+// A press of "PUSK" for a window that explains its picture: after a run that drew, `details` holds its built points
+// as the commands left them; a run that did not draw leaves it as it was.
+RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails& details);
 
 }  // namespace zorvanta

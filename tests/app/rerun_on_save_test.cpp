@@ -107,6 +107,7 @@ void RerunOnSaveTest::savedFileGivesOneRun()
     w.Rerun->setQuiet(kQuiet);
     w.show();
     w.RerunOnSaveAction->trigger();
+    QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
     QSignalSpy runs(w.Pusk, &QPushButton::clicked);
 
     // An editor's burst of writes: emptied, then written in pieces.
@@ -134,6 +135,7 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     w.Rerun->setQuiet(kQuiet);
     w.show();
     w.RerunOnSaveAction->trigger();
+    QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
     QSignalSpy runs(w.Pusk, &QPushButton::clicked);
 
     // Saved by writing a new file and renaming it over the old one.
@@ -191,6 +193,8 @@ void RerunOnSaveTest::noRunWhileABoxIsOpen()
     w.Rerun->setQuiet(kQuiet);
     w.show();
     w.RerunOnSaveAction->trigger();
+    QTRY_COMPARE(w.boxes.size(), 1);  // turning the watch on runs once at once
+    w.boxes.clear();
     QSignalSpy started(w.Pusk, &QPushButton::pressed);
     QSignalSpy finished(w.Pusk, &QPushButton::clicked);
 

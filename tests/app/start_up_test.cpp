@@ -210,7 +210,7 @@ void StartUpTest::watchStartsTheWindowWatching()
 {
     TempDir dir;
     dir.write("Axyz.txt", kPoints);
-    dir.write("Cmd.txt", "Commands\n1 1\n0\n");
+    dir.write("Cmd.txt", kCommands);  // drawable: --watch runs at once, and a run that faults shows its box
     const Settled settled = Settle({"--watch", dir.path().c_str()});
     QCOMPARE(settled.status, std::nullopt);
     QVERIFY(settled.watch);
@@ -224,8 +224,10 @@ void StartUpTest::watchStartsTheWindowWatching()
         QVERIFY(kvpForm1->Image1->actions().contains(kvpForm1->RerunOnSaveAction));
         kvpForm1->Rerun->setQuiet(std::chrono::milliseconds(10));
         QSignalSpy spy(kvpForm1->Pusk, &QPushButton::clicked);
+        QTRY_COMPARE(spy.count(), 1);  // --watch runs once at once
+        std::filesystem::remove(dir.path() / "Otvet.txt");
         dir.write("Cmd.txt", kCommands);
-        QTRY_COMPARE(spy.count(), 1);
+        QTRY_COMPARE(spy.count(), 2);
         QTest::mouseClick(kvpForm1->Exit, Qt::LeftButton);
         guard.exited = true;
     });

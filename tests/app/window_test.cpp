@@ -25,6 +25,7 @@
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/start_up.h"
+#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
@@ -570,9 +571,11 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     RecordingForm w;
     w.show();
     QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    // The picture's two actions first, then a separator before Problems, Report and re-run on save.
+    // The picture's two actions first, then a separator before Problems, Report and re-run on save, then the
+    // folder.
     const QList<QAction*> actions = w.Image1->actions();
-    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions[6], w.Explorer->OpenFolder);
     QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
     QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
     QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
@@ -613,8 +616,7 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks_data()
     QTest::newRow("extension before the filter") << "a.svg" << kPngFilter << "a.svg" << QByteArray("<?xml");
     QTest::newRow("capitals") << "a.PDF" << kSvgFilter << "a.PDF" << QByteArray("%PDF-");
     QTest::newRow("no extension: the filter's") << "b" << kPdfFilter << "b.pdf" << QByteArray("%PDF-");
-    QTest::newRow("unknown extension: the filter's added")
-        << "c.txt" << kSvgFilter << "c.txt.svg" << QByteArray("<?xml");
+    // A name with an extension of another kind is refused (explore_tests).
     QTest::newRow("bmp") << "d.bmp" << kPngFilter << "d.bmp" << QByteArray("BM");
 }
 

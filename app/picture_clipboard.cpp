@@ -1,0 +1,24 @@
+// What "Copy picture" puts on the clipboard.
+#include "app/picture_clipboard.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMimeData>
+
+#include <string>
+
+#include "app/picture_control.h"
+#include "picture/svg_file.h"
+
+namespace zorvanta {
+
+QMimeData* PictureMimeData(const Bitmap& bitmap, const Picture& picture)
+{
+    auto* data = new QMimeData;
+    data->setImageData(PictureImage(bitmap).copy());
+    const std::string svg = EncodeSvg(picture);
+    data->setData("image/svg+xml", QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    return data;
+}
+
+}  // namespace zorvanta

@@ -1,0 +1,29 @@
+// Drawing the picture's data with a painter: the whole picture as vectors when the control is zoomed, so that it
+// stays sharp, and the marked chain of base points over the picture at any zoom.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "app/view_zoom.h"
+#include "picture/picture.h"
+
+class QPainter;
+
+namespace zorvanta {
+
+// The marked chain's colour.
+inline const QColor kChainColour{0xD0, 0x20, 0x20};
+
+// Paints the picture as the bitmap shows it (white area, one-pixel lines, dotted lines dotted, the dots, the
+// numbers in their white cells at the zoom's size), only what meets `clip`, in control pixels.
+void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZoom& zoom, const QRectF& clip);
+
+// Paints the lines between marked points and the marked points over the picture, in the chain's colour.
+void PaintChain(QPainter& painter, const Picture& picture, const ViewZoom& zoom,
+                const std::unordered_set<std::int32_t>& marked);
+
+}  // namespace zorvanta

@@ -1,0 +1,35 @@
+// What a run that drew knew about each point it built, for a window that explains its picture: where the point
+// lies in space, where it fell before the picture was fitted, and the command that built it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zorvanta {
+
+struct BuiltPoint {
+    std::int32_t number = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double P = 0.0;  // before the fit
+    double Q = 0.0;
+    std::int32_t command = 0;  // its place k in the command table (1 for the first point)
+    std::int32_t kind = 0;     // the command's kind, 1 or 2
+    std::int32_t base1 = 0;    // its base points; 0 where it has none
+    std::int32_t base2 = 0;
+};
+
+struct RunDetails {
+    std::vector<BuiltPoint> points;  // in the order of the command table
+
+    // The point built under this number; null when none was.
+    const BuiltPoint* Find(std::int32_t number) const
+    {
+        for (const BuiltPoint& p : points)
+            if (p.number == number) return &p;
+        return nullptr;
+    }
+};
+
+}  // namespace zorvanta

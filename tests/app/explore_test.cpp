@@ -1,0 +1,525 @@
+// The window's ways to explore, offscreen: the picture at the control's size whatever order the window manager
+// shows, maximizes and resizes the window in, L stepped live, points that answer, zoom and pan, the folder and
+// the watch, and what "Save picture as…" and "Copy picture" take.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/kvp_unit1.h"
+#include "app/picture_control.h"
+#include "app/picture_vectors.h"
+#include "app/point_notes.h"
+#include "app/rerun_on_save.h"
+#include "app/window_explorer.h"
+#include "picture/bitmap.h"
+#include "picture/svg_file.h"
+#include "run/run.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zorvanta;
+using zorvanta::testing::TempDir;
+
+namespace {
+
+// The window with its boxes recorded, and a callback while a box is up (a run is on its way then).
+class RecordingForm : public TkvpForm1 {
+public:
+    QStringList boxes;
+    std::function<void()> duringBox;
+    QStringList dialogAnswers;
+
+protected:
+    void ExecBox(QMessageBox& box) override
+    {
+        boxes << box.text();
+        if (duringBox) duringBox();
+    }
+    QString ExecSaveDialog(const QString&, const QString&, QString&) override
+    {
+        return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
+    }
+};
+
+void WriteHouse(const std::filesystem::path& folder)
+{
+    const std::filesystem::path house = std::filesystem::path(ZORVANTA_SOURCE_DIR) / "examples" / "house";
+    for (const char* name : {"Axyz.txt", "Cmd.txt"})
+        std::filesystem::copy_file(house / name, folder / name, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Image1's size as the window's size lays it out: the margins 14 + 12 and 31 + 8.
+QSize LaidOut(const QWidget& window) { return QSize(window.width() - 26, window.height() - 39); }
+
+QSize BitmapSize(TkvpForm1& w)
+{
+    const Bitmap* bitmap = w.Image1->Picture().get();
+    return bitmap ? QSize(bitmap->width(), bitmap->height()) : QSize();
+}
+
+// Runs the posted events, where stepped runs wait.
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// The pixel of the house's point `number` in the control, unzoomed.
+QPoint PixelOf(TkvpForm1& w, int number)
+{
+    for (const PictureDot& dot : w.DrawnPicture()->dots)
+        if (dot.number == number) return QPoint(static_cast<int>(dot.X), static_cast<int>(dot.Y));
+    return QPoint(-1, -1);
+}
+
+// What Image1 shows, over the window's background.
+QImage Shown(TkvpForm1& w) { return w.grab(w.Image1->geometry()).toImage(); }
+
+void Wheel(QWidget* target, QPoint at, int angle, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+class ExploreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        settings = new QTemporaryDir;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings->path()));
+    }
+    void cleanup() { QToolTip::hideText(); }
+
+    void drawingTakesTheControlSizeWhateverTheOrder_data();
+    void drawingTakesTheControlSizeWhateverTheOrder();
+    void aResizedControlGetsANewBitmapAtTheNextDrawing();
+    void lStepsWithKeysWheelAndEnter();
+    void stepsDuringARunFoldIntoOneRun();
+    void aSteppedRunLeavesOutTheBoxTheRunBeforeShowed();
+    void pointsAnswerTheMouse();
+    void crowdedPointsAreListedTogether();
+    void aClickMarksTheChainOverThePicture();
+    void zoomAndPanDrawVectors();
+    void filesTakeThePictureWhateverTheZoom();
+    void openFolderAndTheWatch();
+    void aWatchedFolderThatGoesAndComesBack();
+    void saveRefusesAnUnknownExtension();
+    void copyPutsTheSvgBesideTheImage();
+
+private:
+    QTemporaryDir* settings = nullptr;
+};
+
+void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    // The window manager's events as one may send them: the maximized size, then a late resize event carrying
+    // the window's design size (this left Image1 at 512 x 384 in a maximized window).
+    QTest::newRow("maximize, then a late design size") << "late";
+    QTest::newRow("resize hidden, show, maximize") << "hidden";
+    QTest::newRow("show, maximize, normal, maximize") << "toggle";
+}
+
+void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
+{
+    QFETCH(QString, order);
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    if (order == "late") {
+        w.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QResizeEvent late(QSize(538, 423), w.size());
+        QCoreApplication::sendEvent(&w, &late);
+    } else if (order == "hidden") {
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMaximized();
+    } else {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMaximized();
+        w.showNormal();
+        w.showMaximized();
+    }
+    Settle();
+    QVERIFY(w.width() > 538);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.Image1->size(), LaidOut(w));
+    QCOMPARE(BitmapSize(w), LaidOut(w));
+    QCOMPARE(w.DrawnPicture()->height - 1, w.DrawnPicture()->H);
+}
+
+void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(600, 450);
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const Bitmap* first = w.Image1->Picture().get();
+    QCOMPARE(BitmapSize(w), QSize(574, 411));
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.Image1->Picture().get(), first);  // the size stayed: the same bitmap
+
+    w.resize(800, 500);
+    QCOMPARE(BitmapSize(w), QSize(574, 411));  // only a drawing makes the new one
+    w.LabeledEditL->setText("x");              // a run that does not draw keeps the picture
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(BitmapSize(w), QSize(574, 411));
+    w.LabeledEditL->setText("0");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(BitmapSize(w), QSize(774, 461));
+    QCOMPARE(w.DrawnPicture()->width, 774);
+}
+
+void ExploreTest::lStepsWithKeysWheelAndEnter()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.show();
+    int runs = 0;
+    connect(w.Pusk, &QPushButton::clicked, &w, [&runs] { ++runs; });
+    w.LabeledEditL->setFocus();
+    struct Step {
+        std::function<void()> act;
+        const char* text;
+    };
+    const Step steps[] = {
+        {[&] { QTest::keyClick(w.LabeledEditL, Qt::Key_Up); }, "1"},
+        {[&] { QTest::keyClick(w.LabeledEditL, Qt::Key_PageUp); }, "11"},
+        {[&] { QTest::keyClick(w.LabeledEditL, Qt::Key_Down); }, "10"},
+        {[&] { QTest::keyClick(w.LabeledEditL, Qt::Key_PageDown); }, "0"},
+        {[&] { QTest::keyClick(w.LabeledEditL, Qt::Key_PageDown); }, "-10"},
+        {[&] { Wheel(w.LabeledEditL, QPoint(5, 5), 120, Qt::NoModifier); }, "-9"},
+        {[&] { Wheel(w.LabeledEditL, QPoint(5, 5), -120, Qt::ShiftModifier); }, "-19"},
+    };
+    int expected = 0;
+    for (const Step& step : steps) {
+        step.act();
+        Settle();
+        ++expected;
+        QCOMPARE(w.LabeledEditL->text(), QString(step.text));
+        QCOMPARE(runs, expected);
+        QCOMPARE(w.LastL(), std::stoi(step.text));
+    }
+    w.LabeledEditL->setText("25");
+    QTest::keyClick(w.LabeledEditL, Qt::Key_Return);
+    QCOMPARE(runs, expected + 1);
+    QCOMPARE(w.LastL(), 25);
+    // Text that is not a whole number is not stepped.
+    w.LabeledEditL->setText("2,5");
+    QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
+    Settle();
+    QCOMPARE(w.LabeledEditL->text(), QString("2,5"));
+    QCOMPARE(runs, expected + 1);
+    QCOMPARE(w.boxes, QStringList());
+}
+
+void ExploreTest::stepsDuringARunFoldIntoOneRun()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    dir.write("Cmd.txt", "t\n1 1\n1 3 1\n1 4 1\n");  // no end: every run shows a box
+    RecordingForm w;
+    w.show();
+    QStringList ranWith;
+    connect(w.Pusk, &QPushButton::clicked, &w, [&] { ranWith << QString::number(w.LastL()); });
+    // Three steps before the event loop comes to the run: one run, with the newest L.
+    w.Explorer->StepL(1);
+    w.Explorer->StepL(1);
+    w.Explorer->StepL(1);
+    Settle();
+    QCOMPARE(ranWith, QStringList{"3"});
+    // Steps while a run is on its way: one more run after it, with the newest L.
+    int inside = 0;
+    connect(w.Pusk, &QPushButton::clicked, &w, [&] {  // after the run read L, before it ended
+        if (inside++ == 0)
+            for (int i = 0; i < 4; ++i) w.Explorer->StepL(10);
+    });
+    w.Explorer->StepL(1);
+    Settle();
+    QCOMPARE(ranWith, (QStringList{"3", "4", "44"}));
+}
+
+void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    const std::string broken = "t\n1 1\n1 3 1\n1 4 1\n";
+    dir.write("Cmd.txt", broken);
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.boxes.size(), 1);
+    const QString box = w.boxes.first();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
+        Settle();
+    }
+    QCOMPARE(w.boxes, QStringList{box});  // held over a faulting file: shown once
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.boxes.size(), 2);  // PUSK shows every box
+    WriteHouse(dir.path());
+    QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
+    Settle();
+    dir.write("Cmd.txt", broken);
+    QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
+    Settle();
+    QCOMPARE(w.boxes.size(), 3);  // the run before showed none
+    QCOMPARE(w.boxes.last(), box);
+}
+
+void ExploreTest::pointsAnswerTheMouse()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(700, 560);
+    w.show();
+    QVERIFY(w.Explorer->TipAt(10, 10).isEmpty());  // nothing drawn yet
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QPoint at = PixelOf(w, 1);
+    const BuiltPoint* one = w.Details.Find(1);
+    QVERIFY(one);
+    const QString tip = w.Explorer->TipAt(at.x() + 2, at.y() - 1);
+    QCOMPARE(tip, QString("Point 1  front bottom left\nx 4  y 30  z -14\nP 0  Q 0  pixel %1, %2\nCmd.txt line 2: 1 1")
+                      .arg(at.x())
+                      .arg(at.y()));
+    QCOMPARE(w.Explorer->TipAt(at.x() + 6, at.y()), QString());  // beyond a few pixels
+    const QPoint seven = PixelOf(w, 7);
+    QVERIFY(w.Explorer->TipAt(seven.x(), seven.y()).endsWith("Cmd.txt line 9: 2 7 6 8"));
+    // Moving the mouse there shows the tooltip.
+    QTest::mouseMove(w.Image1, at);
+    QTRY_COMPARE(QToolTip::text(), tip);
+}
+
+void ExploreTest::crowdedPointsAreListedTogether()
+{
+    TempDir dir;
+    dir.write("Axyz.txt", "t\n1 0 30 -5 first\n2 10 30 0 \xCF\xE5\xF0\xE2\xE0\xFF\n3 10 30 0 third\n0\n");
+    dir.write("Cmd.txt", "t\n1 1\n1 2 1\n1 3 1\n0\n");
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QPoint two = PixelOf(w, 2);
+    QCOMPARE(PixelOf(w, 3), two);
+    const QStringList notes = w.Explorer->TipAt(two.x(), two.y()).split("\n\n");
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(notes[0].startsWith(QString::fromUtf8("Point 2  Первая\n")));  // Windows-1251, decoded
+    QVERIFY(notes[1].startsWith("Point 3  third\n"));
+}
+
+void ExploreTest::aClickMarksTheChainOverThePicture()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(700, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QPoint seven = PixelOf(w, 7);
+    const std::vector<std::uint32_t> before(w.Image1->Picture().get()->pixels().begin(),
+                                            w.Image1->Picture().get()->pixels().end());
+    QTest::mouseClick(w.Image1, Qt::LeftButton, {}, seven);
+    // 7 from 6 and 8; 6 from 2 and 5; 8 from 4 and 5; 2, 4, 5 from 1.
+    QCOMPARE(w.Image1->Marked(), (std::unordered_set<std::int32_t>{7, 6, 8, 2, 5, 4, 1}));
+    QCOMPARE(BaseChain(w.Details, 7), (std::vector<std::int32_t>{7, 6, 8, 2, 5, 4, 1}));
+    const QImage shown = Shown(w);
+    QCOMPARE(QColor(shown.pixel(seven)), kChainColour);
+    const QPoint three = PixelOf(w, 3);  // not in the chain
+    QCOMPARE(QColor(shown.pixel(three)), QColor(Qt::black));
+    // Drawn by the control: the bitmap is as the run left it.
+    QVERIFY(std::equal(before.begin(), before.end(), w.Image1->Picture().get()->pixels().begin()));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.Image1->Marked().empty());
+    QCOMPARE(QColor(Shown(w).pixel(seven)), QColor(Qt::black));
+}
+
+void ExploreTest::zoomAndPanDrawVectors()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(700, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QPoint one = PixelOf(w, 1);
+    ViewZoom& zoom = w.Image1->Zoom();
+    Wheel(w.Image1, one, 120 * 3, Qt::ControlModifier);
+    QCOMPARE(zoom.scale(), 1.25 * 1.25 * 1.25);
+    QCOMPARE(zoom.toPictureX(one.x()), double(one.x()));  // about the cursor
+    Wheel(w.Image1, one, 120, Qt::NoModifier);            // without Ctrl: no zoom
+    QCOMPARE(zoom.scale(), 1.25 * 1.25 * 1.25);
+    // Zoomed, the dot is a square of the zoom's size.
+    const QImage shown = Shown(w);
+    const int x = static_cast<int>(zoom.toControlX(one.x() + 0.5));
+    const int y = static_cast<int>(zoom.toControlY(one.y() + 0.5));
+    QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::black));
+    QCOMPARE(QColor(shown.pixel(static_cast<int>(zoom.toControlX(one.x())), y)), QColor(Qt::black));
+    // The point still answers where it is shown.
+    QVERIFY(w.Explorer->TipAt(x, y).startsWith("Point 1 "));
+
+    // Dragging pans by the mouse's way.
+    const double dx = zoom.dx();
+    QTest::mousePress(w.Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 90), w.Image1->mapToGlobal(QPointF(140, 90)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.Image1, &move);
+    QTest::mouseRelease(w.Image1, Qt::LeftButton, {}, QPoint(140, 90));
+    QCOMPARE(zoom.dx(), dx + 40);
+    QVERIFY(w.Image1->Marked().empty());  // a drag marks nothing
+
+    QTest::mouseDClick(w.Image1, Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(zoom.fitted());
+    Wheel(w.Image1, one, 120, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(zoom.fitted());
+    // Unzoomed, the bitmap pixel for pixel.
+    QVERIFY(w.Image1->Marked().empty());
+    const QImage plain = Shown(w).convertToFormat(QImage::Format_RGB32);
+    const Bitmap& bitmap = *w.Image1->Picture().get();
+    for (int yy = 0; yy < bitmap.height(); yy += 7)
+        for (int xx = 0; xx < bitmap.width(); xx += 5)
+            QCOMPARE(plain.pixel(xx, yy) & 0xFFFFFFu, bitmap.pixel(xx, yy));
+}
+
+void ExploreTest::filesTakeThePictureWhateverTheZoom()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(600, 450);
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.Image1->Zoom().zoomAbout(100, 100, 4);
+    QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
+    std::ifstream bmp(dir.path() / "OtvetBMP.bmp", std::ios::binary);
+    std::string header(26, '\0');
+    bmp.read(header.data(), 26);
+    auto le32 = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1]) << 8);
+    };
+    QCOMPARE(le32(18), 574);
+    QCOMPARE(le32(22), 411);
+    w.CopyPicture->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(574, 411));
+}
+
+void ExploreTest::openFolderAndTheWatch()
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "other");
+    WriteHouse(dir.path() / "other");
+    RecordingForm w;
+    w.show();
+    QVERIFY(w.Image1->actions().contains(w.Explorer->OpenFolder));
+    QVERIFY(w.Explorer->OpenFolder->text().endsWith("(" + QDir::currentPath() + ")"));
+    QString askedAt;
+    w.Explorer->AskFolder = [&](const QString& current) {
+        askedAt = current;
+        return QString::fromStdString((dir.path() / "other").string());
+    };
+    w.Explorer->OpenFolder->trigger();
+    QCOMPARE(askedAt, QString::fromStdString(dir.path().string()));
+    QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
+    QCOMPARE(w.Explorer->OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
+    // Turning the watch on runs once at once.
+    QVERIFY(!std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
+    w.RerunOnSaveAction->setChecked(true);
+    Settle();
+    QVERIFY(std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
+    QVERIFY(w.DrawnPicture());
+    // A folder that cannot be entered: the error box, and the folder stays.
+    QVERIFY(!w.Explorer->EnterFolder("/no/such/folder"));
+    QCOMPARE(w.boxes.size(), 1);
+    QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
+    w.RerunOnSaveAction->setChecked(false);
+}
+
+void ExploreTest::aWatchedFolderThatGoesAndComesBack()
+{
+    TempDir dir;
+    const std::filesystem::path watched = dir.path() / "watched";
+    std::filesystem::create_directory(watched);
+    WriteHouse(watched);
+    RecordingForm w;
+    w.show();
+    QVERIFY(w.Explorer->EnterFolder(QString::fromStdString(watched.string())));
+    w.RerunOnSaveAction->setChecked(true);
+    Settle();
+    QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));
+    std::filesystem::remove_all(watched);
+    w.Explorer->CheckWatchedFolder();
+    QVERIFY(w.Explorer->FolderHint->isVisible());
+    QVERIFY(w.Explorer->FolderHint->text().contains(QString::fromStdString(watched.string())));
+    std::filesystem::create_directory(watched);
+    WriteHouse(watched);
+    w.Explorer->CheckWatchedFolder();
+    QVERIFY(!w.Explorer->FolderHint->isVisible());
+    QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
+    QVERIFY(w.Rerun->isEnabled());
+    w.RerunOnSaveAction->setChecked(false);
+    std::filesystem::current_path(dir.path());
+}
+
+void ExploreTest::saveRefusesAnUnknownExtension()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.dialogAnswers << QString::fromStdString((dir.path() / "x.jpg").string());
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.boxes, QStringList{"A picture cannot be saved as .jpg: x.jpg. Choose one of the kinds PNG (.png), "
+                                  "SVG (.svg), PDF (.pdf) or BMP (.bmp)"});
+    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg"));
+    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg.png"));
+    // Without an extension, the chosen filter's is added.
+    w.dialogAnswers << QString::fromStdString((dir.path() / "plain").string());
+    w.SavePictureAs->trigger();
+    QVERIFY(std::filesystem::exists(dir.path() / "plain.png"));
+    QCOMPARE(w.boxes.size(), 1);
+}
+
+void ExploreTest::copyPutsTheSvgBesideTheImage()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.CopyPicture->trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage());
+    QCOMPARE(data->data("image/svg+xml").toStdString(), EncodeSvg(*w.DrawnPicture()));
+    QVERIFY(data->data("image/svg+xml").contains("<svg"));
+}
+
+QTEST_MAIN(ExploreTest)
+#include "explore_test.moc"
