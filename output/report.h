@@ -26,7 +26,8 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    // Opens the file for writing, emptying an existing one. A failure is told once; the run goes on.
+    // Opens the file for writing, emptying an existing one. A failure is told once; the run goes on. A name that
+    // stands for anything but a regular file (a pipe, a device) is not opened: that report cannot be written.
     void Create(const std::string& path = kReportFileName);
     // Appends the line's bytes and CR LF. Lines written while the report is not open are lost.
     void WriteLine(std::string_view bytes);
@@ -37,11 +38,11 @@ public:
 private:
     void Flush();
     void Failed(int error);
+    void Failed(const std::string& reason);
 
     Host& host_;
     int fd_ = -1;
-    bool cutAtEnd_ = false;  // a regular file: cut where the report ends when it closes
-    off_t written_ = 0;      // bytes written since the report was created
+    off_t written_ = 0;  // bytes written since the report was created: where it is cut when it closes
     bool failureTold_ = false;
     std::string buffer_;
 };

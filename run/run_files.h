@@ -1,0 +1,13 @@
+// The files a run reads and writes in the current folder, which no picture may be saved over.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zorvanta {
+
+// The run's own file that `path` stands for, compared as files (SameFile), not as names: "Axyz.txt", "Cmd.txt" or
+// "Otvet.txt", and "OtvetBMP.bmp" too when `withPictureFile`. None when it is none of them.
+std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile);
+
+}  // namespace zorvanta
