@@ -6,6 +6,9 @@
 #include "output/report.h"
 #include "platform/bmp_file.h"
 #include "platform/file_identity.h"
+#include "platform/file_name_text.h"
+
+#include <filesystem>
 
 namespace zorvanta {
 
@@ -15,6 +18,16 @@ std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFi
         if (SameFile(path, name)) return std::string(name);
     if (withPictureFile && SameFile(path, kPictureFileName)) return std::string(kPictureFileName);
     return std::nullopt;
+}
+
+std::optional<std::string> RefusedPictureFile(const std::string& path)
+{
+    const auto own = RunFileOf(path, false);
+    if (!own) return std::nullopt;
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    return "Cannot create file " + QuotedFileName(full.empty() ? path : full.string()) + ". It is the run's own file " +
+           *own;
 }
 
 }  // namespace zorvanta

@@ -10,4 +10,9 @@ namespace zorvanta {
 // "Otvet.txt", and "OtvetBMP.bmp" too when `withPictureFile`. None when it is none of them.
 std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile);
 
+// The error's message when a picture is to be saved as `path` and that is one of the run's own files (RunFileOf,
+// without "OtvetBMP.bmp"): "Cannot create file "PATH". It is the run's own file NAME", the path absolute and
+// quoted as every file name in a message.
+std::optional<std::string> RefusedPictureFile(const std::string& path);
+
 }  // namespace zorvanta

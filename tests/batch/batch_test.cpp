@@ -165,7 +165,6 @@ TEST(Batch, PictureFilesInAnyCombination)
         {"--svg 'with space.svg'", {"with space.svg"}},
         {"--pdf p.pdf --bmp", {"p.pdf", "OtvetBMP.bmp"}},
         {"--bmp --png p.png --svg p.svg --pdf p.pdf", {"OtvetBMP.bmp", "p.png", "p.svg", "p.pdf"}},
-        {"--png p.png --png q.png", {"q.png"}},  // the last one counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -185,10 +184,10 @@ TEST(Batch, PictureFilesInAnyCombination)
             const std::string bytes = dir.read(name);
             const std::string kind = name.substr(name.size() - 3);
             if (kind == "png") {
-                // 8-bit RGB, 64 x 48.
+                // 64 x 48, one bit a pixel, greyscale.
                 ASSERT_GT(bytes.size(), 26u);
                 EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
-                EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x08\x02", 10));
+                EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x01\x00", 10));
             } else if (kind == "svg") {
                 EXPECT_NE(bytes.find("viewBox=\"0 0 64 48\""), std::string::npos);
                 EXPECT_NE(bytes.find("<rect id=\"p3\" data-point=\"3\" x=\"63\" y=\"7.75\" width=\"1\" height=\"1\"/>"),

@@ -155,30 +155,52 @@ InkCheck CompareInk(const Bitmap& bitmap, const Decoded& rendered)
     return check;
 }
 
+// A drawing is black and white: one bit a pixel, greyscale (colour type 0). Any other picture is 8-bit RGB (colour
+// type 2). Either decodes to exactly the bitmap's pixels, whatever its width's remainder of eight.
 TEST(PngFile, DecodesToTheBitmapsPixels)
 {
     TempDir dir;
     ExampleRun run;
-    RunExample(run, "house", "0", true, {200, 150});
+    RunExample(run, "house", "0", true, {203, 150});
     Bitmap coloured(3, 2);  // every channel must land in its place
     coloured.setPixel(0, 0, 0x00FF0000);
     coloured.setPixel(1, 0, 0x0000FF00);
     coloured.setPixel(2, 1, 0x00123456);
-    for (const Bitmap* bitmap : {&run.bitmap(), static_cast<const Bitmap*>(&coloured)}) {
-        SCOPED_TRACE(bitmap->width());
-        ASSERT_EQ(SavePng(*bitmap, "picture.png"), std::nullopt);
+    Bitmap almost(9, 3);  // black and white but for one pixel of grey
+    almost.setPixel(0, 0, kBlack);
+    almost.setPixel(8, 2, 0x00FEFEFE);
+    Bitmap edges(17, 2);  // black on both ends of a row that is no whole number of bytes
+    edges.setPixel(0, 0, kBlack);
+    edges.setPixel(16, 0, kBlack);
+    edges.setPixel(7, 1, kBlack);
+    edges.setPixel(8, 1, kBlack);
+    struct Case {
+        const char* what;
+        const Bitmap* bitmap;
+        int depth;
+        int colourType;
+    };
+    const Case cases[] = {
+        {"drawing", &run.bitmap(), 1, 0},
+        {"colours", &coloured, 8, 2},
+        {"one grey pixel", &almost, 8, 2},
+        {"row ends", &edges, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap& bitmap = *c.bitmap;
+        ASSERT_EQ(SavePng(bitmap, "picture.png"), std::nullopt);
         const std::string bytes = ReadFile("picture.png");
-        // The header: 8-bit RGB (colour type 2), no alpha.
         ASSERT_GT(bytes.size(), 33u);
         EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
         EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-        EXPECT_EQ(static_cast<int>(bytes[24]), 8);
-        EXPECT_EQ(static_cast<int>(bytes[25]), 2);
+        EXPECT_EQ(static_cast<int>(bytes[24]), c.depth);
+        EXPECT_EQ(static_cast<int>(bytes[25]), c.colourType);
         const Decoded decoded = DecodePng("picture.png");
-        ASSERT_EQ(decoded.width, bitmap->width());
-        ASSERT_EQ(decoded.height, bitmap->height());
-        EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), bitmap->pixels().begin(),
-                               bitmap->pixels().end()));
+        ASSERT_EQ(decoded.width, bitmap.width());
+        ASSERT_EQ(decoded.height, bitmap.height());
+        EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), bitmap.pixels().begin(),
+                               bitmap.pixels().end()));
         EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "picture.png"}));
     }
 }
