@@ -2,9 +2,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
+#include <bit>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,36 +41,65 @@ void Error(png_structp png, png_const_charp message)
 
 void Warning(png_structp, png_const_charp) {}
 
-// Whether every pixel is black or white, as every picture the drawing makes is.
-bool BlackAndWhite(const Bitmap& bitmap)
+// The byte of eight pixels from their lowest bits gathered as PackBlackAndWhite gathers them: bits 0 to 3 the
+// pixels 0, 2, 4 and 6, bits 4 to 7 the pixels 1, 3, 5 and 7. The byte has pixel 0 in its high bit.
+constexpr std::array<png_byte, 256> kGatheredBits = [] {
+    std::array<png_byte, 256> table{};
+    for (unsigned index = 0; index < 256; ++index) {
+        unsigned byte = 0;
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            const unsigned from = pixel % 2 == 0 ? pixel / 2 : 4 + pixel / 2;
+            byte |= ((index >> from) & 1u) << (7 - pixel);
+        }
+        table[index] = static_cast<png_byte>(byte);
+    }
+    return table;
+}();
+
+// The picture as one bit a pixel, eight pixels a byte from the high bit, 1 for white, row after row of `stride`
+// bytes; false, with `packed` left unfinished, as soon as a pixel is neither black nor white. Every picture the
+// drawing makes is black and white, so this is the one pass over its pixels. A pixel is black or white when it is
+// all of its lowest bit: 0 or 0xFFFFFF. Two pixels are taken in one 64-bit word.
+bool PackBlackAndWhite(const Bitmap& bitmap, std::vector<png_byte>& packed, std::size_t stride)
 {
-    for (const std::uint32_t pixel : bitmap.pixels()) {
-        // 0 and 0xFFFFFF are the only values whose bytes are all 0x00 or all 0xFF.
-        if (((pixel + 1) & 0x00FFFFFFu) > 1u) return false;
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kLowBits = 0x0000000100000001u;
+    const int width = bitmap.width();
+    packed.resize(stride * static_cast<std::size_t>(bitmap.height()));
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const std::uint32_t* pixels = bitmap.row(y);
+        png_byte* out = packed.data() + stride * static_cast<std::size_t>(y);
+        std::uint64_t stray = 0;
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t words[4];
+            std::memcpy(words, pixels + x, sizeof words);
+            std::uint64_t gathered = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::uint64_t low = words[k] & kLowBits;
+                stray |= words[k] ^ ((low << 24) - low);
+                gathered |= low << k;
+            }
+            *out++ = kGatheredBits[(gathered & 0xF) | ((gathered >> 28) & 0xF0)];
+        }
+        if (x < width) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const std::uint32_t pixel = x + bit < width ? pixels[x + bit] : 0u;
+                stray |= pixel ^ (0x00FFFFFFu & (0u - (pixel & 1u)));
+                byte = (byte << 1) | (pixel & 1u);
+            }
+            *out = static_cast<png_byte>(byte);
+        }
+        if (stray != 0) return false;
     }
     return true;
 }
 
-// A row of a black and white picture as one bit a pixel, eight pixels a byte from the high bit: 1 is white.
-void PackRow(const std::uint32_t* pixels, int width, png_byte* out)
-{
-    int x = 0;
-    for (; x + 8 <= width; x += 8, ++out) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8; ++bit) byte = (byte << 1) | (pixels[x + bit] & 1u);
-        *out = static_cast<png_byte>(byte);
-    }
-    if (x < width) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8; ++bit) byte = (byte << 1) | (x + bit < width ? pixels[x + bit] & 1u : 0u);
-        *out = static_cast<png_byte>(byte);
-    }
-}
-
 // Everything between setjmp and a jump back is plain C data, so that the jump skips no destructor. A black and
-// white picture is written as greyscale of one bit a pixel (`packed` holds room for one row of it); any other as
-// 8-bit RGB.
-bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, png_byte* packed)
+// white picture is written as greyscale of one bit a pixel from `packed` (rows of `stride` bytes); any other, with
+// `packed` null, as 8-bit RGB.
+bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, const png_byte* packed, std::size_t stride)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()),
@@ -81,10 +113,7 @@ bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, png_byte*
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     if (packed) {
-        for (int y = 0; y < bitmap.height(); ++y) {
-            PackRow(bitmap.row(y), bitmap.width(), packed);
-            png_write_row(png, packed);
-        }
+        for (int y = 0; y < bitmap.height(); ++y) png_write_row(png, packed + stride * static_cast<std::size_t>(y));
     } else {
         // The bitmap's 0x00RRGGBB words are the bytes blue, green, red, 0: libpng swaps them and drops the fourth.
         png_set_bgr(png);
@@ -105,14 +134,15 @@ std::optional<std::string> SavePng(const Bitmap& bitmap, const std::string& path
         [&bitmap](FileSink& sink) {
             PngTarget target{&sink, ""};
             // A black and white picture takes an eighth of a byte a pixel: a tenth of the bytes for deflate.
+            const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) + 7) / 8;
             std::vector<png_byte> packed;
-            if (BlackAndWhite(bitmap)) packed.resize(static_cast<std::size_t>(bitmap.width()) / 8 + 1);
+            if (!PackBlackAndWhite(bitmap, packed, stride)) packed.clear();
             png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, Error, Warning);
             png_infop info = png ? png_create_info_struct(png) : nullptr;
             bool written = false;
             if (info) {
                 png_set_write_fn(png, &target, WriteData, Flush);
-                written = WriteImage(png, info, bitmap, packed.empty() ? nullptr : packed.data());
+                written = WriteImage(png, info, bitmap, packed.empty() ? nullptr : packed.data(), stride);
             } else {
                 std::snprintf(target.message, sizeof target.message, "out of memory");
             }
