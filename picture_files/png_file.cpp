@@ -1,6 +1,9 @@
 // The PNG file of the picture, through libpng: one bit a pixel for a black and white picture, else 8-bit RGB.
 #include <png.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <bit>
@@ -56,6 +59,17 @@ constexpr std::array<png_byte, 256> kGatheredBits = [] {
     return table;
 }();
 
+// A byte with its bits in the other order: pixel 0 from the low bit to the high one.
+constexpr std::array<png_byte, 256> kReversedBits = [] {
+    std::array<png_byte, 256> table{};
+    for (unsigned index = 0; index < 256; ++index) {
+        unsigned byte = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) byte |= ((index >> bit) & 1u) << (7 - bit);
+        table[index] = static_cast<png_byte>(byte);
+    }
+    return table;
+}();
+
 // The picture as one bit a pixel, eight pixels a byte from the high bit, 1 for white, row after row of `stride`
 // bytes; false, with `packed` left unfinished, as soon as a pixel is neither black nor white. Every picture the
 // drawing makes is black and white, so this is the one pass over its pixels. A pixel is black or white when it is
@@ -71,6 +85,24 @@ bool PackBlackAndWhite(const Bitmap& bitmap, std::vector<png_byte>& packed, std:
         png_byte* out = packed.data() + stride * static_cast<std::size_t>(y);
         std::uint64_t stray = 0;
         int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a register: each compared with white and with black, the white ones' marks taken as bits.
+        const __m128i white = _mm_set1_epi32(static_cast<int>(kWhite));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i known = _mm_set1_epi32(-1);
+        for (; x + 8 <= width; x += 8) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4));
+            const __m128i firstWhite = _mm_cmpeq_epi32(first, white);
+            const __m128i secondWhite = _mm_cmpeq_epi32(second, white);
+            known = _mm_and_si128(known, _mm_or_si128(firstWhite, _mm_cmpeq_epi32(first, zero)));
+            known = _mm_and_si128(known, _mm_or_si128(secondWhite, _mm_cmpeq_epi32(second, zero)));
+            const unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(firstWhite))) |
+                                  static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(secondWhite))) << 4;
+            *out++ = kReversedBits[bits];
+        }
+        if (_mm_movemask_epi8(known) != 0xFFFF) stray = 1;
+#endif
         for (; x + 8 <= width; x += 8) {
             std::uint64_t words[4];
             std::memcpy(words, pixels + x, sizeof words);

@@ -166,9 +166,11 @@ TEST(PngFile, DecodesToTheBitmapsPixels)
     coloured.setPixel(0, 0, 0x00FF0000);
     coloured.setPixel(1, 0, 0x0000FF00);
     coloured.setPixel(2, 1, 0x00123456);
-    Bitmap almost(9, 3);  // black and white but for one pixel of grey
+    Bitmap almost(9, 3);  // black and white but for one pixel of grey, among the first eight of a row
     almost.setPixel(0, 0, kBlack);
-    almost.setPixel(8, 2, 0x00FEFEFE);
+    almost.setPixel(3, 1, 0x00FEFEFE);
+    Bitmap almostAtTheEnd(9, 3);  // the same at a row's end
+    almostAtTheEnd.setPixel(8, 2, 0x00000001);
     Bitmap edges(17, 2);  // black on both ends of a row that is no whole number of bytes
     edges.setPixel(0, 0, kBlack);
     edges.setPixel(16, 0, kBlack);
@@ -184,6 +186,7 @@ TEST(PngFile, DecodesToTheBitmapsPixels)
         {"drawing", &run.bitmap(), 1, 0},
         {"colours", &coloured, 8, 2},
         {"one grey pixel", &almost, 8, 2},
+        {"one nearly black pixel at a row's end", &almostAtTheEnd, 8, 2},
         {"row ends", &edges, 1, 0},
     };
     for (const Case& c : cases) {
