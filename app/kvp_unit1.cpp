@@ -30,6 +30,7 @@
 #include "picture/bmp_file.h"
 #include "picture_files/save_picture.h"
 #include "run/run.h"
+#include "run/run_files.h"
 
 namespace zorvanta {
 
@@ -245,6 +246,11 @@ void TkvpForm1::SavePictureAsClick()
     const PictureFileKind kind = *KindOfFileName(path);
     settings.setValue(kFolderKey, QFileInfo(chosen).absolutePath());
     if (filters.contains(selected)) settings.setValue(kFilterKey, selected);
+    // No picture is saved over the run's own input or report.
+    if (const auto refused = RefusedPictureFile(path)) {
+        ShowError(ErrorBoxText(*refused));
+        return;
+    }
     if (const auto error = SavePictureFile(kind, *picture, drawnPicture_, path)) ShowError(ErrorBoxText(*error));
 }
 

@@ -1,18 +1,26 @@
-// zorvanta-batch: one run in the current directory, exactly as one press of "PUSK" on a freshly started window,
-// without a window.
+// zorvanta-batch: one run in FOLDER or the current directory, exactly as one press of "PUSK" on a freshly started
+// window, without a window.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "batch/batch_host.h"
 #include "batch/check_mode.h"
 #include "batch/picture_files_loader.h"
+#include "batch/picture_targets.h"
 #include "batch/sweep_command.h"
 #include "picture/bmp_file.h"
+#include "picture/file_name_text.h"
 #include "picture/picture.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
@@ -23,12 +31,16 @@ namespace {
 constexpr const char* kUsage =
     "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
     "                      [--pdf FILE]\n"
+    "                      [FOLDER]\n"
     "       zorvanta-batch --check [--json] [-L TEXT] [FOLDER]\n"
     "\n"
-    "Carries out one run in the current directory: reads Axyz.txt and Cmd.txt, writes Otvet.txt.\n"
+    "Carries out one run in FOLDER (default: the current directory): reads Axyz.txt and Cmd.txt, writes\n"
+    "Otvet.txt. Picture files are named relative to the current directory; FILE \"-\" is standard output.\n"
+    "No picture file may be Axyz.txt, Cmd.txt or Otvet.txt of the run (nor OtvetBMP.bmp with --bmp), and none\n"
+    "may be named twice; only regular files are replaced, and a link keeps naming the new file.\n"
     "  -L TEXT               the text of the L edit box (default \"0\")\n"
     "  --nomera              draw the point numbers\n"
-    "  --size WIDTHxHEIGHT   the picture control's size (default 512x384)\n"
+    "  --size WIDTHxHEIGHT   the picture control's size (default 512x384; each from 1 to 16384)\n"
     "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n"
     "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
     "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
@@ -44,21 +56,27 @@ constexpr const char* kUsage =
 
 enum ExitStatus { kDrew = 0, kErrorBox = 1, kUsageError = 2, kParallelStop = 3, kFatalInput = 4 };
 
+// The largest picture: 16384 pixels a side, and a bitmap of 1 GiB at most.
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxBitmapBytes = 1LL << 30;
+
 bool ParseDimension(std::string_view text, int& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value > 0 && value <= 32767;
+    return error == std::errc() && end == text.data() + text.size() && value > 0 && value <= kMaxSide;
 }
 
 bool ParseSize(std::string_view text, zorvanta::PixelSize& size)
 {
     const std::size_t x = text.find('x');
     return x != std::string_view::npos && ParseDimension(text.substr(0, x), size.width) &&
-           ParseDimension(text.substr(x + 1), size.height);
+           ParseDimension(text.substr(x + 1), size.height) &&
+           4LL * size.width * size.height <= kMaxBitmapBytes;
 }
 
-// The picture files after a run that drew, in the order BMP, PNG, SVG, PDF. Every file is tried; each failure is
-// told on standard error. True when all were written.
+// The picture files after a run that drew: BMP and SVG first, then PNG and PDF, whose module is loaded only then,
+// so that a module that cannot be loaded costs neither of the others. Every file is tried; each failure is told
+// on standard error. True when all were written.
 bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& picture, bool bmp, const std::string& png,
                       const std::string& svg, const std::string& pdf)
 {
@@ -71,6 +89,7 @@ bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& pictur
     const zorvanta::Bitmap* bitmap = host.picture();
     if (!bitmap) return true;
     if (bmp) tell(zorvanta::SaveBmp(*bitmap, zorvanta::kPictureFileName));
+    if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
 
     const zorvanta::PictureFileWriters* writers = nullptr;
     std::string notLoaded;
@@ -79,13 +98,21 @@ bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& pictur
     auto noWriter = [&](const std::string& path) {
         std::error_code ignored;
         const std::filesystem::path full = std::filesystem::absolute(path, ignored);
-        return "Cannot write file \"" + (full.empty() ? path : full.string()) +
-               "\". The PNG and PDF writer cannot be loaded: " + notLoaded;
+        return "Cannot write file " + zorvanta::QuotedFileName(full.empty() ? path : full.string()) +
+               ". The PNG and PDF writer cannot be loaded: " + notLoaded;
     };
     if (!png.empty()) tell(writers ? zorvanta::CallWriter(writers->savePng, *bitmap, png) : noWriter(png));
-    if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
     if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, picture, pdf) : noWriter(pdf));
     return saved;
+}
+
+// A picture file's name as given, made absolute against the current directory before the runner enters FOLDER.
+std::string FromHere(const std::string& path)
+{
+    if (path == "-" || path.front() == '/') return path;
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    return full.empty() ? path : full.string();
 }
 
 int UsageError(const std::string& why)
@@ -105,10 +132,14 @@ int main(int argc, char** argv)
     bool nomera = false;
     bool bmp = false;
     std::string png, svg, pdf;
+    std::optional<std::string> folder;
     zorvanta::PixelSize size{512, 384};
+    std::set<std::string_view> given;  // every option may be given once
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '-' && !given.insert(arg).second)
+            return UsageError(std::string(arg) + " is given twice");
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return kDrew;
@@ -127,11 +158,31 @@ int main(int argc, char** argv)
             (arg == "--png" ? png : arg == "--svg" ? svg : pdf) = argv[i];
         } else if (arg == "--size") {
             if (++i == argc) return UsageError("--size needs WIDTHxHEIGHT");
-            if (!ParseSize(argv[i], size)) return UsageError("bad size: " + std::string(argv[i]));
+            if (!ParseSize(argv[i], size)) {
+                return UsageError("bad size: " + zorvanta::QuotedFileName(argv[i]) +
+                                  " (WIDTH and HEIGHT are whole numbers from 1 to 16384, at most 1 GiB of bitmap)");
+            }
+        } else if (arg.empty() || arg[0] != '-') {
+            if (folder) return UsageError("one FOLDER at most, not " + zorvanta::QuotedFileName(arg) + " too");
+            folder = std::string(arg);
         } else {
-            return UsageError("unknown argument: " + std::string(arg));
+            return UsageError("unknown argument: " + zorvanta::QuotedFileName(arg));
         }
     }
+
+    // The picture files are named from where the runner was started; the run's own files are those of FOLDER.
+    std::vector<zorvanta::PictureTarget> targets;
+    for (const auto& [option, path] : {std::pair{"--png", &png}, {"--svg", &svg}, {"--pdf", &pdf}}) {
+        if (path->empty()) continue;
+        *path = FromHere(*path);
+        targets.push_back({option, *path});
+    }
+    if (folder && ::chdir(folder->c_str()) != 0) {
+        const int error = errno;
+        return UsageError("cannot work in the folder " + zorvanta::QuotedFileName(*folder) + ": " +
+                          std::strerror(error));
+    }
+    if (const auto refused = zorvanta::CheckPictureTargets(targets, bmp)) return UsageError(*refused);
 
     zorvanta::BatchHost host(lText, nomera, size, std::cerr);
     zorvanta::Picture picture;

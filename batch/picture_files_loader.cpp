@@ -2,14 +2,70 @@
 #include "batch/picture_files_loader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "picture/file_name_text.h"
 #include "sweep/sheet_files_module.h"
 
 namespace zorvanta {
+namespace {
+
+// Reads `size` bytes at `offset`; false when the file has fewer.
+bool ReadAt(int fd, void* out, std::size_t size, off_t offset)
+{
+    return ::pread(fd, out, size, offset) == static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+std::optional<std::string> CheckModuleFile(const std::string& path)
+{
+    const std::string name = QuotedFileName(path);
+    // Looked at before it is opened, so that a pipe in its place holds nothing up; opened without waiting too.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return name + ": " + std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return name + " is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return name + ": " + std::strerror(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return name + " is not a regular file";
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+
+    // The loader maps what the program headers say from the file: a file cut short would end the program with a
+    // bus error at the first page past its end. Every part the headers name must lie within the file.
+    Elf64_Ehdr header{};
+    if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr))
+        return name + " is not a module of this system (no 64-bit ELF header)";
+    const auto cut = [&] { return name + " is cut short: its headers name more than its " + std::to_string(size) +
+                                  " bytes"; };
+    const auto within = [&](std::uint64_t offset, std::uint64_t length) {
+        return offset <= size && length <= size - offset;
+    };
+    if (!within(header.e_phoff, std::uint64_t{header.e_phnum} * header.e_phentsize)) return cut();
+    if (header.e_shoff != 0 && !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize))
+        return cut();
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr part{};
+        if (!ReadAt(fd, &part, sizeof part, static_cast<off_t>(header.e_phoff + i * sizeof part))) return cut();
+        if (part.p_type != PT_NULL && !within(part.p_offset, part.p_filesz)) return cut();
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The entry `entryName` of the module, when it hands out writers of `version`.
@@ -34,6 +90,10 @@ const Writers* LoadWriters(const char* entryName, int version, std::string& erro
     error.clear();
     for (const fs::path& candidate : candidates) {
         if (!fs::exists(candidate, failed)) continue;
+        if (const auto bad = CheckModuleFile(candidate.lexically_normal().string())) {
+            error = *bad;
+            continue;
+        }
         // The path always has a slash, so the loader takes exactly this file and searches no folder.
         void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {

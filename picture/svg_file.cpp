@@ -2,6 +2,7 @@
 #include "picture/svg_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,13 +77,15 @@ public:
     std::string Next(char prefix, std::int32_t number)
     {
         std::string id = prefix + std::to_string(number);
-        const int seen = ++seen_[id];
+        const std::uint64_t key = (std::uint64_t{static_cast<unsigned char>(prefix)} << 32) |
+                                  static_cast<std::uint32_t>(number);
+        const int seen = ++seen_[key];
         if (seen > 1) id += "-" + std::to_string(seen);
         return id;
     }
 
 private:
-    std::unordered_map<std::string, int> seen_;
+    std::unordered_map<std::uint64_t, int> seen_;  // by prefix and number
 };
 
 void Layer(SvgText& svg, std::string_view id, std::string_view label, std::string_view style)

@@ -1,5 +1,6 @@
-// The picture as a PNG file (exactly the bitmap's pixels, 8-bit RGB, through libpng) and as a PDF file (the
-// picture drawn as vectors on one page of the picture's size in points, its numbers as real text, through cairo).
+// The picture as a PNG file (exactly the bitmap's pixels through libpng: 1-bit greyscale for a black and white
+// picture, as the drawing makes, else 8-bit RGB) and as a PDF file (the picture drawn as vectors on one page of
+// the picture's size in points, its numbers as real text, through cairo).
 #pragma once
 
 #include <optional>

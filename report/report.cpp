@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "report/file_kind.h"
 #include "report/user_messages.h"
 
 namespace zorvanta {
@@ -58,15 +59,30 @@ void Report::Create(const std::string& path)
     // An old report is written over from its start and cut at the new one's end when the report closes, rather
     // than emptied first: the file ends the same, and a file system that cares (ext4) neither frees and
     // allocates its blocks again nor pushes it to the disk on closing, as it does for a file emptied and
-    // rewritten. That is a third of a millisecond of every run. Only a regular file is cut; any other kind
-    // (a device, a pipe) is written as it is, as opening it emptied would have left it.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // rewritten. That is a third of a millisecond of every run.
+    // Only a regular file is written: a pipe with no reader would hold the run for ever, and a device is nothing to
+    // write a report over. Such a report cannot be written, as one in a read-only folder; the run goes on. The
+    // file is looked at before it is opened, and again once it is open, since it may change in between; opening
+    // it without waiting keeps a pipe put there meanwhile from holding the run.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        Failed(NotRegular(status.st_mode));
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd_ < 0) {
         Failed(errno);
         return;
     }
-    struct stat status {};
-    cutAtEnd_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    const bool known = ::fstat(fd_, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (known) Failed(NotRegular(status.st_mode));
+        else Failed(error);
+        return;
+    }
     written_ = 0;
 }
 
@@ -100,7 +116,7 @@ void Report::Close()
     Flush();
     const int fd = fd_;
     fd_ = -1;
-    if (cutAtEnd_ && ::ftruncate(fd, written_) != 0) Failed(errno);
+    if (::ftruncate(fd, written_) != 0) Failed(errno);
     if (::close(fd) != 0) Failed(errno);
 }
 
@@ -121,12 +137,13 @@ void Report::Flush()
     buffer_.clear();
 }
 
-void Report::Failed(int error)
+void Report::Failed(int error) { Failed(std::string(std::strerror(error))); }
+
+void Report::Failed(const std::string& reason)
 {
     if (failureTold_) return;
     failureTold_ = true;
-    messages_.ShowMessage(std::string("Не удалось записать файл Otvet.txt: ") + std::strerror(error) +
-                      ". Программа продолжит работу.");
+    messages_.ShowMessage("Не удалось записать файл Otvet.txt: " + reason + ". Программа продолжит работу.");
 }
 
 }  // namespace zorvanta

@@ -27,7 +27,8 @@ public:
     Report& operator=(const Report&) = delete;
 
     // Opens the file for writing; an existing one is written over and cut where the new report ends when it
-    // closes, so that it holds the new report alone. A failure is told once; the run goes on.
+    // closes, so that it holds the new report alone. A failure is told once; the run goes on. A name that stands
+    // for anything but a regular file (a pipe, a device) is not opened: that report cannot be written.
     void Create(const std::string& path = kReportFileName);
     // Opens a report that is never written to a file, for a run carried out only to be explained; with `keep`,
     // InMemory() holds its bytes, else they are dropped.
@@ -42,11 +43,11 @@ public:
 private:
     void Flush();
     void Failed(int error);
+    void Failed(const std::string& reason);
 
     UserMessages& messages_;
     int fd_ = -1;
-    bool cutAtEnd_ = false;  // a regular file: cut where the report ends when it closes
-    off_t written_ = 0;      // bytes written since the report was created
+    off_t written_ = 0;  // bytes written since the report was created: where it is cut when it closes
     bool failureTold_ = false;
     std::string buffer_;
     bool inMemory_ = false;  // open, and not written to a file

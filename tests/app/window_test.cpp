@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -159,6 +161,9 @@ private slots:
     void savePictureAsWritesTheKindTheNameAsks();
     void savePictureAsRemembersTheFolderAndTheKind();
     void savePictureAsFailureShowsTheErrorBox();
+    void savePictureAsRefusesWhatIsNoPictureFile_data();
+    void savePictureAsRefusesWhatIsNoPictureFile();
+    void savePictureAsThroughALinkKeepsTheLink();
     void copyPicturePutsTheBitmapOnTheClipboard();
 };
 
@@ -685,6 +690,68 @@ void WindowTest::savePictureAsFailureShowsTheErrorBox()
     QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "taken.pdf"}));
     QVERIFY(std::filesystem::is_empty(dir.path() / "taken.pdf"));
     QVERIFY(w.isVisible());
+}
+
+// The run's own files, reached through a link, and names that stand for no regular file: the box tells why, and
+// nothing in the folder changes.
+void WindowTest::savePictureAsRefusesWhatIsNoPictureFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to the points") << "points.svg" << "It is the run's own file Axyz.txt.";
+    QTest::newRow("link to the report") << "report.png" << "It is the run's own file Otvet.txt.";
+    QTest::newRow("pipe") << "pipe.pdf" << "It is a pipe (FIFO), not a regular file.";
+    QTest::newRow("link to a device") << "null.bmp" << "It is a device, not a regular file.";
+}
+
+void WindowTest::savePictureAsRefusesWhatIsNoPictureFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    TempDir dir;
+    WriteHouse(dir);
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    std::filesystem::create_symlink("Axyz.txt", "points.svg");
+    std::filesystem::create_symlink("Otvet.txt", "report.png");
+    QCOMPARE(::mkfifo("pipe.pdf", 0600), 0);
+    std::filesystem::create_symlink("/dev/null", "null.bmp");
+    const std::string points = dir.read("Axyz.txt");
+    const std::string report = dir.read("Otvet.txt");
+    const auto before = Entries(dir.path());
+    const QString full = QString::fromStdString((dir.path() / typed.toStdString()).string());
+    w.answers << qMakePair(full, kPngFilter);
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". " + reason)});
+    QCOMPARE(Entries(dir.path()), before);
+    QCOMPARE(dir.read("Axyz.txt"), points);
+    QCOMPARE(dir.read("Otvet.txt"), report);
+    QVERIFY(std::filesystem::is_fifo("pipe.pdf"));
+    QVERIFY(std::filesystem::is_symlink("null.bmp"));
+}
+
+// A link is followed: the file it names is replaced, in its own folder, keeping its mode, and the link stays.
+void WindowTest::savePictureAsThroughALinkKeepsTheLink()
+{
+    TempDir dir;
+    WriteHouse(dir);
+    std::filesystem::create_directory("pictures");
+    dir.write("pictures/house.png", "old");
+    std::filesystem::permissions("pictures/house.png", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("pictures/house.png", "latest.png");
+    RecordingForm w;
+    w.show();
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    w.answers << qMakePair(QString::fromStdString((dir.path() / "latest.png").string()), kPngFilter);
+    w.SavePictureAs->trigger();
+    QCOMPARE(w.boxes, QStringList());
+    QVERIFY(std::filesystem::is_symlink("latest.png"));
+    QCOMPARE(dir.read("pictures/house.png").substr(0, 4), std::string("\x89PNG"));
+    QCOMPARE(std::filesystem::status("pictures/house.png").permissions(),
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    QCOMPARE(Entries(dir.path() / "pictures"), std::set<std::string>{"house.png"});
 }
 
 void WindowTest::copyPicturePutsTheBitmapOnTheClipboard()

@@ -1,5 +1,6 @@
 // zorvanta-batch as a user runs it: exit status, report, picture file and the messages on standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -27,11 +28,13 @@ struct Outcome {
     std::string output;  // standard output
 };
 
-// Runs the batch runner in the current directory with the given arguments (already quoted for the shell).
-Outcome RunBatch(const TempDir& dir, const std::string& arguments)
+// Runs the batch runner in the current directory with the given arguments (already quoted for the shell), started
+// through `prefix` (a command such as "timeout 20") when one is given.
+Outcome RunBatch(const TempDir& dir, const std::string& arguments, const std::string& prefix = "")
 {
     const std::string launcher = ZORVANTA_BATCH_LAUNCHER;  // the emulator of a cross build, else empty
-    const std::string command = (launcher.empty() ? "" : launcher + " ") + "'" + ZORVANTA_BATCH + "' " + arguments +
+    const std::string command = (prefix.empty() ? "" : prefix + " ") + (launcher.empty() ? "" : launcher + " ") +
+                                "'" + ZORVANTA_BATCH + "' " + arguments +
                                 " </dev/null >batch.out 2>batch.err";
     const int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("batch.err"), dir.read("batch.out")};
@@ -165,7 +168,6 @@ TEST(Batch, PictureFilesInAnyCombination)
         {"--svg 'with space.svg'", {"with space.svg"}},
         {"--pdf p.pdf --bmp", {"p.pdf", "OtvetBMP.bmp"}},
         {"--bmp --png p.png --svg p.svg --pdf p.pdf", {"OtvetBMP.bmp", "p.png", "p.svg", "p.pdf"}},
-        {"--png p.png --png q.png", {"q.png"}},  // the last one counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -185,10 +187,10 @@ TEST(Batch, PictureFilesInAnyCombination)
             const std::string bytes = dir.read(name);
             const std::string kind = name.substr(name.size() - 3);
             if (kind == "png") {
-                // 8-bit RGB, 64 x 48.
+                // 64 x 48, one bit a pixel, greyscale.
                 ASSERT_GT(bytes.size(), 26u);
                 EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
-                EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x08\x02", 10));
+                EXPECT_EQ(bytes.substr(16, 10), std::string("\0\0\0\x40\0\0\0\x30\x01\x00", 10));
             } else if (kind == "svg") {
                 EXPECT_NE(bytes.find("viewBox=\"0 0 64 48\""), std::string::npos);
                 EXPECT_NE(bytes.find("<rect id=\"p3\" data-point=\"3\" x=\"63\" y=\"7.75\" width=\"1\" height=\"1\"/>"),
@@ -272,6 +274,220 @@ TEST(Batch, PictureFilesModuleIsFoundBesideTheProgramOnly)
 
     // A plain run needs no module at all.
     EXPECT_EQ(run("alone/zorvanta-batch", "--bmp").status, 0);
+}
+
+// Picture files that are the run's own, one file named twice, an option given twice, a size out of bounds, a
+// folder that cannot be entered: usage errors told in one line, before anything is read or written.
+TEST(Batch, RefusedCommandLines)
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    dir.write("Otvet.txt", "old report");
+    dir.write("OtvetBMP.bmp", "old picture");
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_symlink("../Cmd.txt", "sub/script.svg");
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* arguments;
+        std::string why;  // the first line of standard error, after "zorvanta-batch: "
+    };
+    const Case cases[] = {
+        {"--svg Axyz.txt", "--svg \"" + here + "/Axyz.txt\" is the run's own file Axyz.txt"},
+        {"--pdf sub/script.svg", "--pdf \"" + here + "/sub/script.svg\" is the run's own file Cmd.txt"},
+        {"--png sub/../Otvet.txt", "--png \"" + here + "/sub/../Otvet.txt\" is the run's own file Otvet.txt"},
+        {"--bmp --png OtvetBMP.bmp", "--png \"" + here + "/OtvetBMP.bmp\" is the run's own file OtvetBMP.bmp (--bmp)"},
+        {"--svg a --pdf ./a", "--svg and --pdf name one file: \"" + here + "/./a\""},
+        {"--svg - --png -", "--png and --svg both write to standard output"},
+        {"--svg x --svg y", "--svg is given twice"},
+        {"--png a --png b", "--png is given twice"},
+        {"--nomera --nomera", "--nomera is given twice"},
+        {"--size 16385x10", "bad size: \"16385x10\" (WIDTH and HEIGHT are whole numbers from 1 to 16384, at most 1 GiB "
+                            "of bitmap)"},
+        {"--size 99999x99999", "bad size: \"99999x99999\" (WIDTH and HEIGHT are whole numbers from 1 to 16384, at "
+                               "most 1 GiB of bitmap)"},
+        {"missing", "cannot work in the folder \"missing\": No such file or directory"},
+        {"sub sub", "one FOLDER at most, not \"sub\" too"},
+        {"\"$(printf -- '--bad\\n\\377')\"", "unknown argument: \"--bad\\n\\xFF\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome outcome = RunBatch(dir, c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.errors.substr(0, outcome.errors.find('\n')), "zorvanta-batch: " + c.why);
+        EXPECT_NE(outcome.errors.find("\n\nUsage: zorvanta-batch"), std::string::npos);
+        EXPECT_EQ(dir.read("Otvet.txt"), "old report");
+        EXPECT_EQ(dir.read("OtvetBMP.bmp"), "old picture");
+        EXPECT_EQ(dir.read("Cmd.txt"), kCommands);
+        for (const char* name : {"a", "x", "y", "b"}) EXPECT_FALSE(dir.exists(name)) << name;
+    }
+    // The largest size is a run.
+    const Outcome largest = RunBatch(dir, "--size 16384x1");
+    EXPECT_EQ(largest.status, 0);
+    EXPECT_EQ(largest.errors, "");
+}
+
+// FOLDER is where the run reads and writes its files; picture files are named from where the runner started.
+TEST(Batch, RunsInTheFolderGiven)
+{
+    TempDir dir;
+    std::filesystem::create_directory("work");
+    dir.write("work/Axyz.txt", kPoints);
+    dir.write("work/Cmd.txt", kCommands);
+    const Outcome outcome = RunBatch(dir, "--size 64x48 --bmp --svg here.svg work");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(SplitReport(dir.read("work/Otvet.txt")).size(), 16u);
+    EXPECT_EQ(dir.read("work/OtvetBMP.bmp").size(), 54u + 64u * 48u * 4u);
+    EXPECT_NE(dir.read("here.svg").find("</svg>"), std::string::npos);
+    EXPECT_FALSE(dir.exists("Otvet.txt"));
+    // The run's own files are those of the folder.
+    const Outcome own = RunBatch(dir, "--svg work/Axyz.txt work");
+    EXPECT_EQ(own.status, 2);
+    EXPECT_EQ(dir.read("work/Axyz.txt"), kPoints);
+}
+
+// What stands under a picture file's name: only a regular file is replaced. A link is followed and stays a link;
+// a file keeps its mode; "-" is standard output.
+TEST(Batch, PictureTargetsOfEveryKind)
+{
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
+    std::filesystem::create_symlink("/dev/null", "null.pdf");
+    std::filesystem::create_directory("folder.svg");
+    const std::string here = std::filesystem::current_path().string();
+    const Outcome refused = RunBatch(dir, "--size 64x48 --bmp --png pipe.png --svg folder.svg --pdf null.pdf", "timeout 20");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "Cannot create file \"" + here + "/folder.svg\". Is a directory.\n"
+                              "Cannot create file \"" + here + "/pipe.png\". It is a pipe (FIFO), not a regular file.\n"
+                              "Cannot create file \"" + here + "/null.pdf\". It is a device, not a regular file.\n");
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink("null.pdf"));
+    EXPECT_TRUE(dir.exists("OtvetBMP.bmp"));  // the others are written all the same
+
+    std::filesystem::create_directory("keep");
+    dir.write("keep/p.pdf", "old");
+    ::chmod("keep/p.pdf", 0640);
+    std::filesystem::create_symlink("keep/p.pdf", "link.pdf");
+    const std::string longName(250, 'n');
+    dir.write(longName + ".png", "old");
+    const Outcome written = RunBatch(dir, "--size 64x48 --pdf link.pdf --png " + longName + ".png --svg -");
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.errors, "");
+    EXPECT_TRUE(std::filesystem::is_symlink("link.pdf"));
+    EXPECT_EQ(dir.read("keep/p.pdf").rfind("%PDF-", 0), 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat("keep/p.pdf", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.read(longName + ".png").substr(1, 3), "PNG");
+    EXPECT_EQ(written.output.rfind("<?xml", 0), 0u);
+    EXPECT_NE(written.output.find("</svg>\n"), std::string::npos);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("keep")) names.insert(entry.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"p.pdf"});
+}
+
+// A name that is not UTF-8 or holds a line break is told in one line of UTF-8.
+TEST(Batch, FileNamesInMessagesAreOneLine)
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    const std::string here = std::filesystem::current_path().string();
+    const Outcome outcome = RunBatch(dir, "--size 8x8 --svg \"$(printf 'no\\nfolder\\377/p.svg')\"");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, "Cannot create file \"" + here + "/no\\nfolder\\xFF/p.svg\". No such file or directory.\n");
+}
+
+// "Otvet.txt" that is a pipe is not opened (the run would wait for a reader for ever): the report cannot be
+// written, and the run goes on and draws.
+TEST(Batch, ReportThatIsAPipe)
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    ASSERT_EQ(::mkfifo("Otvet.txt", 0600), 0);
+    const Outcome outcome = RunBatch(dir, "--size 8x8 --bmp", "timeout 20");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors,
+              "Не удалось записать файл Otvet.txt: It is a pipe (FIFO), not a regular file. Программа продолжит работу.\n");
+    EXPECT_TRUE(dir.exists("OtvetBMP.bmp"));
+}
+
+// A disk that takes no more than so many bytes (the file size limit, in steps of 1 KiB): every save that does not
+// fit fails with the system's reason, exit 1, and the old file stays whole with nothing left beside it.
+TEST(Batch, SaveOnAFullDiskFailsWhole)
+{
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
+    for (const char* kind : {"bmp", "png", "svg", "pdf"}) {
+        TempDir dir;
+        dir.write("Axyz.txt", kPoints);
+        dir.write("Cmd.txt", kCommands);
+        const std::string name = std::string("p.") + kind;
+        const std::string option = kind == std::string("bmp") ? "--bmp" : "--" + std::string(kind) + " " + name;
+        const std::string file = kind == std::string("bmp") ? "OtvetBMP.bmp" : name;
+        const Outcome whole = RunBatch(dir, "--nomera --size 64x48 " + option);
+        ASSERT_EQ(whole.status, 0) << kind;
+        const std::size_t size = dir.read(file).size();
+        dir.write(file, "old");
+        for (std::size_t blocks = 1; blocks * 1024 < size; ++blocks) {
+            SCOPED_TRACE(file + " limited to " + std::to_string(blocks) + " KiB");
+            const Outcome cut = RunBatch(dir, "--nomera --size 64x48 " + option,
+                                         "trap '' XFSZ; prlimit --fsize=" + std::to_string(blocks * 1024));
+            EXPECT_EQ(cut.status, 1);
+            EXPECT_EQ(cut.errors, "Cannot write file \"" + (dir.path() / file).string() + "\". File too large.\n");
+            EXPECT_EQ(dir.read(file), "old");
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                names.insert(entry.path().filename());
+            EXPECT_EQ(names, (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", file}));
+        }
+    }
+}
+
+// A module cut short or a pipe in its place: one line for each file it writes, exit 1, no crash and no wait; the
+// SVG and the BMP are written first all the same.
+TEST(Batch, BadModuleCannotCrashTheRunner)
+{
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the PNG and PDF writers";
+    namespace fs = std::filesystem;
+    const fs::path module = ZORVANTA_PICTURE_MODULE;
+    const std::uintmax_t full = fs::file_size(module);
+    constexpr std::uintmax_t kPipe = ~std::uintmax_t{0};
+    for (const std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{1000}, std::uintmax_t{40000}, full / 2,
+                                      full - 1, kPipe}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        dir.write("Axyz.txt", kPoints);
+        dir.write("Cmd.txt", kCommands);
+        fs::create_directory("bin");
+        fs::copy_file(ZORVANTA_BATCH, "bin/zorvanta-batch");
+        const fs::path copy = fs::path("bin") / module.filename();
+        if (size == kPipe) {
+            ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0);
+        } else {
+            fs::copy_file(module, copy);
+            fs::resize_file(copy, size);
+        }
+        const std::string command = "timeout 20 '" + (dir.path() / "bin/zorvanta-batch").string() +
+                                    "' --bmp --svg p.svg --png p.png </dev/null >batch.out 2>batch.err";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        const std::string errors = dir.read("batch.err");
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.rfind("Cannot write file \"" + (dir.path() / "p.png").string() +
+                                   "\". The PNG and PDF writer cannot be loaded: ",
+                               0),
+                  0u)
+            << errors;
+        EXPECT_NE(dir.read("p.svg").find("</svg>"), std::string::npos);
+        EXPECT_TRUE(dir.exists("OtvetBMP.bmp"));
+        EXPECT_FALSE(dir.exists("p.png"));
+    }
 }
 
 }  // namespace

@@ -155,30 +155,55 @@ InkCheck CompareInk(const Bitmap& bitmap, const Decoded& rendered)
     return check;
 }
 
+// A drawing is black and white: one bit a pixel, greyscale (colour type 0). Any other picture is 8-bit RGB (colour
+// type 2). Either decodes to exactly the bitmap's pixels, whatever its width's remainder of eight.
 TEST(PngFile, DecodesToTheBitmapsPixels)
 {
     TempDir dir;
     ExampleRun run;
-    RunExample(run, "house", "0", true, {200, 150});
+    RunExample(run, "house", "0", true, {203, 150});
     Bitmap coloured(3, 2);  // every channel must land in its place
     coloured.setPixel(0, 0, 0x00FF0000);
     coloured.setPixel(1, 0, 0x0000FF00);
     coloured.setPixel(2, 1, 0x00123456);
-    for (const Bitmap* bitmap : {&run.bitmap(), static_cast<const Bitmap*>(&coloured)}) {
-        SCOPED_TRACE(bitmap->width());
-        ASSERT_EQ(SavePng(*bitmap, "picture.png"), std::nullopt);
+    Bitmap almost(9, 3);  // black and white but for one pixel of grey, among the first eight of a row
+    almost.setPixel(0, 0, kBlack);
+    almost.setPixel(3, 1, 0x00FEFEFE);
+    Bitmap almostAtTheEnd(9, 3);  // the same at a row's end
+    almostAtTheEnd.setPixel(8, 2, 0x00000001);
+    Bitmap edges(17, 2);  // black on both ends of a row that is no whole number of bytes
+    edges.setPixel(0, 0, kBlack);
+    edges.setPixel(16, 0, kBlack);
+    edges.setPixel(7, 1, kBlack);
+    edges.setPixel(8, 1, kBlack);
+    struct Case {
+        const char* what;
+        const Bitmap* bitmap;
+        int depth;
+        int colourType;
+    };
+    const Case cases[] = {
+        {"drawing", &run.bitmap(), 1, 0},
+        {"colours", &coloured, 8, 2},
+        {"one grey pixel", &almost, 8, 2},
+        {"one nearly black pixel at a row's end", &almostAtTheEnd, 8, 2},
+        {"row ends", &edges, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap& bitmap = *c.bitmap;
+        ASSERT_EQ(SavePng(bitmap, "picture.png"), std::nullopt);
         const std::string bytes = ReadFile("picture.png");
-        // The header: 8-bit RGB (colour type 2), no alpha.
         ASSERT_GT(bytes.size(), 33u);
         EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
         EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-        EXPECT_EQ(static_cast<int>(bytes[24]), 8);
-        EXPECT_EQ(static_cast<int>(bytes[25]), 2);
+        EXPECT_EQ(static_cast<int>(bytes[24]), c.depth);
+        EXPECT_EQ(static_cast<int>(bytes[25]), c.colourType);
         const Decoded decoded = DecodePng("picture.png");
-        ASSERT_EQ(decoded.width, bitmap->width());
-        ASSERT_EQ(decoded.height, bitmap->height());
-        EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), bitmap->pixels().begin(),
-                               bitmap->pixels().end()));
+        ASSERT_EQ(decoded.width, bitmap.width());
+        ASSERT_EQ(decoded.height, bitmap.height());
+        EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), bitmap.pixels().begin(),
+                               bitmap.pixels().end()));
         EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "picture.png"}));
     }
 }
@@ -374,6 +399,128 @@ TEST(PictureFiles, FailedSaveLeavesNoFile)
         EXPECT_EQ(error, "Cannot write file \"" + path + "\". No space left on device");
         EXPECT_EQ(full.read("picture.png"), "old");
         EXPECT_EQ(Entries(full.path()), std::set<std::string>{"picture.png"});
+    }
+}
+
+}  // namespace
+}  // namespace zorvanta
+
+namespace zorvanta {
+namespace {
+
+// The file calls of a save that fail at one place: the writes once `budget` bytes have gone (a short write up to
+// it, then "No space left on device", as a full disk does), or the flush, the close or the rename.
+struct FailingCalls {
+    enum class At { Write, Flush, Close, Rename, Nowhere };
+    At at = At::Nowhere;
+    std::size_t budget = 0;
+    std::size_t written = 0;  // bytes the file took
+
+    FileCalls calls()
+    {
+        FileCalls calls = FileCalls::System();
+        const FileCalls system = FileCalls::System();
+        calls.writev = [this, system](int fd, const iovec* parts, int count) -> ssize_t {
+            std::vector<iovec> some(parts, parts + count);
+            if (at == At::Write) {
+                std::size_t room = budget - written;
+                if (room == 0) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                for (iovec& part : some) {
+                    part.iov_len = std::min(part.iov_len, room);
+                    room -= part.iov_len;
+                }
+            }
+            // A save that is to fail only counts its bytes: the disk is not needed for it, and thousands of them
+            // stay quick.
+            ssize_t n = 0;
+            if (at == At::Nowhere) {
+                n = system.writev(fd, some.data(), count);
+            } else {
+                for (const iovec& part : some) n += static_cast<ssize_t>(part.iov_len);
+            }
+            if (n > 0) written += static_cast<std::size_t>(n);
+            return n;
+        };
+        // Nothing here needs the disk itself: a flush that succeeds only says so, which keeps the thousands of
+        // saves quick.
+        calls.fsync = [this](int) {
+            if (at != At::Flush) return 0;
+            errno = EIO;
+            return -1;
+        };
+        calls.close = [this, system](int fd) {
+            const int closed = system.close(fd);
+            if (at != At::Close) return closed;
+            errno = EIO;
+            return -1;
+        };
+        calls.rename = [this, system](const char* from, const char* to) {
+            if (at != At::Rename) return system.rename(from, to);
+            errno = EACCES;
+            return -1;
+        };
+        return calls;
+    }
+};
+
+// Every writer, failed at every byte of its file and at each of the calls after the writes: the save never says
+// it succeeded, the old file stays byte for byte, and no temporary file is left.
+TEST(PictureFiles, SaveFailedAnywhereLeavesTheOldFileWhole)
+{
+    // A small drawing with every kind of thing in it (points, both kinds of line, numbers), so that its files are
+    // small enough to fail at every byte.
+    ExampleRun run;
+    {
+        TempDir example;
+        example.write("Axyz.txt", "P\n1 0 20 0\n2 20 20 0\n3 10 20 10\n4 5 20 30\n0\n");
+        example.write("Cmd.txt", "C\n1 1\n1 2 1\n2 3 1 2\n0\n");
+        run.host.nomera = true;
+        run.host.controlSize = run.host.screenSize = {24, 18};
+        ASSERT_EQ(RunConstruction(run.host, run.picture), RunEnd::Drew);
+    }
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::string>(const std::string&, const FileCalls&)> save;
+    };
+    const Case cases[] = {
+        {"picture.bmp", [&](const std::string& path, const FileCalls& c) { return SaveBmp(run.bitmap(), path, c); }},
+        {"picture.png", [&](const std::string& path, const FileCalls& c) { return SavePng(run.bitmap(), path, c); }},
+        {"picture.svg", [&](const std::string& path, const FileCalls& c) { return SaveSvg(run.picture, path, c); }},
+        {"picture.pdf", [&](const std::string& path, const FileCalls& c) { return SavePdf(run.picture, path, c); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string old = "the old picture, kept";
+        FailingCalls clean;
+        ASSERT_EQ(c.save(c.name, clean.calls()), std::nullopt);
+        const std::size_t size = clean.written;
+        ASSERT_EQ(dir.read(c.name).size(), size);
+        const std::string full = (dir.path() / c.name).string();
+        int told = 0;
+        dir.write(c.name, old);  // and checked after every failure
+        for (std::size_t position = 0; position < size + 3; ++position) {
+            FailingCalls failing;
+            failing.at = position < size ? FailingCalls::At::Write
+                                         : static_cast<FailingCalls::At>(position - size + 1);
+            failing.budget = position;
+            const auto error = c.save(c.name, failing.calls());
+            ASSERT_TRUE(error.has_value()) << "said success failing at " << position << " of " << size;
+            const std::string reason = position < size                           ? "No space left on device"
+                                       : failing.at == FailingCalls::At::Rename ? "Permission denied"
+                                                                                : "Input/output error";
+            const std::string verb =
+                failing.at == FailingCalls::At::Rename ? "Cannot create file \"" : "Cannot write file \"";
+            if (*error == verb + full + "\". " + reason) ++told;
+            ASSERT_EQ(dir.read(c.name), old) << position;
+            ASSERT_EQ(Entries(dir.path()), std::set<std::string>{c.name}) << position;
+        }
+        // Every failure names the file and the system's reason (a writer's own reason never hides it).
+        EXPECT_EQ(told, static_cast<int>(size) + 3);
+
     }
 }
 

@@ -2,9 +2,11 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,27 +141,42 @@ TEST(Report, CannotBeCreatedToldOnceAndRunGoesOn)
     EXPECT_FALSE(report.IsOpen());
 }
 
-// A report that goes to a device is written as it is, never cut: a full device is told once, and one that takes
-// everything tells nothing.
-TEST(Report, ReportToADevice)
+// A report whose name stands for a device or a pipe is not opened (a pipe with no reader would hold the run for
+// ever): it cannot be written, told once, and the run goes on. A link to a regular file is written through.
+TEST(Report, ReportThatIsNoRegularFile)
 {
-    struct Case { const char* device; std::vector<std::string> events; };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> events;
+        std::string linked;  // the file a link names, which gets the report
+    };
+    const std::string device =
+        "message: Не удалось записать файл Otvet.txt: It is a device, not a regular file. Программа продолжит работу.";
     const Case cases[] = {
-        {"/dev/full",
-         {"message: Не удалось записать файл Otvet.txt: No space left on device. Программа продолжит работу."}},
-        {"/dev/null", {}},
+        {"/dev/full", [] { std::filesystem::create_symlink("/dev/full", "Otvet.txt"); }, {device}, ""},
+        {"/dev/null", [] { std::filesystem::create_symlink("/dev/null", "Otvet.txt"); }, {device}, ""},
+        {"a pipe with no reader", [] { ASSERT_EQ(::mkfifo("Otvet.txt", 0600), 0); },
+         {"message: Не удалось записать файл Otvet.txt: It is a pipe (FIFO), not a regular file. Программа "
+          "продолжит работу."},
+         ""},
+        {"a link to a regular file", [] { std::filesystem::create_symlink("kept.txt", "Otvet.txt"); }, {},
+         "kept.txt"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.device);
-        if (!std::filesystem::exists(c.device)) GTEST_SKIP() << "no " << c.device;
+        SCOPED_TRACE(c.what);
         TempDir dir;
-        std::filesystem::create_symlink(c.device, "Otvet.txt");
+        c.make();
         RecordingHost host;
         Report report(host);
         report.Create();
         for (int i = 0; i < 20000; ++i) report.WriteLine("0123456789");
         report.Close();
         EXPECT_EQ(host.events, c.events);
+        if (!c.linked.empty()) {
+            EXPECT_TRUE(std::filesystem::is_symlink("Otvet.txt"));
+            EXPECT_EQ(dir.read(c.linked).size(), 20000u * 12u);
+        }
     }
 }
 
