@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "app/picture_control.h"
-#include "check/meanings.h"
 #include "input/command_file.h"
 #include "input/point_file.h"
+#include "report/meanings.h"
 #include "report/report.h"
 
 namespace zorvanta {

@@ -13,19 +13,14 @@
 #include <memory>
 #include <optional>
 
-#include "arithmetic/fpu.h"
-#include "arithmetic/run_error.h"
-#include "arithmetic/whole_number.h"
-#include "check/meanings.h"
 #include "construction/commands.h"
 #include "input/command_file.h"
 #include "input/input_text.h"
 #include "input/input_trace.h"
 #include "input/point_file.h"
 #include "picture/bitmap.h"
-#include "picture/drawing.h"
 #include "picture/picture.h"
-#include "report/report.h"
+#include "report/meanings.h"
 #include "report/report_lines.h"
 #include "workspace/workspace.h"
 
@@ -139,8 +134,7 @@ public:
     }
 };
 
-// Where the run was when the host was told something.
-enum class Stage { Points, Commands, L, Command, Drawing };
+using Stage = RunStage;
 
 struct HostEvent {
     Stage stage;
@@ -436,56 +430,24 @@ CheckResult CheckFiles(const CheckOptions& options)
     CheckHost host(options);
     Tracer tracer;
     auto ws = std::make_unique<Workspace>();
-    Report report(host);
     Picture picture;
 
-    // The run, carried out as RunConstruction carries it out, with the report kept in memory.
+    // The run itself, as a press of PUSK carries it out, with the report kept in memory and the stages followed,
+    // so that what the host is told can be put down to a stage and a command.
     {
         InputTraceScope scope(&tracer);
-        try {
-            report.CreateInMemory(options.keepValues);
-            result.end = RunEnd::FatalInput;
-            host.stage = Stage::Points;
-            if (ReadPoints(*ws, report, host) == ReadEnd::Done) {
-                host.stage = Stage::Commands;
-                if (ReadCommands(*ws, report, host) == ReadEnd::Done) {
-                    host.stage = Stage::L;
-                    const std::string text = host.LText();
-                    const auto value = TextToInteger(text);
-                    if (!value) throw RunError(NotAnIntegerMessage(text));
-                    result.L = *value;
-                    ws->Ld = static_cast<double>(*value);
-                    report.WriteLine(LLine(*value));
-                    if (ws->Cmdn >= 1) ws->picture[ws->i1[1]] = PicturePoint{0.0, 0.0};
-                    result.end = RunEnd::Drew;
-                    host.stage = Stage::Command;
-                    for (std::int32_t k = 2; k <= ws->Cmdn; ++k) {
-                        host.k = k;
-                        if (ws->Cmd[k] == 1) {
-                            CarryOutCommand1(*ws, k);
-                        } else if (ws->Cmd[k] == 2) {
-                            if (const auto parallel = CarryOutCommand2(*ws, k)) {
-                                StopAtParallelLines(*parallel, report, host);
-                                report.Close();
-                                result.end = RunEnd::ParallelStop;
-                                break;
-                            }
-                        }
-                    }
-                    if (result.end == RunEnd::Drew) {
-                        host.stage = Stage::Drawing;
-                        DrawPicture(*ws, report, host, picture);
-                        report.Close();
-                    }
-                }
-            }
-        } catch (const RunError& error) {
-            report.Close();
-            host.ShowError(ErrorBoxText(error.what()));
-            result.end = RunEnd::ErrorBox;
-        }
+        RunOptions run;
+        run.report = ReportTo::Memory;
+        if (options.keepValues) run.reportBytes = &result.report;
+        run.workspace = ws.get();
+        run.stage = [&host](RunStage stage, std::int32_t k) {
+            host.stage = stage;
+            host.k = k;
+        };
+        RunState state;
+        result.end = RunConstruction(host, picture, state, run);
+        result.L = state.L;
     }
-    result.report = report.InMemory();
 
     Diagnostics out(result.diagnostics);
     std::size_t reads = 0;

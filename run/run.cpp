@@ -74,16 +74,33 @@ void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& ho
 
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options)
 {
-    // The tables are large; the workspace lives on the heap for the length of the run. Its capacities are those
-    // of a fresh workspace.
-    auto ws = std::make_unique<Workspace>();
+    // The tables are large; the workspace lives on the heap for the length of the run, unless the caller keeps
+    // it. Its capacities are those of a fresh workspace.
+    std::unique_ptr<Workspace> own;
+    if (!options.workspace) own = std::make_unique<Workspace>();
+    Workspace* const ws = options.workspace ? options.workspace : own.get();
+    const auto stage = [&](RunStage s, std::int32_t k = 0) {
+        if (options.stage) options.stage(s, k);
+    };
     Report report(host);
+    struct KeptReport {
+        const Report& report;
+        std::string* bytes;
+        ~KeptReport()
+        {
+            if (bytes) *bytes = report.InMemory();
+        }
+    } kept{report, options.report == ReportTo::Memory ? options.reportBytes : nullptr};
     try {
-        if (options.writeReport) report.Create();
+        if (options.report == ReportTo::File) report.Create();
+        if (options.report == ReportTo::Memory) report.CreateInMemory(options.reportBytes != nullptr);
 
+        stage(RunStage::Points);
         if (ReadPoints(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
+        stage(RunStage::Commands);
         if (ReadCommands(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
 
+        stage(RunStage::L);
         const std::string text = host.LText();
         const auto value = TextToInteger(text);
         if (!value) throw RunError(NotAnIntegerMessage(text));
@@ -93,6 +110,7 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunO
 
         if (ws->Cmdn >= 1) ws->picture[ws->i1[1]] = PicturePoint{0.0, 0.0};
         for (std::int32_t k = 2; k <= ws->Cmdn; ++k) {
+            stage(RunStage::Command, k);
             if (ws->Cmd[k] == 1) {
                 CarryOutCommand1(*ws, k);
             } else if (ws->Cmd[k] == 2) {
@@ -105,6 +123,7 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunO
         }
 
         if (options.commandsDone) options.commandsDone(*ws);
+        stage(RunStage::Drawing);
         DrawPicture(*ws, report, host, picture);
         report.Close();
         return RunEnd::Drew;

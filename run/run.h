@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace zorvanta {
 
@@ -41,10 +42,27 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunDetails& details);
 // Otvet.txt " while the report is still open.
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host);
 
-// What a run may leave out or show besides, for runs that are not a press of "PUSK" (the L sweep).
+// The stages of a run, in their order.
+enum class RunStage { Points, Commands, L, Command, Drawing };
+
+// Where a run's report goes.
+enum class ReportTo {
+    File,    // "Otvet.txt", as for a press of "PUSK"
+    Memory,  // nowhere on disk: its bytes stay in memory (RunOptions::reportBytes)
+    None,    // nowhere: neither created nor written, and no line of it is lost to a failure
+};
+
+// What a run may leave out or show besides, for runs that are not a press of "PUSK" (the L sweep, the checker).
+// The run itself is the same: the same readers, commands, fit and drawing in the same order.
 struct RunOptions {
-    // Without the report, "Otvet.txt" is neither created nor written, and no line of it is lost to a failure.
-    bool writeReport = true;
+    ReportTo report = ReportTo::File;
+    // With ReportTo::Memory: the report's bytes once the run has ended, when given.
+    std::string* reportBytes = nullptr;
+    // The run's tables, when the caller wants them after the run (as the run left them, however it ended);
+    // otherwise the run has tables of its own.
+    Workspace* workspace = nullptr;
+    // Told as each stage starts; `k` is the command's place for RunStage::Command, else 0.
+    std::function<void(RunStage stage, std::int32_t k)> stage;
     // Called once the commands are carried out, before the fit, with the points' P and Q as the commands left
     // them; not called when the run ended before.
     std::function<void(const Workspace&)> commandsDone;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sweep/box_meanings.h"
+#include "report/meanings.h"
 
 namespace zorvanta {
 namespace {
@@ -73,9 +73,9 @@ Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int col
             const std::string box = EndingBox(run);
             panel.boxLines = WrapText(box.empty() ? "No picture." : box, wrap);
             panel.meaningFrom = panel.boxLines.size();
-            if (const auto meaning = EnglishMeaning(box)) {
+            if (const std::string meaning = EnglishMeaning(box); !meaning.empty()) {
                 panel.boxLines.emplace_back();
-                for (std::string& line : WrapText("(" + *meaning + ")", wrap)) panel.boxLines.push_back(line);
+                for (std::string& line : WrapText("(" + meaning + ")", wrap)) panel.boxLines.push_back(line);
             }
         }
         sheet.panels.push_back(std::move(panel));

@@ -122,7 +122,7 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
         panel.L = options.values[n];
         SweepHost host(panel.L, options.nomera, options.size);
         RunOptions run;
-        run.writeReport = false;
+        run.report = ReportTo::None;
         if (options.sameScale)
             run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
         RunState state;

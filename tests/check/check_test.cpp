@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/meanings.h"
+#include "report/meanings.h"
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/run.h"

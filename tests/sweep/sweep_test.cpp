@@ -14,7 +14,6 @@
 
 #include "report/report_lines.h"
 #include "run/run.h"
-#include "sweep/box_meanings.h"
 #include "sweep/sheet.h"
 #include "sweep/sheet_files.h"
 #include "sweep/svg_sheet.h"
@@ -206,24 +205,12 @@ TEST(Sweep, PanelOfARunThatEndedWithABoxShowsTheBox)
     EXPECT_EQ(EndingBox(panels[0]), kProgramStoppedMessage);
     sheet = LayOutSheet(panels, {300, 200}, 2);
     const std::vector<std::string> expected = {"Программа прервана. Смотри файл", "Otvet.txt", "",
-                                               "(The program has stopped. See the", "file Otvet.txt.)"};
+                                               "(The program has stopped. See the", "file Otvet.txt)"};
     EXPECT_EQ(sheet.panels[0].boxLines, expected);
     EXPECT_EQ(sheet.panels[0].meaningFrom, 2u);
     const std::string svg = EncodeSvgSheet(sheet);
     EXPECT_NE(svg.find(">Программа прервана. Смотри файл</tspan>"), std::string::npos);
     EXPECT_NE(svg.find(">(The program has stopped. See the</tspan>"), std::string::npos);
-}
-
-TEST(BoxMeanings, EveryRussianBoxHasOne)
-{
-    for (const char* text : {kProgramStoppedMessage, kNoPointEndMessage, kNoCommandEndMessage, kRebuiltPointMessage,
-                             kCommandTableFullMessage}) {
-        SCOPED_TRACE(text);
-        EXPECT_TRUE(EnglishMeaning(text));
-    }
-    EXPECT_EQ(EnglishMeaning("Не удалось записать файл Otvet.txt: Permission denied. Программа продолжит работу."),
-              "The file Otvet.txt could not be written: Permission denied. The program goes on.");
-    EXPECT_FALSE(EnglishMeaning("Floating point overflow."));
 }
 
 TEST(SheetLayout, GridRowByRow)

@@ -1,5 +1,5 @@
 // The Russian texts' meanings and the report's code page.
-#include "check/meanings.h"
+#include "report/meanings.h"
 
 namespace zorvanta {
 namespace {
