@@ -5,16 +5,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSettings>
 
 #include <algorithm>
 #include <exception>
@@ -22,15 +19,13 @@
 
 #include "app/picture_clipboard.h"
 #include "app/picture_control.h"
-#include "app/picture_names.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
+#include "app/save_picture_as.h"
 #include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
-#include "picture_files/save_picture.h"
 #include "run/run.h"
-#include "run/run_files.h"
 
 namespace zorvanta {
 
@@ -47,25 +42,6 @@ constexpr int kImageTop = 31;
 constexpr int kImageRight = 12;
 constexpr int kImageBottom = 8;
 
-// The kinds of picture file, as the save dialog offers them.
-struct PictureFilter {
-    PictureFileKind kind;
-    const char* filter;
-};
-constexpr PictureFilter kPictureFilters[] = {
-    {PictureFileKind::Png, "PNG image (*.png)"},
-    {PictureFileKind::Svg, "SVG drawing in layers (*.svg)"},
-    {PictureFileKind::Pdf, "PDF document (*.pdf)"},
-    {PictureFileKind::Bmp, "BMP image (*.bmp)"},
-};
-
-// Where the save dialog remembers its last folder and kind between runs of the program.
-QSettings PictureSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zorvanta", "Zorvanta");
-}
-constexpr const char* kFolderKey = "picture/folder";
-constexpr const char* kFilterKey = "picture/filter";
 
 }  // namespace
 
@@ -81,7 +57,19 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     font.setPixelSize(11);
     setFont(font);
 
-    // Created in tab order: PUSK, the L edit box, Nomera, Exit, OtvetBMP.
+    CreateControls();
+    CreateContextMenu();
+    // L stepped from its box, points that answer, zoom and pan, the folder (its entry ends the context menu).
+    Explorer = new WindowExplorer(this);
+
+    move(0, 0);
+    resize(kClientWidth, kClientHeight);
+    FormCreate();
+}
+
+// The six controls, created in tab order, and their handlers.
+void TkvpForm1::CreateControls()
+{
     Image1 = new PictureControl(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(kImageLeft, kImageTop, 512, 384);
@@ -119,8 +107,11 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     connect(Pusk, &QPushButton::clicked, this, [this] { Handle([this] { PuskClick(); }); });
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
+}
 
-    // Image1's context menu: the picture's files and the clipboard, then re-run on save.
+// Image1's context menu: the picture's files and the clipboard, then Problems and Report, and re-run on save.
+void TkvpForm1::CreateContextMenu()
+{
     SavePictureAs = new QAction(QString::fromUtf8("Save picture as\u2026"), this);
     SavePictureAs->setObjectName("SavePictureAs");
     SavePictureAs->setEnabled(false);
@@ -142,11 +133,6 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
     Problems = new ProblemsPanel(this, Image1);
     Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
                         RerunOnSaveAction});
-    Explorer = new WindowExplorer(this);
-
-    move(0, 0);
-    resize(kClientWidth, kClientHeight);
-    FormCreate();
 }
 
 TkvpForm1::~TkvpForm1() = default;
@@ -221,37 +207,10 @@ void TkvpForm1::SavePictureAsClick()
 {
     const Bitmap* picture = Image1->Picture().get();
     if (!picture || !SavePictureAs->isEnabled()) return;
-
-    QSettings settings = PictureSettings();
-    QString folder = settings.value(kFolderKey).toString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
-    QStringList filters;
-    for (const PictureFilter& f : kPictureFilters) filters << f.filter;
-    QString selected = settings.value(kFilterKey).toString();
-    if (!filters.contains(selected)) selected = filters.first();
-    auto kindOf = [&](const QString& filter) {
-        for (const PictureFilter& f : kPictureFilters)
-            if (filter == f.filter) return f.kind;
-        return PictureFileKind::Png;
+    const auto dialog = [this](const QString& proposed, const QString& filters, QString& selected) {
+        return ExecSaveDialog(proposed, filters, selected);
     };
-
-    const QString proposed = QDir(folder).filePath(QString("picture") + ExtensionOf(kindOf(selected)));
-    const QString chosen = ExecSaveDialog(proposed, filters.join(";;"), selected);
-    if (chosen.isEmpty()) return;
-    if (const auto refused = RefusedPictureName(QFile::encodeName(chosen).toStdString()))
-        return ShowError(ErrorBoxText(*refused));
-
-    // The name's extension picks the kind; a name without a known one gets the chosen filter's.
-    const std::string path = NameWithKind(QFile::encodeName(chosen).toStdString(), kindOf(selected));
-    const PictureFileKind kind = *KindOfFileName(path);
-    settings.setValue(kFolderKey, QFileInfo(chosen).absolutePath());
-    if (filters.contains(selected)) settings.setValue(kFilterKey, selected);
-    // No picture is saved over the run's own input or report.
-    if (const auto refused = RefusedPictureFile(path)) {
-        ShowError(ErrorBoxText(*refused));
-        return;
-    }
-    if (const auto error = SavePictureFile(kind, *picture, drawnPicture_, path)) ShowError(ErrorBoxText(*error));
+    if (const auto error = SavePictureThroughDialog(*picture, drawnPicture_, dialog)) ShowError(*error);
 }
 
 void TkvpForm1::CopyPictureClick()

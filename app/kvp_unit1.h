@@ -101,6 +101,8 @@ protected:
 
 private:
     void FormCreate();
+    void CreateControls();
+    void CreateContextMenu();
     // Lays Image1 out within the window as it is now.
     void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);

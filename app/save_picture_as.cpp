@@ -1,0 +1,75 @@
+// "Save picture as…".
+#include "app/save_picture_as.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+#include "app/picture_names.h"
+#include "picture_files/save_picture.h"
+#include "run/host.h"
+#include "run/run_files.h"
+
+namespace zorvanta {
+namespace {
+
+// The kinds of picture file, as the save dialog offers them.
+struct PictureFilter {
+    PictureFileKind kind;
+    const char* filter;
+};
+constexpr PictureFilter kPictureFilters[] = {
+    {PictureFileKind::Png, "PNG image (*.png)"},
+    {PictureFileKind::Svg, "SVG drawing in layers (*.svg)"},
+    {PictureFileKind::Pdf, "PDF document (*.pdf)"},
+    {PictureFileKind::Bmp, "BMP image (*.bmp)"},
+};
+
+// Where the save dialog remembers its last folder and kind between runs of the program.
+QSettings PictureSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zorvanta", "Zorvanta");
+}
+constexpr const char* kFolderKey = "picture/folder";
+constexpr const char* kFilterKey = "picture/filter";
+
+PictureFileKind KindOfFilter(const QString& filter)
+{
+    for (const PictureFilter& f : kPictureFilters)
+        if (filter == f.filter) return f.kind;
+    return PictureFileKind::Png;
+}
+
+}  // namespace
+
+std::optional<std::string> SavePictureThroughDialog(const Bitmap& bitmap, const Picture& picture,
+                                                    const SaveDialog& dialog)
+{
+    QSettings settings = PictureSettings();
+    QString folder = settings.value(kFolderKey).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    QStringList filters;
+    for (const PictureFilter& f : kPictureFilters) filters << f.filter;
+    QString selected = settings.value(kFilterKey).toString();
+    if (!filters.contains(selected)) selected = filters.first();
+
+    const QString proposed = QDir(folder).filePath(QString("picture") + ExtensionOf(KindOfFilter(selected)));
+    const QString chosen = dialog(proposed, filters.join(";;"), selected);
+    if (chosen.isEmpty()) return std::nullopt;
+    const std::string name = QFile::encodeName(chosen).toStdString();
+    if (const auto refused = RefusedPictureName(name)) return ErrorBoxText(*refused);
+
+    // The name's extension picks the kind; a name without a known one gets the chosen filter's.
+    const std::string path = NameWithKind(name, KindOfFilter(selected));
+    const PictureFileKind kind = *KindOfFileName(path);
+    settings.setValue(kFolderKey, QFileInfo(chosen).absolutePath());
+    if (filters.contains(selected)) settings.setValue(kFilterKey, selected);
+    // No picture is saved over the run's own input or report.
+    if (const auto refused = RefusedPictureFile(path)) return ErrorBoxText(*refused);
+    if (const auto error = SavePictureFile(kind, bitmap, picture, path)) return ErrorBoxText(*error);
+    return std::nullopt;
+}
+
+}  // namespace zorvanta
