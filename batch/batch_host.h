@@ -2,7 +2,6 @@
 // every box's text goes to standard error, one line each.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,10 +23,10 @@ public:
     PixelSize ScreenSize() override { return controlSize_; }
     void ShowMessage(const std::string& text) override { messages_ << text << '\n' << std::flush; }
     void ShowError(const std::string& text) override { messages_ << text << '\n' << std::flush; }
-    void EndProcess(int exitCode) override { exitCode_ = exitCode; }
+    // The runner's exit status says how the run ended (main.cpp), not the window's exit code of a fatal stop.
+    void EndProcess(int) override {}
 
     const Bitmap* picture() const { return picture_.get(); }
-    std::optional<int> endProcessCode() const { return exitCode_; }
 
 private:
     std::string lText_;
@@ -35,7 +34,6 @@ private:
     PixelSize controlSize_;
     std::ostream& messages_;
     PictureSlot picture_;
-    std::optional<int> exitCode_;
 };
 
 }  // namespace zorvanta

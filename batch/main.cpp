@@ -22,6 +22,8 @@
 #include "picture/bmp_file.h"
 #include "picture/file_name_text.h"
 #include "picture/picture.h"
+#include "picture/plain_picture.h"
+#include "picture/safe_file.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
 #include "zorvanta/version.h"
@@ -98,11 +100,13 @@ bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& pictur
     auto noWriter = [&](const std::string& path) {
         std::error_code ignored;
         const std::filesystem::path full = std::filesystem::absolute(path, ignored);
-        return "Cannot write file " + zorvanta::QuotedFileName(full.empty() ? path : full.string()) +
-               ". The PNG and PDF writer cannot be loaded: " + notLoaded;
+        return zorvanta::CannotWriteText(full.empty() ? path : full.string(),
+                                         "The PNG and PDF writer cannot be loaded: " + notLoaded);
     };
-    if (!png.empty()) tell(writers ? zorvanta::CallWriter(writers->savePng, *bitmap, png) : noWriter(png));
-    if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, picture, pdf) : noWriter(pdf));
+    const zorvanta::PlainPixels pixels = zorvanta::PlainPixelsOf(*bitmap);
+    const zorvanta::PlainPictureOf plain(picture);
+    if (!png.empty()) tell(writers ? zorvanta::CallWriter(writers->savePng, pixels, png) : noWriter(png));
+    if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, plain.get(), pdf) : noWriter(pdf));
     return saved;
 }
 

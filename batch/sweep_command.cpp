@@ -13,7 +13,10 @@
 #include <variant>
 
 #include "batch/picture_files_loader.h"
+#include "picture/safe_file.h"
+#include "picture_files/module.h"
 #include "run/host.h"
+#include "sweep/plain_sheet.h"
 #include "sweep/sheet.h"
 #include "sweep/svg_sheet.h"
 #include "sweep/sweep.h"
@@ -159,13 +162,12 @@ int SweepMain(int argc, char** argv)
     std::string notLoaded;
     if (sheetKind == "png" || sheetKind == "pdf" || !animationPath.empty())
         writers = LoadSweepSheetWriters(notLoaded);
-    auto call = [&](int (*save)(const Sheet*, const char*, char*, std::size_t), const std::string& path) {
+    const PlainSheetOf plain(sheet);
+    auto call = [&](int (*save)(const PlainSheet*, const char*, char*, std::size_t), const std::string& path) {
         if (!writers)
-            return std::optional<std::string>("Cannot write file \"" + path +
-                                              "\". The PNG, PDF and GIF writer cannot be loaded: " + notLoaded);
-        char error[8192] = "";
-        if (save(&sheet, path.c_str(), error, sizeof error) == 0) return std::optional<std::string>();
-        return std::optional<std::string>(error);
+            return std::optional<std::string>(
+                CannotWriteText(path, "The PNG, PDF and GIF writer cannot be loaded: " + notLoaded));
+        return CallWriter(save, plain.get(), path);
     };
     if (sheetKind == "svg") tell(SaveSvgSheet(sheet, sheetPath));
     if (sheetKind == "png") tell(call(writers ? writers->savePng : nullptr, sheetPath));

@@ -8,6 +8,90 @@
 #include "workspace/workspace.h"
 
 namespace zorvanta {
+namespace {
+
+// One line of the file: the command and its point numbers, 0 for those its line does not name.
+struct CommandRecord {
+    std::int32_t Cmd = 0;
+    std::int32_t i1 = 0;
+    std::int32_t i2 = 0;
+    std::int32_t i3 = 0;
+};
+
+// The first command names only the point where the picture starts.
+CommandRecord ReadFirstRecord(InputText& in)
+{
+    CommandRecord r;
+    r.Cmd = in.ReadInteger();
+    r.i1 = in.ReadInteger();
+    in.SkipToNextLine();
+    return r;
+}
+
+// A later command names its base point, and command 2 a second one.
+CommandRecord ReadRecord(InputText& in)
+{
+    CommandRecord r;
+    r.Cmd = in.ReadInteger();
+    r.i1 = in.ReadInteger();
+    r.i2 = in.ReadInteger();
+    if (r.Cmd == 2) r.i3 = in.ReadInteger();
+    in.SkipToNextLine();
+    return r;
+}
+
+// Whether command k is of a known kind and names only points the point file may have given.
+bool KnownCommand(const CommandRecord& r, std::int32_t k, std::int32_t Np)
+{
+    const auto isPoint = [Np](std::int32_t i) { return i >= 1 && i <= Np; };
+    const bool knownKind = r.Cmd >= 1 && r.Cmd <= 2;
+    return knownKind && isPoint(r.i1) && (k == 1 || isPoint(r.i2)) && (k == 1 || r.Cmd != 2 || isPoint(r.i3));
+}
+
+// Checks command k, writes its lines of the report and enters it in the table; false when it ends the run.
+bool TakeCommand(Workspace& ws, Report& report, UserMessages& messages, std::int32_t k, const CommandRecord& r)
+{
+    if (!KnownCommand(r, k, ws.Np)) {
+        report.WriteLine(BadCommandHeadLine());
+        report.WriteLine(CommandColumnHeading());
+        report.WriteLine(BadCommandEchoLine(r.Cmd, r.i1, r.i2, r.i3));
+        return false;
+    }
+    ws.Cmd[k] = r.Cmd;
+    ws.i1[k] = r.i1;
+    ws.i2[k] = r.i2;
+    ws.i3[k] = r.i3;
+    report.WriteLine(CommandEchoLine(r.Cmd, r.i1, r.i2, r.i3));
+
+    // A base point must have been built by the first command or an earlier one.
+    if (k > 1 && !ws.Built[r.i2]) {
+        report.WriteLine(UnbuiltBasePointLine());
+        return false;
+    }
+    if (k > 1 && r.Cmd == 2 && !ws.Built[r.i3]) {
+        report.WriteLine(UnbuiltSecondBasePointLine());
+        return false;
+    }
+    if (k > 1 && ws.Built[r.i1]) {
+        report.WriteLine(RebuiltPointLine());
+        messages.ShowMessage(kRebuiltPointMessage);
+    }
+    ws.Built[r.i1] = 1;
+    return true;
+}
+
+// How the list ended: `pending` is the command read after the last one used.
+void TellListEnd(const Workspace& ws, Report& report, UserMessages& messages, const CommandRecord& pending)
+{
+    // The file ended while a command that the table still had room for was pending: that command is lost.
+    if (pending.Cmd != 0 && ws.Cmdn != ws.Cmdnmax) messages.ShowMessage(kNoCommandEndMessage);
+    if (ws.Cmdn == ws.Cmdnmax) {
+        report.WriteLine(CommandTableFullLine(ws.Cmdnmax));
+        messages.ShowMessage(kCommandTableFullMessage);
+    }
+}
+
+}  // namespace
 
 ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
 {
@@ -19,72 +103,22 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
     in.SkipToNextLine();
     report.WriteLine(CommandSectionHeading());
     report.WriteLine(CommandColumnHeading());
-
-    std::int32_t k = 0;
     ws.Cmdn = 0;
-    std::int32_t Cmd = 0;
-    std::int32_t i1 = 0;
-    std::int32_t i2 = 0;
-    std::int32_t i3 = 0;
-
-    // The first command names only the point where the picture starts.
-    Cmd = in.ReadInteger();
-    i1 = in.ReadInteger();
-    in.SkipToNextLine();
 
     // A command is used only when the file goes on after its line; Cmd = 0 ends the list, and so does a full
     // command table.
-    while (!in.AtEnd() && Cmd != 0 && k != ws.Cmdnmax) {
+    std::int32_t k = 0;
+    CommandRecord r = ReadFirstRecord(in);
+    while (!in.AtEnd() && r.Cmd != 0 && k != ws.Cmdnmax) {
         ++k;
-        const bool badKind = Cmd < 1 || Cmd > 2;
-        const bool badI1 = i1 < 1 || i1 > ws.Np;
-        const bool badI2 = k > 1 && (i2 < 1 || i2 > ws.Np);
-        const bool badI3 = k > 1 && Cmd == 2 && (i3 < 1 || i3 > ws.Np);
-        if (badKind || badI1 || badI2 || badI3) {
-            report.WriteLine(BadCommandHeadLine());
-            report.WriteLine(CommandColumnHeading());
-            report.WriteLine(BadCommandEchoLine(Cmd, i1, i2, i3));
+        if (!TakeCommand(ws, report, messages, k, r)) {
             in.Close();
             return FatalStop(report, messages);
         }
-        ws.Cmd[k] = Cmd;
-        ws.i1[k] = i1;
-        ws.i2[k] = i2;
-        ws.i3[k] = i3;
-        report.WriteLine(CommandEchoLine(Cmd, i1, i2, i3));
-
-        // A base point must have been built by the first command or an earlier one.
-        if (k > 1 && !ws.Built[i2]) {
-            report.WriteLine(UnbuiltBasePointLine());
-            in.Close();
-            return FatalStop(report, messages);
-        }
-        if (k > 1 && Cmd == 2 && !ws.Built[i3]) {
-            report.WriteLine(UnbuiltSecondBasePointLine());
-            in.Close();
-            return FatalStop(report, messages);
-        }
-        if (k > 1 && ws.Built[i1]) {
-            report.WriteLine(RebuiltPointLine());
-            messages.ShowMessage(kRebuiltPointMessage);
-        }
-        ws.Built[i1] = 1;
-
-        Cmd = in.ReadInteger();
-        i1 = in.ReadInteger();
-        i2 = in.ReadInteger();
-        i3 = 0;
-        if (Cmd == 2) i3 = in.ReadInteger();
-        in.SkipToNextLine();
+        r = ReadRecord(in);
     }
     ws.Cmdn = k;
-
-    // The file ended while a command that the table still had room for was pending: that command is lost.
-    if (Cmd != 0 && k != ws.Cmdnmax) messages.ShowMessage(kNoCommandEndMessage);
-    if (ws.Cmdn == ws.Cmdnmax) {
-        report.WriteLine(CommandTableFullLine(ws.Cmdnmax));
-        messages.ShowMessage(kCommandTableFullMessage);
-    }
+    TellListEnd(ws, report, messages, r);
     in.Close();
     return ReadEnd::Done;
 }

@@ -63,9 +63,6 @@ double DigitsTimesPowerOfTen(std::string_view digits, std::int64_t exponent)
     return value;
 }
 
-// The real-number form: [sign] digits [. digits] [E|e [sign] digit {digit}], nothing after it; a sign alone
-// does not fit. A token that fits gives N * 10^(X - F) with its sign; one that does not gives the mantissa
-// digits met before the first byte that does not fit, run together, with no sign and no exponent.
 // The usual coordinate, [sign] digits [. digits] with at least one digit, at most 15 significant ones and at most
 // 22 after the point, read in one pass into the same exact scaling as DigitsTimesPowerOfTen's. False for any
 // other token.
@@ -98,6 +95,9 @@ bool PlainDecimal(std::string_view token, double& value)
     return true;
 }
 
+// The real-number form: [sign] digits [. digits] [E|e [sign] digit {digit}], nothing after it; a sign alone
+// does not fit. A token that fits gives N * 10^(X - F) with its sign; one that does not gives the mantissa
+// digits met before the first byte that does not fit, run together, with no sign and no exponent.
 double RealFromToken(std::string_view token)
 {
     if (double value; PlainDecimal(token, value)) return value;

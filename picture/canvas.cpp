@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace zorvanta {
 namespace {
@@ -34,6 +35,143 @@ Wide CeilDiv(Wide num, Wide den)
 {
     const Division d = Divide(num, den);
     return d.remainder > 0 ? d.quotient + 1 : d.quotient;
+}
+
+// A line seen along its major axis u (x when the extents are equal) and its minor axis v: pixel i is
+// (u0 + su·i, v0 + sv·m(i)) with m(i) = floor((2·i·a + b − 1) / (2·b)), a the minor extent and b the major one.
+struct MajorAxisLine {
+    bool xMajor;
+    std::int64_t u0;
+    std::int64_t v0;
+    std::int64_t su;
+    std::int64_t sv;
+    Wide a;
+    Wide b;
+    std::int64_t uSize;  // the bitmap's size along each axis
+    std::int64_t vSize;
+};
+
+MajorAxisLine AlongMajorAxis(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
+                             std::int64_t height)
+{
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const std::int64_t du = xMajor ? dx : dy;
+    const std::int64_t dv = xMajor ? dy : dx;
+    return MajorAxisLine{xMajor,
+                         xMajor ? x0 : y0,
+                         xMajor ? y0 : x0,
+                         du < 0 ? -1 : 1,
+                         dv < 0 ? -1 : 1,
+                         dv < 0 ? -Wide{dv} : Wide{dv},
+                         du < 0 ? -Wide{du} : Wide{du},
+                         xMajor ? width : height,
+                         xMajor ? height : width};
+}
+
+// The steps i = first .. last of a line whose pixels lie in the bitmap.
+struct StepRange {
+    Wide first;
+    Wide last;
+};
+
+// None when no pixel of the line lies in the bitmap. The line has b > 0 and the bitmap is not empty.
+std::optional<StepRange> InsideSteps(const MajorAxisLine& line)
+{
+    // Steps whose major coordinate lies in the bitmap.
+    Wide first = 0;
+    Wide last = line.b - 1;
+    if (line.su > 0) {
+        first = std::max(first, Wide{-line.u0});
+        last = std::min(last, Wide{line.uSize - 1 - line.u0});
+    } else {
+        first = std::max(first, Wide{line.u0 - line.uSize + 1});
+        last = std::min(last, Wide{line.u0});
+    }
+    if (first > last) return std::nullopt;
+
+    // Minor offsets m whose coordinate lies in the bitmap, then the steps that have them (m is non-decreasing
+    // in i, from 0 to at most a).
+    const Wide a = line.a;
+    const Wide b = line.b;
+    const Wide mLow = line.sv > 0 ? Wide{-line.v0} : Wide{line.v0 - line.vSize + 1};
+    const Wide mHigh = line.sv > 0 ? Wide{line.vSize - 1 - line.v0} : Wide{line.v0};
+    if (mHigh < 0 || mLow > a) return std::nullopt;
+    // m(i) >= M  <=>  i >= ceil((2·b·M − b + 1) / (2·a)), for 0 < M <= a.
+    if (mLow > 0) first = std::max(first, CeilDiv(2 * b * mLow - b + 1, 2 * a));
+    // m(i) <= M  <=>  m(i) < M + 1, for 0 <= M < a.
+    if (mHigh < a) last = std::min(last, CeilDiv(2 * b * (mHigh + 1) - b + 1, 2 * a) - 1);
+    if (first > last) return std::nullopt;
+    return StepRange{first, last};
+}
+
+// The walk over the part of a line inside the bitmap, with the error term the full walk has there. Every pixel it
+// visits lies in the bitmap, so it writes through one index that moves by a column or a row at each step.
+// Coordinates are held within 2^41, so everything here fits 64 bits.
+struct PixelWalk {
+    std::uint32_t* pixels;
+    std::int64_t index;
+    std::int64_t rest;  // the error term, 0 <= rest < 2b
+    std::int64_t twoA;
+    std::int64_t twoB;
+    std::int64_t majorStep;
+    std::int64_t minorStep;
+
+    // Two steps at once. With the error term r of the first (and a <= b), both carries together are
+    // [r + 4a >= 2b] + [r + 4a >= 4b], and the first alone is [r + 2a >= 2b]: neither step waits for the other's
+    // error term.
+    void Write2(std::uint32_t first, std::uint32_t second)
+    {
+        const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
+        const std::int64_t t = rest + 2 * twoA;
+        const std::int64_t carry1 = -static_cast<std::int64_t>(t >= twoB);
+        const std::int64_t carry2 = -static_cast<std::int64_t>(t >= 2 * twoB);
+        pixels[index] = first;
+        pixels[index + majorStep + (minorStep & carry)] = second;
+        index += 2 * majorStep + (minorStep & carry1) + (minorStep & carry2);
+        rest = t - (twoB & carry1) - (twoB & carry2);
+    }
+};
+
+PixelWalk StartWalk(const MajorAxisLine& line, Wide first, std::uint32_t* pixels, std::int64_t width)
+{
+    const Division start = Divide(2 * first * line.a + line.b - 1, 2 * line.b);
+    const std::int64_t u = line.u0 + line.su * static_cast<std::int64_t>(first);
+    const std::int64_t v = line.v0 + line.sv * static_cast<std::int64_t>(start.quotient);
+    return PixelWalk{pixels,
+                     line.xMajor ? v * width + u : u * width + v,
+                     static_cast<std::int64_t>(start.remainder),
+                     static_cast<std::int64_t>(2 * line.a),
+                     static_cast<std::int64_t>(2 * line.b),
+                     line.xMajor ? line.su : line.su * width,
+                     line.xMajor ? line.sv * width : line.sv};
+}
+
+void WalkSolid(PixelWalk walk, std::int64_t count)
+{
+    std::int64_t step = 0;
+    for (; step + 2 <= count; step += 2) walk.Write2(kBlack, kBlack);
+    if (step < count) walk.pixels[walk.index] = kBlack;
+}
+
+// The dotted pattern for two pixels from any phase: one period, then its first pixel again.
+constexpr std::array<std::uint32_t, kDotPeriod + 1> kDots = [] {
+    std::array<std::uint32_t, kDotPeriod + 1> dots{};
+    for (std::size_t i = 0; i < dots.size(); ++i) dots[i] = i % kDotPeriod < kDotRun ? kBlack : kWhite;
+    return dots;
+}();
+
+// `phase` is the first pixel's place in the pattern, which counts from the line's start pixel.
+void WalkDotted(PixelWalk walk, std::int64_t count, int phase)
+{
+    std::int64_t step = 0;
+    for (; step + 2 <= count; step += 2) {
+        walk.Write2(kDots[static_cast<std::size_t>(phase)], kDots[static_cast<std::size_t>(phase) + 1]);
+        phase += 2;
+        if (phase >= kDotPeriod) phase -= kDotPeriod;
+    }
+    if (step < count) walk.pixels[walk.index] = kDots[static_cast<std::size_t>(phase)];
 }
 
 // The digit glyphs: 7 rows of 5 columns, bit 4 the leftmost column. They stand in rows 2..8 of the 11-row cell,
@@ -72,98 +210,20 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
 {
     const std::int64_t x0 = penX_;
     const std::int64_t y0 = penY_;
-    const std::int64_t x1 = Limit(x);
-    const std::int64_t y1 = Limit(y);
-    penX_ = x1;
-    penY_ = y1;
+    penX_ = Limit(x);
+    penY_ = Limit(y);
 
-    // Major axis u, minor axis v; pixel i is (u0 + su·i, v0 + sv·m(i)) with
-    // m(i) = floor((2·i·a + b − 1) / (2·b)), a the minor extent and b = n the major extent.
-    const std::int64_t dx = x1 - x0;
-    const std::int64_t dy = y1 - y0;
-    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    const std::int64_t du = xMajor ? dx : dy;
-    const std::int64_t dv = xMajor ? dy : dx;
-    const std::int64_t u0 = xMajor ? x0 : y0;
-    const std::int64_t v0 = xMajor ? y0 : x0;
-    const std::int64_t uSize = xMajor ? bitmap_.width() : bitmap_.height();
-    const std::int64_t vSize = xMajor ? bitmap_.height() : bitmap_.width();
-    const std::int64_t su = du < 0 ? -1 : 1;
-    const std::int64_t sv = dv < 0 ? -1 : 1;
-    const Wide b = du < 0 ? -Wide{du} : Wide{du};
-    const Wide a = dv < 0 ? -Wide{dv} : Wide{dv};
-    if (b == 0 || uSize == 0 || vSize == 0) return;
+    const MajorAxisLine line = AlongMajorAxis(x0, y0, penX_, penY_, bitmap_.width(), bitmap_.height());
+    if (line.b == 0 || line.uSize == 0 || line.vSize == 0) return;
+    const std::optional<StepRange> inside = InsideSteps(line);
+    if (!inside) return;
 
-    // Steps whose major coordinate lies in the bitmap.
-    Wide first = 0;
-    Wide last = b - 1;
-    if (su > 0) {
-        first = std::max(first, Wide{-u0});
-        last = std::min(last, Wide{uSize - 1 - u0});
-    } else {
-        first = std::max(first, Wide{u0 - uSize + 1});
-        last = std::min(last, Wide{u0});
-    }
-    if (first > last) return;
-
-    // Minor offsets m whose coordinate lies in the bitmap, then the steps that have them (m is non-decreasing
-    // in i, from 0 to at most a).
-    const Wide mLow = sv > 0 ? Wide{-v0} : Wide{v0 - vSize + 1};
-    const Wide mHigh = sv > 0 ? Wide{vSize - 1 - v0} : Wide{v0};
-    if (mHigh < 0 || mLow > a) return;
-    // m(i) >= M  <=>  i >= ceil((2·b·M − b + 1) / (2·a)), for 0 < M <= a.
-    if (mLow > 0) first = std::max(first, CeilDiv(2 * b * mLow - b + 1, 2 * a));
-    // m(i) <= M  <=>  m(i) < M + 1, for 0 <= M < a.
-    if (mHigh < a) last = std::min(last, CeilDiv(2 * b * (mHigh + 1) - b + 1, 2 * a) - 1);
-    if (first > last) return;
-
-    // The error term of the full walk at step `first`, then the walk over the inside part only. Coordinates are
-    // held within 2^41, so from here on everything fits 64 bits.
-    const Division start = Divide(2 * first * a + b - 1, 2 * b);
-    std::int64_t m = static_cast<std::int64_t>(start.quotient);
-    std::int64_t rest = static_cast<std::int64_t>(start.remainder);
-    const std::int64_t twoA = static_cast<std::int64_t>(2 * a);
-    const std::int64_t twoB = static_cast<std::int64_t>(2 * b);
-    const bool dotted = penStyle_ == PenStyle::Dotted;
-    const std::int64_t begin = static_cast<std::int64_t>(first);
-    int phase = static_cast<int>(begin % 6);  // the dotted pattern counts from the line's start pixel
-    const std::int64_t count = static_cast<std::int64_t>(last) - begin + 1;
-    // Every pixel of the clipped walk lies in the bitmap, so it is written through one index that moves by a
-    // column or a row at each step.
-    const std::int64_t width = bitmap_.width();
-    const std::int64_t u = u0 + su * begin;
-    const std::int64_t v = v0 + sv * m;
-    std::int64_t index = xMajor ? v * width + u : u * width + v;
-    const std::int64_t majorStep = xMajor ? su : su * width;
-    const std::int64_t minorStep = xMajor ? sv * width : sv;
-    std::uint32_t* pixels = bitmap_.row(0);
-    // Two steps at once. With the error term r of the first (0 <= r < 2b, and a <= b), both carries together
-    // are [r + 4a >= 2b] + [r + 4a >= 4b], and the first alone is [r + 2a >= 2b]: neither step waits for the
-    // other's error term.
-    auto write2 = [&](std::uint32_t first, std::uint32_t second) {
-        const std::int64_t carry = -static_cast<std::int64_t>(rest + twoA >= twoB);
-        const std::int64_t t = rest + 2 * twoA;
-        const std::int64_t carry1 = -static_cast<std::int64_t>(t >= twoB);
-        const std::int64_t carry2 = -static_cast<std::int64_t>(t >= 2 * twoB);
-        pixels[index] = first;
-        pixels[index + majorStep + (minorStep & carry)] = second;
-        index += 2 * majorStep + (minorStep & carry1) + (minorStep & carry2);
-        rest = t - (twoB & carry1) - (twoB & carry2);
-    };
-    std::int64_t step = 0;
-    if (!dotted) {
-        for (; step + 2 <= count; step += 2) write2(kBlack, kBlack);
-        if (step < count) pixels[index] = kBlack;
-        return;
-    }
-    // The dotted pattern from any phase for two pixels: 3 black, 3 white.
-    static constexpr std::array<std::uint32_t, 7> kDots = {kBlack, kBlack, kBlack, kWhite, kWhite, kWhite, kBlack};
-    for (; step + 2 <= count; step += 2) {
-        write2(kDots[static_cast<std::size_t>(phase)], kDots[static_cast<std::size_t>(phase) + 1]);
-        phase += 2;
-        if (phase >= 6) phase -= 6;
-    }
-    if (step < count) pixels[index] = kDots[static_cast<std::size_t>(phase)];
+    const std::int64_t count = static_cast<std::int64_t>(inside->last - inside->first) + 1;
+    const PixelWalk walk = StartWalk(line, inside->first, bitmap_.row(0), bitmap_.width());
+    if (penStyle_ == PenStyle::Dotted)
+        WalkDotted(walk, count, static_cast<int>(static_cast<std::int64_t>(inside->first) % kDotPeriod));
+    else
+        WalkSolid(walk, count);
 }
 
 void Canvas::TextOut(std::int64_t x, std::int64_t y, std::string_view digits)

@@ -16,10 +16,13 @@ namespace zorvanta {
 
 inline constexpr std::int64_t kCanvasCoordinateLimit = std::int64_t{1} << 40;
 
+// The dotted pen's pattern: kDotRun pixels black, then kDotRun white, over and over.
+inline constexpr int kDotRun = 3;
+inline constexpr int kDotPeriod = 2 * kDotRun;
 
 enum class PenStyle {
     Solid,   // every pixel of the line black
-    Dotted,  // 3 pixels black, 3 pixels white, counted along the line from its start pixel
+    Dotted,  // the dot pattern, counted along the line from its start pixel
 };
 
 class Canvas {

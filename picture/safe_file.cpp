@@ -25,14 +25,6 @@ std::string CannotCreate(const std::string& path, const std::string& reason)
     return "Cannot create file " + QuotedFileName(path) + ". " + reason;
 }
 
-std::string CannotWrite(const std::string& path, const std::string& reason)
-{
-    return "Cannot write file " + QuotedFileName(path) + ". " + reason;
-}
-
-}  // namespace
-
-namespace {
 
 // The temporary file's pattern for `target`: beside it, its name with ".XXXXXX" added while that fits the folder's
 // longest name, else a short name of its own.
@@ -123,6 +115,11 @@ bool FileSink::WriteParts(iovec* parts, std::size_t count)
     }
 }
 
+std::string CannotWriteText(const std::string& path, const std::string& reason)
+{
+    return "Cannot write file " + QuotedFileName(path) + ". " + reason;
+}
+
 std::optional<std::string> ReplaceFile(const std::string& path, const FileProducer& produce, const FileCalls& calls)
 {
     if (path == "-") return WriteStandardOutput(produce, calls);
@@ -177,13 +174,13 @@ std::optional<std::string> ReplaceFile(const std::string& path, const FileProduc
         const std::string reason = !sink.reason().empty() ? sink.reason()
                                    : sink.error() != 0   ? Reason(sink.error())
                                                          : std::string("The file could not be made");
-        return fail(CannotWrite(name, reason), true);
+        return fail(CannotWriteText(name, reason), true);
     }
-    if (calls.fsync(fd) != 0) return fail(CannotWrite(name, Reason(errno)), true);
+    if (calls.fsync(fd) != 0) return fail(CannotWriteText(name, Reason(errno)), true);
     if (calls.close(fd) != 0) {
         const int error = errno;
         // The descriptor is released whatever close says.
-        return fail(CannotWrite(name, Reason(error)), false);
+        return fail(CannotWriteText(name, Reason(error)), false);
     }
     if (calls.rename(temporary.c_str(), target.c_str()) != 0) return fail(CannotCreate(name, Reason(errno)), false);
 

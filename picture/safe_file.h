@@ -57,6 +57,8 @@ private:
 // Writes the file's bytes into the sink; false when it gave up.
 using FileProducer = std::function<bool(FileSink& sink)>;
 
+// "Cannot write file "PATH". REASON", the path as QuotedFileName writes it: how every writer tells a failed write.
+std::string CannotWriteText(const std::string& path, const std::string& reason);
 
 // Replaces what stands under `path` with the bytes `produce` writes, once they are complete and on disk. On
 // failure nothing under `path` changes, the temporary file is removed, and the result is the error's message,

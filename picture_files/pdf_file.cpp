@@ -1,44 +1,18 @@
 // The PDF file of the picture, through cairo.
 #include "picture_files/picture_files.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "picture/picture.h"
+#include "picture_files/cairo_pdf.h"
 #include "picture_files/pdf_vectors.h"
 
 namespace zorvanta {
 namespace {
-
-struct SurfaceDelete {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDelete {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDelete>;
-using Context = std::unique_ptr<cairo_t, ContextDelete>;
-
-// Cairo's stream writer: the bytes go to the sink; a refused write stops cairo with a write error.
-cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length)
-{
-    return static_cast<FileSink*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-
-// Tells the sink why cairo gave up, unless the system's refusal of a write already tells it.
-bool Finished(FileSink& sink, cairo_status_t status)
-{
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    if (sink.error() == 0)
-        sink.Fail(std::string("The picture could not be encoded: ") + cairo_status_to_string(status));
-    return false;
-}
 
 bool OffPage(const Picture& picture, double left, double top, double right, double bottom)
 {
@@ -166,26 +140,9 @@ void DrawVectors(cairo_t* cr, const Picture& picture)
 
 std::optional<std::string> SavePdf(const Picture& picture, const std::string& path, const FileCalls& calls)
 {
-    return ReplaceFile(
-        path,
-        [&picture](FileSink& sink) {
-            Surface surface(
-                cairo_pdf_surface_create_for_stream(WriteToSink, &sink, picture.width, picture.height));
-            cairo_status_t status = cairo_surface_status(surface.get());
-            if (status != CAIRO_STATUS_SUCCESS) return Finished(sink, status);
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Zorvanta picture");
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zorvanta");
-            {
-                Context cr(cairo_create(surface.get()));
-                DrawVectors(cr.get(), picture);
-                status = cairo_status(cr.get());
-            }
-            // Finishing writes the rest of the file through the sink.
-            cairo_surface_finish(surface.get());
-            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
-            return Finished(sink, status);
-        },
-        calls);
+    return SavePdfPage(
+        path, picture.width, picture.height, "Zorvanta picture", "picture",
+        [&picture](cairo_t* cr) { DrawVectors(cr, picture); }, calls);
 }
 
 }  // namespace zorvanta

@@ -12,9 +12,13 @@ namespace zorvanta {
 
 class Bitmap;
 struct Picture;
+struct PlainPixels;
 
 // Each writes the file to `path` as ReplaceFile does; the result is the error's message, if any.
 std::optional<std::string> SavePng(const Bitmap& bitmap, const std::string& path,
+                                   const FileCalls& calls = FileCalls::System());
+// The same from pixels as the bitmap holds them, as the module gets them.
+std::optional<std::string> SavePng(const PlainPixels& pixels, const std::string& path,
                                    const FileCalls& calls = FileCalls::System());
 std::optional<std::string> SavePdf(const Picture& picture, const std::string& path,
                                    const FileCalls& calls = FileCalls::System());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "picture/bitmap.h"
+#include "picture/plain_picture.h"
 #include "picture_files/picture_files.h"
 
 namespace zorvanta {
@@ -70,18 +71,24 @@ constexpr std::array<png_byte, 256> kReversedBits = [] {
     return table;
 }();
 
+// Row y of the pixels.
+const std::uint32_t* Row(const PlainPixels& pixels, int y)
+{
+    return pixels.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width);
+}
+
 // The picture as one bit a pixel, eight pixels a byte from the high bit, 1 for white, row after row of `stride`
 // bytes; false, with `packed` left unfinished, as soon as a pixel is neither black nor white. Every picture the
 // drawing makes is black and white, so this is the one pass over its pixels. A pixel is black or white when it is
 // all of its lowest bit: 0 or 0xFFFFFF. Two pixels are taken in one 64-bit word.
-bool PackBlackAndWhite(const Bitmap& bitmap, std::vector<png_byte>& packed, std::size_t stride)
+bool PackBlackAndWhite(const PlainPixels& bitmap, std::vector<png_byte>& packed, std::size_t stride)
 {
     static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t kLowBits = 0x0000000100000001u;
-    const int width = bitmap.width();
-    packed.resize(stride * static_cast<std::size_t>(bitmap.height()));
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const std::uint32_t* pixels = bitmap.row(y);
+    const int width = bitmap.width;
+    packed.resize(stride * static_cast<std::size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint32_t* pixels = Row(bitmap, y);
         png_byte* out = packed.data() + stride * static_cast<std::size_t>(y);
         std::uint64_t stray = 0;
         int x = 0;
@@ -131,10 +138,10 @@ bool PackBlackAndWhite(const Bitmap& bitmap, std::vector<png_byte>& packed, std:
 // Everything between setjmp and a jump back is plain C data, so that the jump skips no destructor. A black and
 // white picture is written as greyscale of one bit a pixel from `packed` (rows of `stride` bytes); any other, with
 // `packed` null, as 8-bit RGB.
-bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, const png_byte* packed, std::size_t stride)
+bool WriteImage(png_structp png, png_infop info, const PlainPixels& bitmap, const png_byte* packed, std::size_t stride)
 {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()),
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height),
                  packed ? 1 : 8, packed ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // A line drawing is mostly runs of white: the rows as they are, packed as runs of equal bytes, compress nearly
@@ -145,13 +152,13 @@ bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, const png
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     if (packed) {
-        for (int y = 0; y < bitmap.height(); ++y) png_write_row(png, packed + stride * static_cast<std::size_t>(y));
+        for (int y = 0; y < bitmap.height; ++y) png_write_row(png, packed + stride * static_cast<std::size_t>(y));
     } else {
         // The bitmap's 0x00RRGGBB words are the bytes blue, green, red, 0: libpng swaps them and drops the fourth.
         png_set_bgr(png);
         png_set_filler(png, 0, PNG_FILLER_AFTER);
-        for (int y = 0; y < bitmap.height(); ++y)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
+        for (int y = 0; y < bitmap.height; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(Row(bitmap, y)));
     }
     png_write_end(png, nullptr);
     return true;
@@ -161,12 +168,17 @@ bool WriteImage(png_structp png, png_infop info, const Bitmap& bitmap, const png
 
 std::optional<std::string> SavePng(const Bitmap& bitmap, const std::string& path, const FileCalls& calls)
 {
+    return SavePng(PlainPixelsOf(bitmap), path, calls);
+}
+
+std::optional<std::string> SavePng(const PlainPixels& bitmap, const std::string& path, const FileCalls& calls)
+{
     return ReplaceFile(
         path,
         [&bitmap](FileSink& sink) {
             PngTarget target{&sink, ""};
             // A black and white picture takes an eighth of a byte a pixel: a tenth of the bytes for deflate.
-            const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) + 7) / 8;
+            const std::size_t stride = (static_cast<std::size_t>(bitmap.width) + 7) / 8;
             std::vector<png_byte> packed;
             if (!PackBlackAndWhite(bitmap, packed, stride)) packed.clear();
             png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, Error, Warning);

@@ -1,29 +1,19 @@
 // The PNG, PDF and GIF files of the L sweep.
 #include "sweep/sheet_files.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gif_lib.h>
 
-#include <memory>
 #include <vector>
 
 #include "picture/picture.h"
+#include "picture_files/cairo_pdf.h"
 #include "picture_files/pdf_vectors.h"
 #include "picture_files/picture_files.h"
 #include "sweep/sheet.h"
 
 namespace zorvanta {
 namespace {
-
-struct SurfaceDelete {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDelete {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDelete>;
-using Context = std::unique_ptr<cairo_t, ContextDelete>;
 
 constexpr const char* kTextFont = "DejaVu Sans";
 
@@ -143,19 +133,6 @@ bool EncodeGif(FileSink& sink, const Sheet& sheet)
     return true;
 }
 
-cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length)
-{
-    return static_cast<FileSink*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-bool Finished(FileSink& sink, cairo_status_t status)
-{
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    if (sink.error() == 0)
-        sink.Fail(std::string("The sheet could not be encoded: ") + cairo_status_to_string(status));
-    return false;
-}
-
 void DrawPdfSheet(cairo_t* cr, const Sheet& sheet)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -184,10 +161,10 @@ Bitmap SheetBitmap(const Sheet& sheet)
     Bitmap bitmap(sheet.width, sheet.height);
     // The texts first, on the white sheet; the pictures and frames, never under a text, then go on unchanged.
     {
-        Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.row(0)),
+        CairoSurface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.row(0)),
                                                             CAIRO_FORMAT_RGB24, bitmap.width(), bitmap.height(),
                                                             bitmap.width() * 4));
-        Context cr(cairo_create(surface.get()));
+        CairoContext cr(cairo_create(surface.get()));
         DrawTexts(cr.get(), sheet);
         cairo_surface_flush(surface.get());
     }
@@ -228,24 +205,9 @@ std::optional<std::string> SavePngSheet(const Sheet& sheet, const std::string& p
 
 std::optional<std::string> SavePdfSheet(const Sheet& sheet, const std::string& path, const FileCalls& calls)
 {
-    return ReplaceFile(
-        path,
-        [&sheet](FileSink& sink) {
-            Surface surface(cairo_pdf_surface_create_for_stream(WriteToSink, &sink, sheet.width, sheet.height));
-            cairo_status_t status = cairo_surface_status(surface.get());
-            if (status != CAIRO_STATUS_SUCCESS) return Finished(sink, status);
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Zorvanta L sweep");
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zorvanta");
-            {
-                Context cr(cairo_create(surface.get()));
-                DrawPdfSheet(cr.get(), sheet);
-                status = cairo_status(cr.get());
-            }
-            cairo_surface_finish(surface.get());
-            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
-            return Finished(sink, status);
-        },
-        calls);
+    return SavePdfPage(
+        path, sheet.width, sheet.height, "Zorvanta L sweep", "sheet",
+        [&sheet](cairo_t* cr) { DrawPdfSheet(cr, sheet); }, calls);
 }
 
 std::optional<std::string> SaveGifAnimation(const Sheet& sheet, const std::string& path, const FileCalls& calls)

@@ -1,42 +1,42 @@
 // The L sweep's entry of the picture files module.
 #include "sweep/sheet_files_module.h"
 
-#include <cstdio>
-#include <exception>
-
+#include "picture_files/module.h"
 #include "sweep/sheet_files.h"
 
 namespace {
 
-// Nothing of the module's runtime leaves it: its messages are copied out, its exceptions caught.
+constexpr const char* kFailure = "The sheet could not be written";
+
+// Calls `save` on the module's own copy of the sheet.
 template <typename Save>
-int Call(Save save, char* error, std::size_t errorSize)
+int SaveSheet(Save save, const zorvanta::PlainSheet* plain, const char* path, char* error, std::size_t errorSize)
 {
-    try {
-        const std::optional<std::string> failed = save();
-        if (!failed) return 0;
-        std::snprintf(error, errorSize, "%s", failed->c_str());
-    } catch (const std::exception& e) {
-        std::snprintf(error, errorSize, "%s", e.what());
-    } catch (...) {
-        std::snprintf(error, errorSize, "The sheet could not be written");
-    }
-    return 1;
+    return zorvanta::AnswerCall(
+        [&] {
+            zorvanta::SheetCopy copy;
+            zorvanta::CopyFromPlain(*plain, copy);
+            return save(copy.sheet, path);
+        },
+        kFailure, error, errorSize);
 }
 
-int SavePng(const zorvanta::Sheet* sheet, const char* path, char* error, std::size_t errorSize)
+int SavePng(const zorvanta::PlainSheet* sheet, const char* path, char* error, std::size_t errorSize)
 {
-    return Call([&] { return zorvanta::SavePngSheet(*sheet, path); }, error, errorSize);
+    return SaveSheet([](const auto& s, const char* p) { return zorvanta::SavePngSheet(s, p); }, sheet, path, error,
+                     errorSize);
 }
 
-int SavePdf(const zorvanta::Sheet* sheet, const char* path, char* error, std::size_t errorSize)
+int SavePdf(const zorvanta::PlainSheet* sheet, const char* path, char* error, std::size_t errorSize)
 {
-    return Call([&] { return zorvanta::SavePdfSheet(*sheet, path); }, error, errorSize);
+    return SaveSheet([](const auto& s, const char* p) { return zorvanta::SavePdfSheet(s, p); }, sheet, path, error,
+                     errorSize);
 }
 
-int SaveGif(const zorvanta::Sheet* sheet, const char* path, char* error, std::size_t errorSize)
+int SaveGif(const zorvanta::PlainSheet* sheet, const char* path, char* error, std::size_t errorSize)
 {
-    return Call([&] { return zorvanta::SaveGifAnimation(*sheet, path); }, error, errorSize);
+    return SaveSheet([](const auto& s, const char* p) { return zorvanta::SaveGifAnimation(s, p); }, sheet, path,
+                     error, errorSize);
 }
 
 constexpr zorvanta::SweepSheetWriters kWriters{zorvanta::kSweepSheetsVersion, SavePng, SavePdf, SaveGif};

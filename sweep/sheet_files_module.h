@@ -4,21 +4,22 @@
 
 #include <cstddef>
 
-namespace zorvanta {
+#include "sweep/plain_sheet.h"
 
-struct Sheet;
+namespace zorvanta {
 
 // The name of the function the module exports for them.
 inline constexpr const char* kSweepSheetsEntry = "zorvanta_sweep_sheets";
-// Changes whenever SweepSheetWriters or the types it passes (Sheet, SweepPanel) change.
-inline constexpr int kSweepSheetsVersion = 1;
+// Changes whenever SweepSheetWriters or the types it passes (PlainSheet and what it holds) change.
+inline constexpr int kSweepSheetsVersion = 2;
 
-// Plain C calls, as the picture files' writers: 0 when the file is written, else 1 with the error's message.
+// Plain C calls on plain C data, as the picture files' writers: 0 when the file is written, else 1 with the error's
+// message.
 struct SweepSheetWriters {
     int version;
-    int (*savePng)(const Sheet* sheet, const char* path, char* error, std::size_t errorSize);
-    int (*savePdf)(const Sheet* sheet, const char* path, char* error, std::size_t errorSize);
-    int (*saveGif)(const Sheet* sheet, const char* path, char* error, std::size_t errorSize);
+    int (*savePng)(const PlainSheet* sheet, const char* path, char* error, std::size_t errorSize);
+    int (*savePdf)(const PlainSheet* sheet, const char* path, char* error, std::size_t errorSize);
+    int (*saveGif)(const PlainSheet* sheet, const char* path, char* error, std::size_t errorSize);
 };
 
 // The entry: extern "C" const SweepSheetWriters* zorvanta_sweep_sheets();

@@ -76,13 +76,12 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zorvanta" "$work/missing" 2>"$work/f
 grep -qF "cannot work in the folder \"$work/missing\"" "$work/folder.err" || fail "zorvanta with a missing folder"
 
 # The installed zorvanta-batch carries out each golden run's example exactly as the build tree's did.
+. "$source/scripts/golden-case"
 for case in "$source"/tests/golden/*/; do
-    mapfile -t settings <"$case/case.txt"
+    golden_case "$case"
     run="$work/run-$(basename "$case")"
     mkdir "$run"
-    cp "$source/examples/${settings[0]}/Axyz.txt" "$source/examples/${settings[0]}/Cmd.txt" "$run/"
-    args=(-L "${settings[1]}" --size "${settings[3]}" --bmp)
-    [ "${settings[2]}" = 1 ] && args+=(--nomera)
+    cp "$source/examples/$example/Axyz.txt" "$source/examples/$example/Cmd.txt" "$run/"
     (cd "$run" && "$usr/bin/zorvanta-batch" "${args[@]}") || fail "zorvanta-batch on $(basename "$case")"
     cmp "$run/Otvet.txt" "$case/Otvet.txt" || fail "report of $(basename "$case")"
     cmp "$run/OtvetBMP.bmp" "$case/OtvetBMP.bmp" || fail "picture of $(basename "$case")"
