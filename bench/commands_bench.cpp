@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/full_capacity.h"
 #include "construction/commands.h"
 #include "workspace/workspace.h"
 
@@ -15,10 +16,7 @@ namespace {
 std::unique_ptr<Workspace> FullWorkspace()
 {
     auto ws = std::make_unique<Workspace>();
-    for (std::int32_t i = 1; i <= kNpmax; ++i) {
-        const double t = i;
-        ws->point[i] = {40.0 * std::sin(t * 1.3), 40.0 + 20.0 * std::sin(t * 0.7), 40.0 * std::cos(t * 2.9)};
-    }
+    for (std::int32_t i = 1; i <= kNpmax; ++i) ws->point[i] = FullCapacityPoint(i);
     ws->Np = kNpmax;
     ws->Cmdn = kCmdnmax;
     ws->Cmd[1] = 1;

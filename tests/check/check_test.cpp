@@ -19,6 +19,8 @@
 namespace zorvanta {
 namespace {
 
+using testing::ReadBytes;
+
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::TempDir;
@@ -274,19 +276,13 @@ TEST(Check, ReportLinesDecodedForReading)
     EXPECT_FALSE(IsReportProblemLine("Axyz.txt Точки"));
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The checker's run is the run: the same report bytes, and every used record's values echo as the run's lines.
 void ExpectSameReading(const std::string& lText)
 {
     RecordingHost host;
     host.lText = lText;
     const RunEnd end = RunConstruction(host);
-    const std::string report = ReadAll("Otvet.txt");
+    const std::string report = ReadBytes("Otvet.txt");
     fs::remove("Otvet.txt");
     CheckOptions options;
     options.lText = lText;
@@ -317,8 +313,8 @@ TEST(Check, ReadsAsTheRunOnTheExamplesAndGeneratedConstructions)
             SCOPED_TRACE(std::string(example) + " L=" + lText);
             TempDir dir;
             const fs::path source = fs::path(ZORVANTA_SOURCE_DIR) / "examples" / example;
-            dir.write("Axyz.txt", ReadAll(source / "Axyz.txt"));
-            dir.write("Cmd.txt", ReadAll(source / "Cmd.txt"));
+            dir.write("Axyz.txt", ReadBytes(source / "Axyz.txt"));
+            dir.write("Cmd.txt", ReadBytes(source / "Cmd.txt"));
             ExpectSameReading(lText);
         }
     }

@@ -26,6 +26,8 @@
 namespace zorvanta {
 namespace {
 
+using testing::ReadBytes;
+
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::TempDir;
@@ -73,19 +75,13 @@ Decoded DecodePng(const fs::path& path)
     return decoded;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs a tool; its standard output, and its exit status in `status`.
 std::string RunTool(const std::string& command, int& status)
 {
     const std::string out = (fs::current_path() / "tool.out").string();
     const int raw = std::system((command + " >'" + out + "' 2>/dev/null").c_str());
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::string text = ReadFile(out);
+    std::string text = ReadBytes(out);
     fs::remove(out);
     return text;
 }
@@ -193,7 +189,7 @@ TEST(PngFile, DecodesToTheBitmapsPixels)
         SCOPED_TRACE(c.what);
         const Bitmap& bitmap = *c.bitmap;
         ASSERT_EQ(SavePng(bitmap, "picture.png"), std::nullopt);
-        const std::string bytes = ReadFile("picture.png");
+        const std::string bytes = ReadBytes("picture.png");
         ASSERT_GT(bytes.size(), 33u);
         EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
         EXPECT_EQ(bytes.substr(12, 4), "IHDR");
@@ -215,7 +211,7 @@ TEST(SvgFile, WellFormedWithFourLayersAndAnElementForEverything)
     ExampleRun run;
     RunExample(run, "house", "0", true, {512, 384});
     ASSERT_EQ(SaveSvg(run.picture, "house.svg"), std::nullopt);
-    const std::string svg = ReadFile("house.svg");
+    const std::string svg = ReadBytes("house.svg");
 
     int status = 0;
     RunTool(std::string(XMLLINT) + " --noout house.svg", status);
@@ -337,7 +333,7 @@ TEST(PdfFile, OnePageOfThePicturesSizeWithEveryNumberAsText)
     ExampleRun run;
     RunExample(run, "house", "0", true, {512, 384});
     ASSERT_EQ(SavePdf(run.picture, "house.pdf"), std::nullopt);
-    EXPECT_EQ(ReadFile("house.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadBytes("house.pdf").rfind("%PDF-", 0), 0u);
     int status = 0;
     const std::string info = RunTool(std::string(PDFINFO) + " house.pdf", status);
     EXPECT_EQ(status, 0);

@@ -4,19 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "tests/support/temp_dir.h"
+
 namespace zorvanta {
 namespace {
-
-std::string ReadSource(const char* path)
-{
-    std::ifstream in(std::string(ZORVANTA_SOURCE_DIR) + "/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A text as a table cell holds it: without the blanks around it and the ": " or " = " that a number or a
 // reason follows in the program.
@@ -31,7 +25,7 @@ TEST(Meanings, TheDocumentsPrintTheProgramsOwn)
 {
     for (const char* document : {"README.md", "docs/guide.md"}) {
         SCOPED_TRACE(document);
-        const std::string text = ReadSource(document);
+        const std::string text = testing::ReadBytes(std::string(ZORVANTA_SOURCE_DIR) + "/" + document);
         ASSERT_FALSE(text.empty());
         for (const RussianText& entry : RussianTexts()) {
             EXPECT_NE(text.find(Cell(entry.russian)), std::string::npos) << entry.russian;

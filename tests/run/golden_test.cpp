@@ -15,15 +15,11 @@
 namespace zorvanta {
 namespace {
 
+using testing::ReadBytes;
+
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::TempDir;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(Golden, ExamplesGiveTheirReviewedReportAndPicture)
 {
@@ -56,7 +52,7 @@ TEST(Golden, ExamplesGiveTheirReviewedReportAndPicture)
 
         for (const char* name : {"Otvet.txt", "OtvetBMP.bmp"}) {
             const std::string actual = dir.read(name);
-            if (actual == ReadAll(folder / name)) continue;
+            if (actual == ReadBytes(folder / name)) continue;
             const fs::path out = fs::path(ZORVANTA_BINARY_DIR) / "golden-actual" / folder.filename();
             fs::create_directories(out);
             fs::copy_file(dir.path() / name, out / name, fs::copy_options::overwrite_existing);

@@ -35,11 +35,13 @@ void TempDir::write(const std::string& name, std::string_view bytes) const
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempDir::read(const std::string& name) const
+std::string ReadBytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string TempDir::read(const std::string& name) const { return ReadBytes(path_ / name); }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 

@@ -27,6 +27,9 @@ private:
     std::filesystem::path previous_;
 };
 
+// A file's bytes; empty when it does not exist.
+std::string ReadBytes(const std::filesystem::path& path);
+
 // The report's lines without their CR LF (the last line must end with CR LF too).
 std::vector<std::string> SplitReport(std::string_view bytes);
 

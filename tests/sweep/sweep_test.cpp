@@ -25,17 +25,11 @@
 namespace zorvanta {
 namespace {
 
+using testing::ReadBytes;
+
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::TempDir;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A tool's standard output and exit status.
 std::pair<std::string, int> Tool(const std::string& command)
@@ -51,8 +45,8 @@ std::pair<std::string, int> Tool(const std::string& command)
 void WriteExample(const TempDir& dir, const std::string& name)
 {
     const fs::path from = fs::path(ZORVANTA_SOURCE_DIR) / "examples" / name;
-    dir.write("Axyz.txt", ReadFile(from / "Axyz.txt"));
-    dir.write("Cmd.txt", ReadFile(from / "Cmd.txt"));
+    dir.write("Axyz.txt", ReadBytes(from / "Axyz.txt"));
+    dir.write("Cmd.txt", ReadBytes(from / "Cmd.txt"));
 }
 
 // A single run at L, as zorvanta-batch -L makes it: its picture bitmap, or none.
@@ -296,7 +290,7 @@ TEST_F(SweepFiles, SvgSheetIsWellFormedWithOneLayerPerPanel)
                   "L = " + std::string(id + 1) + "\n");
     }
     // Ids stay unique: the panels' own ones carry the panel's.
-    const std::string svg = ReadFile("sheet.svg");
+    const std::string svg = ReadBytes("sheet.svg");
     EXPECT_NE(svg.find("id=\"L40-p1\""), std::string::npos);
     EXPECT_EQ(svg.find("id=\"p1\""), std::string::npos);
     EXPECT_NE(svg.find(">division by</tspan>"), std::string::npos);
