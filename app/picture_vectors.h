@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
-#include <QRectF>
+#include <QFont>
+#include <QImage>
+#include <QRect>
 
 #include <cstdint>
 #include <unordered_set>
@@ -18,9 +20,17 @@ namespace zorvanta {
 // The marked chain's colour.
 inline const QColor kChainColour{0xD0, 0x20, 0x20};
 
+// What the zoomed drawing keeps from one paint to the next: its block of pixels and the numbers' font.
+struct ZoomedDrawing {
+    QImage pixels;
+    QFont font;
+};
+
 // Paints the picture as the bitmap shows it (white area, one-pixel lines, dotted lines dotted, the dots, the
-// numbers in their white cells at the zoom's size), only what meets `clip`, in control pixels.
-void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZoom& zoom, const QRectF& clip);
+// numbers in their white cells at the zoom's size), only what meets `clip`, in control pixels. The area, lines and
+// dots are drawn into `kept`'s pixels and put on screen at once; the numbers are drawn over them.
+void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZoom& zoom, const QRect& clip,
+                         ZoomedDrawing& kept);
 
 // Paints the lines between marked points and the marked points over the picture, in the chain's colour.
 void PaintChain(QPainter& painter, const Picture& picture, const ViewZoom& zoom,
