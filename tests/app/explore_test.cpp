@@ -314,6 +314,16 @@ void ExploreTest::pointsAnswerTheMouse()
     // Moving the mouse there shows the tooltip.
     QTest::mouseMove(w.Image1, at);
     QTRY_COMPARE(QToolTip::text(), tip);
+
+    // The notes quote the files as the last run read them: a label edited after a run, before any note was
+    // wanted, shows only after the next run.
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    std::string points = dir.read("Axyz.txt");
+    points.replace(points.find("front bottom left"), 17, "moved");
+    dir.write("Axyz.txt", points);
+    QCOMPARE(w.Explorer->TipAt(at.x() + 2, at.y() - 1), tip);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QVERIFY(w.Explorer->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
 }
 
 void ExploreTest::crowdedPointsAreListedTogether()

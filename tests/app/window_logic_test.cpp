@@ -1,4 +1,5 @@
-// The window's logic without the toolkit: the zoomed picture's lines and dots drawn into pixels.
+// The window's logic without the toolkit: the zoomed picture's lines and dots drawn into pixels, and the input
+// files split into the lines the points' notes quote.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/point_notes.h"
 #include "app/zoomed_picture.h"
 
 namespace zorvanta {
@@ -118,6 +120,19 @@ TEST(ZoomedPicture, DotsAreSquaresOfTheZoomsSizeAndLinesStayInTheirBlock)
             EXPECT_EQ(block.ink(x, y), x >= 13 && x <= 14 && y >= 15 && y <= 16) << x << ',' << y;
     EXPECT_EQ(CoveredPixels(12.8, 15.3).first, 13);
     EXPECT_EQ(CoveredPixels(12.8, 15.3).end, 15);
+}
+
+TEST(InputLines, SplitAsALineReaderDoes)
+{
+    InputBytes bytes;
+    bytes.points = "title\r\n1 4 30 -14 front left\r\n2 0 0 0   spaced  \r\n1 1 1 1 again\n3 0 0 0";
+    bytes.commands = "title\n1 1\r\n\n2 3 1 2\n";
+    const InputLines lines = InputLines::Parse(bytes);
+    EXPECT_EQ(lines.labels.at(1), "again");  // the last record of a number
+    EXPECT_EQ(lines.labels.at(2), "spaced");
+    EXPECT_EQ(lines.labels.at(3), "");  // a last line without its LF
+    EXPECT_EQ(lines.commandLines, (std::vector<std::string>{"title", "1 1", "", "2 3 1 2"}));
+    EXPECT_TRUE(InputLines::Parse(InputBytes{}).commandLines.empty());
 }
 
 }  // namespace
