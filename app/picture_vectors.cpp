@@ -61,7 +61,11 @@ void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZo
                       static_cast<int>(bottom - top));
 
     // The area, the lines and the dots as pixels, the numbers over them, then all put on screen at once.
-    if (pixels.size() != shown.size()) pixels = QImage(shown.size(), QImage::Format_RGB32);
+    if (pixels.size() != shown.size()) {
+        kept.block = std::make_unique<Bitmap>(shown.width(), shown.height());
+        pixels = QImage(reinterpret_cast<uchar*>(kept.block->row(0)), shown.width(), shown.height(),
+                        static_cast<qsizetype>(shown.width()) * 4, QImage::Format_RGB32);
+    }
     pixels.fill(Qt::white);
     DrawZoomedLinesAndDots(picture, zoom,
                            ControlPixels{reinterpret_cast<std::uint32_t*>(pixels.bits()), pixels.bytesPerLine() / 4,

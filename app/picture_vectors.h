@@ -8,9 +8,11 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 
 #include "app/view_zoom.h"
+#include "picture/bitmap.h"
 #include "picture/picture.h"
 
 class QPainter;
@@ -20,8 +22,10 @@ namespace zorvanta {
 // The marked chain's colour.
 inline const QColor kChainColour{0xD0, 0x20, 0x20};
 
-// What the zoomed drawing keeps from one paint to the next: its block of pixels and the numbers' font.
+// What the zoomed drawing keeps from one paint to the next: its block of pixels (in the picture's memory, whose
+// large pages keep a steep line's row after row quick to reach), the image that shows them, and the numbers' font.
 struct ZoomedDrawing {
+    std::unique_ptr<Bitmap> block;
     QImage pixels;
     QFont font;
 };

@@ -7,6 +7,13 @@
 namespace zorvanta {
 namespace {
 
+// The least whole number not below x, for 0 <= x < 2^52, without a call to the library.
+std::int64_t Ceiling(double x)
+{
+    const auto whole = static_cast<std::int64_t>(x);
+    return whole + (static_cast<double>(whole) < x);
+}
+
 void Fill(const ControlPixels& out, PixelSpan columns, PixelSpan rows, std::uint32_t colour)
 {
     const std::int64_t x0 = std::max(columns.first, out.left) - out.left;
@@ -41,7 +48,7 @@ void DrawOnePixelLine(const ControlPixels& out, double ax, double ay, double bx,
     const double k = forward ? slope : -slope;                     // v per step
     const double v0 = av + (u0 + 0.5 - au) * slope;                // v at step 0
 
-    // The steps whose u lies in view, then those whose v does, give or take a step (each pixel is checked).
+    // The steps whose u lies in view, then those whose v does, give or take a step.
     double lo = 0.0;
     double hi = std::abs(u1 - u0);
     if (forward) {
@@ -62,19 +69,24 @@ void DrawOnePixelLine(const ControlPixels& out, double ax, double ay, double bx,
     }
     if (!(lo <= hi)) return;
 
-    const auto first = static_cast<std::int64_t>(lo);
-    const auto last = static_cast<std::int64_t>(hi);
+    // v at step i is v0 + k·i whatever part is walked, so a line's pixels do not depend on what is in view. It
+    // never falls as i grows while k >= 0 (nor rises while k <= 0), so the steps in view are found at the ends and
+    // the walk needs no check.
+    auto v = [&](std::int64_t i) { return v0 + k * static_cast<double>(i); };
+    auto inView = [&](std::int64_t i) { return v(i) >= vLow && v(i) < vHigh; };
+    auto first = static_cast<std::int64_t>(lo);
+    auto last = static_cast<std::int64_t>(hi);
+    while (first <= last && !inView(first)) ++first;
+    while (last >= first && !inView(last)) --last;
+    if (first > last) return;
+
     const std::int64_t uStart = static_cast<std::int64_t>(u0 - uLow);  // step 0's column or row in the block
     const std::int64_t du = forward ? 1 : -1;
-    // v at step i is v0 + k·i whatever part is walked, so a line's pixels do not depend on what is in view.
     auto walk = [&](std::int64_t from, std::int64_t to) {
         std::uint32_t* pixel = out.pixels + (uStart + du * from) * uStride;
         const std::int64_t step = du * uStride;
-        double i = static_cast<double>(from);
-        for (std::int64_t n = to - from; n >= 0; --n, pixel += step, i += 1.0) {
-            const double v = v0 + k * i;
-            if (v >= vLow && v < vHigh) pixel[static_cast<std::int64_t>(v - vLow) * vStride] = kInk;
-        }
+        for (std::int64_t i = from; i <= to; ++i, pixel += step)
+            pixel[static_cast<std::int64_t>(v(i) - vLow) * vStride] = kInk;
     };
     if (period == 0.0) {
         walk(first, last);
@@ -82,9 +94,9 @@ void DrawOnePixelLine(const ControlPixels& out, double ax, double ay, double bx,
     }
     // The runs of steps that are on: i - m·period in [0, on) for a whole m.
     for (double m = std::floor(static_cast<double>(first) / period);; m += 1.0) {
-        const auto runFirst = static_cast<std::int64_t>(std::ceil(m * period));
+        const std::int64_t runFirst = Ceiling(m * period);
         if (runFirst > last) break;
-        const auto runLast = static_cast<std::int64_t>(std::ceil(m * period + on)) - 1;
+        const std::int64_t runLast = Ceiling(m * period + on) - 1;
         walk(std::max(runFirst, first), std::min(runLast, last));
     }
 }
