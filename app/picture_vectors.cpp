@@ -47,7 +47,6 @@ void PaintNumbers(QImage& pixels, const QRect& shown, const Picture& picture, co
 void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZoom& zoom, const QRect& clip,
                          ZoomedDrawing& kept)
 {
-    QImage& pixels = kept.pixels;
     // The control pixels of the picture's area that need painting.
     const double s = zoom.scale();
     const PixelSpan columns = CoveredPixels(zoom.toControlX(0), zoom.toControlX(0) + picture.width * s);
@@ -60,12 +59,13 @@ void PaintPictureVectors(QPainter& painter, const Picture& picture, const ViewZo
     const QRect shown(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                       static_cast<int>(bottom - top));
 
-    // The area, the lines and the dots as pixels, the numbers over them, then all put on screen at once.
-    if (pixels.size() != shown.size()) {
-        kept.block = std::make_unique<Bitmap>(shown.width(), shown.height());
-        pixels = QImage(reinterpret_cast<uchar*>(kept.block->row(0)), shown.width(), shown.height(),
-                        static_cast<qsizetype>(shown.width()) * 4, QImage::Format_RGB32);
-    }
+    // The area, the lines and the dots as pixels, the numbers over them, then all put on screen at once. The block
+    // only grows: while the picture's edge is in view, a pan changes the part shown at every step.
+    if (!kept.block || kept.block->width() < shown.width() || kept.block->height() < shown.height())
+        kept.block = std::make_unique<Bitmap>(std::max(shown.width(), kept.block ? kept.block->width() : 0),
+                                              std::max(shown.height(), kept.block ? kept.block->height() : 0));
+    QImage pixels(reinterpret_cast<uchar*>(kept.block->row(0)), shown.width(), shown.height(),
+                  static_cast<qsizetype>(kept.block->width()) * 4, QImage::Format_RGB32);
     pixels.fill(Qt::white);
     DrawZoomedLinesAndDots(picture, zoom,
                            ControlPixels{reinterpret_cast<std::uint32_t*>(pixels.bits()), pixels.bytesPerLine() / 4,

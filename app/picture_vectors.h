@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QRect>
 
 #include <cstdint>
@@ -23,10 +22,10 @@ namespace zorvanta {
 inline const QColor kChainColour{0xD0, 0x20, 0x20};
 
 // What the zoomed drawing keeps from one paint to the next: its block of pixels (in the picture's memory, whose
-// large pages keep a steep line's row after row quick to reach), the image that shows them, and the numbers' font.
+// large pages, where the system gives them, keep a steep line's row after row quick to reach) and the numbers'
+// font.
 struct ZoomedDrawing {
     std::unique_ptr<Bitmap> block;
-    QImage pixels;
     QFont font;
 };
 
