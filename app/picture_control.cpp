@@ -48,7 +48,7 @@ void PictureControl::paintEvent(QPaintEvent* event)
         if (zoom_.fitted() || !data_) {
             painter.drawImage(0, 0, PictureImage(*bitmap));
         } else {
-            PaintPictureVectors(painter, *data_, zoom_, QRectF(event->rect()));
+            PaintPictureVectors(painter, *data_, zoom_, event->rect(), zoomed_);
         }
         if (data_) PaintChain(painter, *data_, zoom_, marked_);
     }

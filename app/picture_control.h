@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "app/picture_vectors.h"
 #include "app/view_zoom.h"
 #include "picture/bitmap.h"
 
@@ -53,6 +54,7 @@ private:
     QString hint_;
     const zorvanta::Picture* data_ = nullptr;
     ViewZoom zoom_;
+    ZoomedDrawing zoomed_;
     std::unordered_set<std::int32_t> marked_;
 };
 

@@ -8,21 +8,34 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "report/meanings.h"
 
 namespace zorvanta {
 namespace {
 
-std::vector<std::string> FileLines(const char* name)
+std::string FileBytes(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+// The lines of `bytes` as a line-by-line reader gives them: split at each LF, a CR before it dropped, no line
+// after a final LF.
+std::vector<std::string> Lines(std::string_view bytes)
 {
     std::vector<std::string> lines;
-    std::ifstream in(name, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
     return lines;
 }
@@ -44,11 +57,13 @@ std::string Number(double value)
 
 }  // namespace
 
-InputLines InputLines::Read()
+InputBytes InputBytes::Read() { return {FileBytes("Axyz.txt"), FileBytes("Cmd.txt")}; }
+
+InputLines InputLines::Parse(const InputBytes& bytes)
 {
     InputLines lines;
     // A point record: its number, x, y, z, then the label to the end of the line.
-    const std::vector<std::string> points = FileLines("Axyz.txt");
+    const std::vector<std::string> points = Lines(bytes.points);
     for (std::size_t i = 1; i < points.size(); ++i) {
         std::istringstream record(points[i]);
         long number = 0;
@@ -57,7 +72,7 @@ InputLines InputLines::Read()
         std::string rest((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
         lines.labels[static_cast<std::int32_t>(number)] = Trimmed(rest);
     }
-    lines.commandLines = FileLines("Cmd.txt");
+    lines.commandLines = Lines(bytes.commands);
     return lines;
 }
 

@@ -14,13 +14,24 @@
 
 namespace zorvanta {
 
+// The bytes of "Axyz.txt" and "Cmd.txt" as they stand in the current directory: taken when a run ends, so that the
+// notes quote the files the run read, and split into lines only when a note is first wanted.
+struct InputBytes {
+    std::string points;
+    std::string commands;
+
+    static InputBytes Read();
+};
+
 // The input files' lines that the notes quote: each point's label as its last record in "Axyz.txt" has it, and
-// each line of "Cmd.txt", both as read from the current directory (bytes as they stand).
+// each line of "Cmd.txt" (bytes as they stand).
 struct InputLines {
     std::map<std::int32_t, std::string> labels;
     std::vector<std::string> commandLines;  // [0] is the title line; command k stands on line k
 
-    static InputLines Read();
+    static InputLines Parse(const InputBytes& bytes);
+    // Both files as read from the current directory now.
+    static InputLines Read() { return Parse(InputBytes::Read()); }
 };
 
 // A label's bytes as text: UTF-8 when they are UTF-8, otherwise Windows-1251; returned as UTF-8.

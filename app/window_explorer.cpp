@@ -94,8 +94,16 @@ void WindowExplorer::RunWatchStart()
 
 void WindowExplorer::AfterRun()
 {
-    lines_ = InputLines::Read();
+    // Only the bytes now: splitting them into lines waits for the first note, so a step of L does not pay for it.
+    inputs_ = InputBytes::Read();
+    lines_.reset();
     form_->Image1->SetMarked({});
+}
+
+const InputLines& WindowExplorer::Lines() const
+{
+    if (!lines_) lines_ = InputLines::Parse(inputs_);
+    return *lines_;
 }
 
 void WindowExplorer::ShowFolder()
@@ -170,7 +178,7 @@ QString WindowExplorer::TipAt(double x, double y) const
                                  kPointReach / zoom.scale());
     QStringList notes;
     for (const std::int32_t number : near)
-        notes << QString::fromStdString(PointNote(picture, form_->Details, lines_, number));
+        notes << QString::fromStdString(PointNote(picture, form_->Details, Lines(), number));
     return notes.join("\n\n");
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "app/l_steps.h"
 #include "app/point_notes.h"
@@ -54,10 +55,13 @@ private:
     void RunWatchStart();
     void AfterRun();
     void ShowFolder();
+    const InputLines& Lines() const;
 
     TkvpForm1* form_;
     StepFolding folding_;
-    InputLines lines_;
+    // The input files as the last run left them, and their lines once a note has wanted them.
+    InputBytes inputs_;
+    mutable std::optional<InputLines> lines_;
     QTimer* folderTimer_ = nullptr;
     QString watchedFolder_;
     bool folderGone_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -254,9 +255,18 @@ void Canvas::PaintWhite(std::int64_t left, std::int64_t top, std::int64_t right,
     const std::int64_t x1 = std::min<std::int64_t>(right, bitmap_.width());
     const std::int64_t y1 = std::min<std::int64_t>(bottom, bitmap_.height());
     if (x0 >= x1 || y0 >= y1) return;
-    for (std::int64_t row = y0; row < y1; ++row) {
+    const std::uint32_t* first = bitmap_.row(static_cast<int>(y0)) + x0;
+    std::fill(bitmap_.row(static_cast<int>(y0)) + x0, bitmap_.row(static_cast<int>(y0)) + x1, kWhite);
+    // Wide rows copy the first one, which goes many pixels at a time (a whole picture is cleared before each
+    // drawing); a number's narrow cell is quicker filled pixel by pixel.
+    const bool wide = x1 - x0 >= 32;
+    const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
+    for (std::int64_t row = y0 + 1; row < y1; ++row) {
         std::uint32_t* pixels = bitmap_.row(static_cast<int>(row));
-        std::fill(pixels + x0, pixels + x1, kWhite);
+        if (wide)
+            std::memcpy(pixels + x0, first, bytes);
+        else
+            std::fill(pixels + x0, pixels + x1, kWhite);
     }
 }
 

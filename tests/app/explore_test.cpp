@@ -119,6 +119,7 @@ private slots:
     void crowdedPointsAreListedTogether();
     void aClickMarksTheChainOverThePicture();
     void zoomAndPanDrawVectors();
+    void aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace();
     void filesTakeThePictureWhateverTheZoom();
     void openFolderAndTheWatch();
     void aWatchedFolderThatGoesAndComesBack();
@@ -314,6 +315,16 @@ void ExploreTest::pointsAnswerTheMouse()
     // Moving the mouse there shows the tooltip.
     QTest::mouseMove(w.Image1, at);
     QTRY_COMPARE(QToolTip::text(), tip);
+
+    // The notes quote the files as the last run read them: a label edited after a run, before any note was
+    // wanted, shows only after the next run.
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    std::string points = dir.read("Axyz.txt");
+    points.replace(points.find("front bottom left"), 17, "moved");
+    dir.write("Axyz.txt", points);
+    QCOMPARE(w.Explorer->TipAt(at.x() + 2, at.y() - 1), tip);
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QVERIFY(w.Explorer->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
 }
 
 void ExploreTest::crowdedPointsAreListedTogether()
@@ -406,6 +417,38 @@ void ExploreTest::zoomAndPanDrawVectors()
     for (int yy = 0; yy < bitmap.height(); yy += 7)
         for (int xx = 0; xx < bitmap.width(); xx += 5)
             QCOMPARE(plain.pixel(xx, yy) & 0xFFFFFFu, bitmap.pixel(xx, yy));
+}
+
+void ExploreTest::aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.resize(700, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    ViewZoom& zoom = w.Image1->Zoom();
+    // The point nearest the picture's top-left corner, which stays in view.
+    const PictureDot* corner = nullptr;
+    for (const PictureDot& dot : w.DrawnPicture()->dots)
+        if (dot.drawn && (!corner || dot.X + dot.Y < corner->X + corner->Y)) corner = &dot;
+    QVERIFY(corner);
+    const QPoint point(static_cast<int>(corner->X), static_cast<int>(corner->Y));
+    for (const double scale : {1.5, 2.25}) {
+        zoom.fit();
+        zoom.zoomAbout(point.x(), point.y(), scale);
+        w.Image1->repaint();  // the whole control
+        // The picture's top-left corner comes into view: less of the control shows the picture than before.
+        zoom.pan(40 - zoom.toControlX(0), 30 - zoom.toControlY(0));
+        const QImage shown = Shown(w);
+        const int x = static_cast<int>(zoom.toControlX(point.x() + 0.5));
+        const int y = static_cast<int>(zoom.toControlY(point.y() + 0.5));
+        QVERIFY(x < shown.width() && y < shown.height());
+        QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::black));
+        QCOMPARE(QColor(shown.pixel(41, 31)), QColor(Qt::white));  // the corner of the white area
+        QVERIFY(QColor(shown.pixel(38, 31)) != QColor(Qt::white));  // the window's background beside it
+    }
 }
 
 void ExploreTest::filesTakeThePictureWhateverTheZoom()
