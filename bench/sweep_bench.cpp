@@ -36,21 +36,23 @@ void BM_SweepSingleRuns(benchmark::State& state)
 }
 BENCHMARK(BM_SweepSingleRuns)->Unit(benchmark::kMillisecond);
 
-void BM_SweepTwoWorkers(benchmark::State& state)
+// The sweep on `state.range(0)` workers: one shows what a sweep's run costs besides a single run's, two what the
+// second core brings.
+void BM_SweepWorkers(benchmark::State& state)
 {
     FullCapacityFiles files;
     SweepOptions options;
     options.values = SweepValues();
-    options.workers = 2;
+    options.workers = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         const std::vector<SweepPanel> panels = RunSweep(options);
         for (const SweepPanel& panel : panels)
             if (panel.end != RunEnd::Drew) state.SkipWithError("a run did not draw");
         benchmark::DoNotOptimize(panels.data());
     }
-    state.SetLabel("a sweep of 32 L, two workers");
+    state.SetLabel("a sweep of 32 L");
 }
-BENCHMARK(BM_SweepTwoWorkers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepWorkers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zorvanta

@@ -62,6 +62,13 @@ public:
         return *bitmap_;
     }
     const Bitmap* get() const { return bitmap_ ? &*bitmap_ : nullptr; }
+    // Hands the bitmap over, leaving the slot empty.
+    std::optional<Bitmap> take()
+    {
+        std::optional<Bitmap> taken = std::move(bitmap_);
+        bitmap_.reset();
+        return taken;
+    }
     // Drops the bitmap when its size is not `size`: the next obtain() makes one of that size.
     void fit(PixelSize size)
     {

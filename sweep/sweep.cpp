@@ -29,11 +29,7 @@ public:
     void ShowError(const std::string& text) override { boxes.push_back(text); }
     void EndProcess(int) override {}
 
-    std::optional<Bitmap> TakePicture() const
-    {
-        if (!slot_.get()) return std::nullopt;
-        return *slot_.get();
-    }
+    std::optional<Bitmap> TakePicture() { return slot_.take(); }
 
     std::vector<std::string> boxes;
 
