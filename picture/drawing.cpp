@@ -69,25 +69,33 @@ Position PositionOf(const PicturePoint& p, std::int32_t H)
 
 }  // namespace
 
+PictureBox BoxOfBuiltPoints(const Workspace& ws)
+{
+    // Strict tests, so a point equal to a bound leaves it.
+    const PicturePoint& start = ws.picture[ws.i1[1]];
+    PictureBox box{start.P, start.P, start.Q, start.Q};
+    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
+        const PicturePoint& p = ws.picture[ws.i1[c]];
+        if (p.P < box.Pmin) box.Pmin = p.P;
+        if (p.P > box.Pmax) box.Pmax = p.P;
+        if (p.Q < box.Qmin) box.Qmin = p.Q;
+        if (p.Q > box.Qmax) box.Qmax = p.Q;
+    }
+    return box;
+}
+
 void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
 {
     // Without commands there is nothing to fit.
     if (ws.Cmdn < 1) return;
-    const std::vector<std::int32_t> fitted = FittedPoints(ws);
+    FitToBox(ws, W, H, BoxOfBuiltPoints(ws));
+}
 
-    // Bounding box of the built points; strict tests, so a point equal to a bound leaves it.
-    const PicturePoint& start = ws.picture[ws.i1[1]];
-    double Pmin = start.P;
-    double Pmax = start.P;
-    double Qmin = start.Q;
-    double Qmax = start.Q;
-    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
-        const PicturePoint& p = ws.picture[ws.i1[c]];
-        if (p.P < Pmin) Pmin = p.P;
-        if (p.P > Pmax) Pmax = p.P;
-        if (p.Q < Qmin) Qmin = p.Q;
-        if (p.Q > Qmax) Qmax = p.Q;
-    }
+void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PictureBox& box)
+{
+    if (ws.Cmdn < 1) return;
+    const std::vector<std::int32_t> fitted = FittedPoints(ws);
+    const auto [Pmin, Pmax, Qmin, Qmax] = box;
 
     ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
         p.P = Store(Dbl(p.P) - Pmin);

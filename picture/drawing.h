@@ -18,6 +18,19 @@ struct Workspace;
 // nothing.
 void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H);
 
+// The box around the points that commands 1..Cmdn build (Cmdn >= 1), as FitToPicture takes it.
+struct PictureBox {
+    double Pmin = 0.0;
+    double Pmax = 0.0;
+    double Qmin = 0.0;
+    double Qmax = 0.0;
+};
+PictureBox BoxOfBuiltPoints(const Workspace& ws);
+// FitToPicture with the box given (a box around several constructions fits them all at one scale): shifts by its
+// lower corner, scales it into 0..W by 0..H and centres it along the axis with room to spare, each built point
+// once. Faults as FitToPicture does on a box of no extent.
+void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PictureBox& box);
+
 // Fits, clears the picture (within the screen's size), writes the picture table and draws points, lines and
 // (with Nomera) numbers on the surface's picture bitmap. A fault of the fitting ends it before anything is cleared or
 // written.

@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "arithmetic/fpu.h"
 #include "arithmetic/run_error.h"
 #include "picture/drawing.h"
 #include "report/report.h"
@@ -39,51 +38,6 @@ private:
     PixelSize size_;
     PictureSlot slot_;
 };
-
-// The box around the points that commands 1..Cmdn built, before the fit.
-struct PointBox {
-    double Pmin = 0.0, Pmax = 0.0, Qmin = 0.0, Qmax = 0.0;
-};
-
-PointBox BoxOf(const Workspace& ws)
-{
-    const PicturePoint& start = ws.picture[ws.i1[1]];
-    PointBox box{start.P, start.P, start.Q, start.Q};
-    for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
-        const PicturePoint& p = ws.picture[ws.i1[c]];
-        box.Pmin = std::min(box.Pmin, p.P);
-        box.Pmax = std::max(box.Pmax, p.P);
-        box.Qmin = std::min(box.Qmin, p.Q);
-        box.Qmax = std::max(box.Qmax, p.Q);
-    }
-    return box;
-}
-
-// FitToPicture's steps with a box given: shift by its corner, scale it into W by H, centre it along the axis with
-// room to spare. Each built point is changed once.
-void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PointBox& box)
-{
-    double dP = Store(Dbl(box.Pmax) - box.Pmin);
-    double dQ = Store(Dbl(box.Qmax) - box.Qmin);
-    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
-    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
-    const bool heightLimits = kP > kQ;
-    const double Scale = heightLimits ? kQ : kP;
-    dP = Store(Dbl(dP) * Scale);
-    dQ = Store(Dbl(dQ) * Scale);
-    const double offsetP = heightLimits ? Store((Dbl(static_cast<double>(W)) - dP) / 2.0) : 0.0;
-    const double offsetQ = heightLimits ? 0.0 : Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
-
-    std::vector<bool> fitted(static_cast<std::size_t>(kNpmax) + 1, false);
-    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
-        const std::int32_t k = ws.i1[c];
-        if (fitted[static_cast<std::size_t>(k)]) continue;
-        fitted[static_cast<std::size_t>(k)] = true;
-        PicturePoint& p = ws.picture[k];
-        p.P = Store(Dbl(Store(Dbl(Store(Dbl(p.P) - box.Pmin)) * Scale)) + offsetP);
-        p.Q = Store(Dbl(Store(Dbl(Store(Dbl(p.Q) - box.Qmin)) * Scale)) + offsetQ);
-    }
-}
 
 // Hands out the panels to the workers one at a time, in order.
 template <typename Work>
@@ -130,10 +84,10 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
     if (!options.sameScale) return panels;
 
     // One box around every panel's points; a run that did not draw has none.
-    std::optional<PointBox> all;
+    std::optional<PictureBox> all;
     for (const auto& ws : built) {
         if (!ws || ws->Cmdn < 1) continue;
-        const PointBox box = BoxOf(*ws);
+        const PictureBox box = BoxOfBuiltPoints(*ws);
         if (!all) {
             all = box;
             continue;
