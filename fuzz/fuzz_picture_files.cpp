@@ -86,12 +86,8 @@ std::string ReadAll(const char* name)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace zorvanta;
-    fuzz::EnterScratchDirectory();
-    const fuzz::RunInput input = fuzz::SplitRunInput(std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzz::WriteFile(kPointFileName, input.points);
-    fuzz::WriteFile(kCommandFileName, input.commands);
     fuzz::QuietHost host;
-    host.lText = std::string(input.lText);
+    fuzz::PrepareRun(data, size, host);
     Picture picture;
     if (RunConstruction(host, picture) != RunEnd::Drew) return 0;
     const Bitmap* bitmap = host.picture.get();

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "input/command_file.h"
+#include "input/point_file.h"
+
 namespace zorvanta::fuzz {
 
 void EnterScratchDirectory()
@@ -44,6 +47,15 @@ RunInput SplitRunInput(std::string_view data)
     input.points = rest.substr(0, separator);
     if (separator != std::string_view::npos) input.commands = rest.substr(separator + kSeparator.size());
     return input;
+}
+
+void PrepareRun(const std::uint8_t* data, std::size_t size, QuietHost& host)
+{
+    EnterScratchDirectory();
+    const RunInput input = SplitRunInput(std::string_view(reinterpret_cast<const char*>(data), size));
+    WriteFile(kPointFileName, input.points);
+    WriteFile(kCommandFileName, input.commands);
+    host.lText = std::string(input.lText);
 }
 
 }  // namespace zorvanta::fuzz

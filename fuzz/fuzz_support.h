@@ -45,4 +45,8 @@ struct RunInput {
 };
 RunInput SplitRunInput(std::string_view data);
 
+// A run's files from fuzz data: enters the scratch directory, writes Axyz.txt and Cmd.txt there from the data's
+// parts and gives the host its L text.
+void PrepareRun(const std::uint8_t* data, std::size_t size, QuietHost& host);
+
 }  // namespace zorvanta::fuzz

@@ -95,7 +95,10 @@ void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PictureBox& b
 {
     if (ws.Cmdn < 1) return;
     const std::vector<std::int32_t> fitted = FittedPoints(ws);
-    const auto [Pmin, Pmax, Qmin, Qmax] = box;
+    const double Pmin = box.Pmin;
+    const double Pmax = box.Pmax;
+    const double Qmin = box.Qmin;
+    const double Qmax = box.Qmax;
 
     ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
         p.P = Store(Dbl(p.P) - Pmin);

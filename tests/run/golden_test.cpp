@@ -15,9 +15,8 @@
 namespace zorvanta {
 namespace {
 
-using testing::ReadBytes;
-
 namespace fs = std::filesystem;
+using testing::ReadBytes;
 using testing::RecordingHost;
 using testing::TempDir;
 
