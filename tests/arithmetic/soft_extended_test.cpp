@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -27,6 +28,7 @@ namespace zorvanta {
 namespace {
 
 using Soft = SoftExtended;
+using soft_extended_detail::Wide;
 
 constexpr std::uint64_t kInt = Soft::kIntegerBit;
 constexpr unsigned kI = kSoftInvalid, kZ = kSoftDivisionByZero, kO = kSoftOverflow;
@@ -186,6 +188,11 @@ TEST(SoftExtended, KnownResults)
         {"infinity / infinity", Op::Div, inf, inf, {0xFFFF, 0xC000000000000000, kI}},
         {"infinity - infinity", Op::Sub, inf, inf, {0xFFFF, 0xC000000000000000, kI}},
         {"0 * infinity", Op::Mul, Soft(), inf, {0xFFFF, 0xC000000000000000, kI}},
+        {"sqrt 9 is exact", Op::Sqrt, Soft(9), {}, {0x4000, 0xC000000000000000, 0}},
+        {"sqrt of the smallest subnormal", Op::Sqrt, minSubnormal, {}, {0x1FE0, 0xB504F333F9DE6484, 0}},
+        {"sqrt of the largest finite", Op::Sqrt, maxFinite, {}, {0x5FFE, ~std::uint64_t{0}, 0}},
+        {"a pseudo-denormal reads as the smallest normal", Op::Add, Soft::FromBits(0x0000, kInt), Soft(),
+         {0x0001, kInt, 0}},
         {"sqrt -1", Op::Sqrt, -one, {}, {0xFFFF, 0xC000000000000000, kI}},
         {"sqrt -0", Op::Sqrt, -Soft(), {}, {0x8000, 0, 0}},
         {"a quiet NaN passes quietly", Op::Add, Soft::FromBits(0x7FFF, 0xC000000000000123), one,
@@ -454,18 +461,148 @@ TEST(SoftExtendedAgainstX87, SpecialOperandsInEveryPair)
     EXPECT_EQ(comparison.failures(), 0) << "of " << comparison.count();
 }
 
-TEST(SoftExtendedAgainstX87, MillionsOfRandomOperations)
+// Operations per kind of operation: the count given, or ZORVANTA_SOFT_EXTENDED_RUN times it from the
+// environment, for a long run (ZORVANTA_SOFT_EXTENDED_RUN=100 runs a hundred times as many).
+long PerOperation(long count)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr long kPerOperation = 40'000;  // under the sanitizers, a sample
-#else
-    constexpr long kPerOperation = 500'000;
+    count /= 12;  // under the sanitizers, a sample
 #endif
+    const char* times = std::getenv("ZORVANTA_SOFT_EXTENDED_RUN");
+    return times != nullptr && std::atol(times) > 0 ? count * std::atol(times) : count;
+}
+
+TEST(SoftExtendedAgainstX87, MillionsOfRandomOperations)
+{
+    const long kPerOperation = PerOperation(500'000);
     Comparison comparison;
     Operands in(20261215);
     for (Op op : kOps) {
         for (long i = 0; i < kPerOperation; ++i) {
             const auto [a, b] = Pair(op, in);
+            comparison.Check(op, a, b);
+        }
+    }
+    EXPECT_EQ(comparison.failures(), 0) << "of " << comparison.count();
+}
+
+// The edges of the rounding and the encodings, as a second mixture: any 80-bit pattern (NaN payloads,
+// pseudo-denormals, the unsupported encodings), near-equal operands that cancel, quotients and products of
+// values made from each other, and square roots that are exact, or lie just off the half between two results.
+class Edges {
+public:
+    explicit Edges(std::uint64_t seed) : in_(seed) {}
+
+    // Any encoding at all.
+    Soft Raw() { return Soft::FromBits(static_cast<std::uint16_t>(in_.Bits()), in_.Bits()); }
+
+    // A NaN of any payload and sign, signalling or quiet, or an unsupported encoding with the top exponent.
+    Soft Nan()
+    {
+        const std::uint64_t payload = in_.Bits() >> in_.Uniform(0, 63);
+        const std::uint64_t top = in_.Uniform(0, 3) == 0 ? 0 : kInt | (in_.Bits() & Soft::kQuietBit);
+        return Soft::FromBits((in_.Bits() & 1) ? 0xFFFF : 0x7FFF, (top | payload | 1) & (top | ~kInt));
+    }
+
+    // A value near a, or near its negative: the same exponent, or one apart, and some of the low bits changed.
+    Soft Beside(Soft a)
+    {
+        const int field = a.SignExponent() & 0x7FFF;
+        const int step = in_.Uniform(-1, 1);
+        const int near = field + step < 0 || field + step > 0x7FFE ? field : field + step;
+        const std::uint64_t change = in_.Bits() >> in_.Uniform(1, 64 - 1);
+        std::uint64_t significand = a.Significand() ^ change;
+        if (near != 0) significand |= kInt;
+        else if (field != 0) significand >>= 1;
+        const std::uint16_t sign = (in_.Bits() & 1) ? 0x8000 : 0;
+        return Soft::FromBits(static_cast<std::uint16_t>(((a.SignExponent() & 0x8000) ^ sign) | near), significand);
+    }
+
+    // A finite value of few or many bits at any exponent, subnormals included, or a pseudo-denormal.
+    Soft Finite()
+    {
+        if (in_.Uniform(0, 15) == 0) return Soft::FromBits((in_.Bits() & 1) ? 0x8000 : 0, kInt | in_.Bits());
+        return in_.Uniform(0, 1) ? in_.Any() : in_.Near(0, 70);
+    }
+
+    // A square root close to the half between two results: the radicand is w^2 + w - c, whose root lies
+    // about (c + 1/4) / 2w below w + 1/2, for a small even c and the 64-bit w that makes the radicand's bits
+    // below its significand zero.
+    Soft NearHalfRoot()
+    {
+        const bool odd = in_.Uniform(0, 1) != 0;  // the significand holds the radicand's top 65 bits, not 64
+        const int dropped = odd ? 63 : 64;
+        for (;;) {
+            const int spread = in_.Uniform(0, 1) ? 3 : 1 << 24;
+            const std::int64_t c = 2 * static_cast<std::int64_t>(in_.Uniform(-spread, spread));
+            // w solves w^2 + w - c = 0 modulo 2^dropped bit by bit upwards (the derivative 2w + 1 is odd).
+            std::uint64_t w = in_.Bits() & 1;
+            for (int k = 1; k < dropped; ++k) {
+                if (((w * w + w - static_cast<std::uint64_t>(c)) >> k) & 1) w += std::uint64_t{1} << k;
+            }
+            if (odd) w |= kInt;
+            const Wide radicand = static_cast<Wide>(w) * w + w - static_cast<Wide>(c);
+            const std::uint64_t significand = static_cast<std::uint64_t>(radicand >> dropped);
+            if (!(significand & kInt) || (radicand & ((static_cast<Wide>(1) << dropped) - 1)) != 0) continue;
+            // The power of two the significand stands for, significand * 2^(field - bias - 63), even when 64
+            // bits were dropped, odd when 63 were.
+            int field = in_.Uniform(1, 0x7FFD);
+            if (((field - Soft::kBias - 63) & 1) != (odd ? 1 : 0)) ++field;
+            return Soft::FromBits(static_cast<std::uint16_t>(field), significand);
+        }
+    }
+
+    // An exact square m^2 at an even power of two, or a neighbour of it.
+    Soft NearSquare()
+    {
+        const std::uint64_t m = (in_.Bits() >> 32) | (std::uint64_t{1} << 31);
+        const std::uint64_t square = m * m + static_cast<std::uint64_t>(in_.Uniform(-1, 1));
+        const int shift = std::countl_zero(square);
+        int field = in_.Uniform(2, 0x7FFD) & ~1;
+        return Soft::FromBits(static_cast<std::uint16_t>(field - (shift & 1)), square << shift);
+    }
+
+    std::pair<Soft, Soft> Pair(Op op)
+    {
+        const int kind = in_.Uniform(0, 7);
+        if (kind == 0) return {Raw(), Raw()};
+        if (kind == 1) return {Nan(), in_.Uniform(0, 1) ? Nan() : Finite()};
+        switch (op) {
+        case Op::Add:
+        case Op::Sub: {
+            const Soft a = Finite();
+            return {a, Beside(a)};
+        }
+        case Op::Mul:
+        case Op::Div: {
+            // b and c, then the product and quotient of them: a result near b or c again.
+            const Soft b = Finite(), c = Finite();
+            const Soft a = kind < 5 ? b * c : b / c;
+            if (!IsFinite(a)) return {b, c};
+            return {a, in_.Uniform(0, 1) ? b : c};
+        }
+        case Op::Sqrt:
+            if (kind < 4) return {NearHalfRoot(), {}};
+            if (kind < 6) return {NearSquare(), {}};
+            return {Finite(), {}};
+        case Op::ToDouble: return {kind < 4 ? Finite() : Beside(Soft(in_.AnyDouble())), {}};
+        case Op::FromDouble: return {{}, Soft::FromBits(0, in_.Bits())};
+        }
+        return {};
+    }
+
+private:
+    Operands in_;
+};
+
+TEST(SoftExtendedAgainstX87, MillionsOfEdgeOperations)
+{
+    const long kPerOperation = PerOperation(400'000);
+    Comparison comparison;
+    Edges edges(20261216);
+    for (Op op : kOps) {
+        for (long i = 0; i < kPerOperation; ++i) {
+            const auto [a, b] = edges.Pair(op);
             comparison.Check(op, a, b);
         }
     }
