@@ -142,7 +142,8 @@ SoftExtended Sum(SoftExtended a, SoftExtended b, std::uint16_t signB)
     const int shift = x.field - y.field;
     Wide low;
     if (shift <= 64) low = (static_cast<Wide>(y.significand) << 64) >> shift;
-    else if (shift < 128) low = (static_cast<Wide>(y.significand) >> (shift - 64)) | ((y.significand << (128 - shift)) != 0);
+    else if (shift < 128)
+        low = (static_cast<Wide>(y.significand) >> (shift - 64)) | ((y.significand << (128 - shift)) != 0);
     else low = 1;
     if (x.sign == y.sign) {
         Wide sum = high + low;
@@ -172,20 +173,21 @@ SoftExtended AddOrSubtract(SoftExtended a, SoftExtended b, bool subtract)
     return Sum(a, b, signB);
 }
 
-// The integer square root of r, from 2^126 up to below 2^128, and whether the root lies above the half
-// between it and the next integer (it is never exactly on it: that would take r = q^2 + q + 1/4).
-std::uint64_t IntegerSqrt(Wide r, std::uint64_t& remainderAboveHalf)
+// The square root of a radicand from 2^126 up to below 2^128 as Round takes it: the integer root, 64 bits with
+// the top one set, and below it whether the root lies above the half to the next integer (never exactly on it:
+// that would take r = q^2 + q + 1/4) and whether it is inexact.
+Wide SquareRootBits(Wide r)
 {
     // Within some 2^12 from the double's root of the high half, within 1 after a Newton step, then exact.
-    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(r >> 64))) * 4294967296.0;
-    std::uint64_t q = estimate >= 18446744073709551615.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(r >> 64))) * 0x1p32;
+    std::uint64_t q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
     const Wide next = (static_cast<Wide>(q) + r / q) >> 1;
     q = next >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(next);
     while (static_cast<Wide>(q) * q > r) --q;
     while (q != ~std::uint64_t{0} && static_cast<Wide>(q + 1) * (q + 1) <= r) ++q;
     const Wide remainder = r - static_cast<Wide>(q) * q;  // at most 2q
-    remainderAboveHalf = remainder > q ? 2 : remainder != 0 ? 1 : 0;
-    return q;
+    const std::uint64_t below = remainder > q ? (std::uint64_t{1} << 63) | 1 : remainder != 0;
+    return (static_cast<Wide>(q) << 64) | below;
 }
 
 }  // namespace
@@ -283,17 +285,15 @@ SoftExtended Sqrt(SoftExtended a)
     if (IsZero(a)) return a;  // -0 has the root -0
     if (SignBit(a)) return InvalidResult();
     if (IsInf(a)) return a;
-    // a = significand * 2^power, with the power made even by taking one more bit into the radicand: then the
-    // root is the integer root of the radicand, 64 bits with the top one set, times 2^(power / 2).
+    // a = significand * 2^power. The radicand is the significand times 2^64, or 2^63 when the power is odd,
+    // which leaves an even power over: the root is the radicand's integer root, 64 bits with the top one set,
+    // times 2^half.
     const Unpacked x = Unpack(a);
     const int power = x.field - SoftExtended::kBias - 63;
     const bool odd = (power & 1) != 0;
     const Wide radicand = static_cast<Wide>(x.significand) << (odd ? 63 : 64);
     const int half = (odd ? power - 63 : power - 64) / 2;
-    std::uint64_t where = 0;
-    const std::uint64_t root = IntegerSqrt(radicand, where);
-    const Wide bits = (static_cast<Wide>(root) << 64) | (where == 2 ? (std::uint64_t{1} << 63) | 1 : where);
-    return Round(0, 63 + half + SoftExtended::kBias, bits);
+    return Round(0, 63 + half + SoftExtended::kBias, SquareRootBits(radicand));
 }
 
 }  // namespace zorvanta
