@@ -16,7 +16,6 @@ namespace {
 
 thread_local unsigned raisedFaults = 0;
 
-using soft_extended_detail::QuotientBits;
 using soft_extended_detail::Wide;
 
 constexpr std::uint16_t kSign = 0x8000;
@@ -117,6 +116,24 @@ SoftExtended Round(std::uint16_t sign, int field, Wide bits)
         return Infinity(sign);
     }
     return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+}
+
+// The quotient of two significands with their top bits set, as Round takes it; field, the exponent field of
+// sigA / sigB as if both had the same exponent, becomes one less when the quotient is below 1. As in the
+// inline case: 64 quotient bits, and below them whether the remainder is past the half of the divisor (never
+// exactly on it) and whether there is one.
+Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field)
+{
+    Wide dividend = static_cast<Wide>(sigA) << 63;
+    if (sigA < sigB) {
+        dividend <<= 1;
+        --field;
+    }
+    const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / sigB);
+    const std::uint64_t remainder = static_cast<std::uint64_t>(dividend % sigB);
+    const std::uint64_t below =
+        remainder == 0 ? 0 : remainder > sigB - remainder ? (std::uint64_t{1} << 63) | 1 : 1;
+    return (static_cast<Wide>(quotient) << 64) | below;
 }
 
 // The sum of two finite values (b's sign already flipped for a difference).

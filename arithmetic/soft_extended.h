@@ -234,8 +234,6 @@ constexpr bool IsNormal(SoftExtended a)
     return true;
 }
 
-[[gnu::always_inline]] inline Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field);
-
 // a + b, or a - b when subtract, for normal operands.
 inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result)
 {
@@ -295,14 +293,7 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
     if (!IsNormal(a) || !IsNormal(b)) return false;
     const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) - (b.SignExponent() & 0x7FFF) + SoftExtended::kBias;
-    const Wide bits = QuotientBits(a.Significand(), b.Significand(), field);
-    return RoundNormal(sign, field, bits, result);
-}
-
-// The quotient of two significands with their top bits set, as RoundNormal takes it; field, the exponent field
-// of sigA / sigB as if both had the same exponent, is one less when the quotient is below 1.
-[[gnu::always_inline]] inline Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field)
-{
+    const std::uint64_t sigA = a.Significand(), sigB = b.Significand();
     // 64 quotient bits with the top one set, and the remainder, which tells the rounding: the quotient is never
     // exactly halfway (that would take a 65-bit quotient times a divisor to give a 64-bit dividend).
     Wide dividend = static_cast<Wide>(sigA) << 63;
@@ -324,9 +315,10 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
     if (remainder != 0) {
         // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
         const bool aboveHalf = remainder > sigB - remainder;
-        return (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
+        const Wide bits = (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
+        return RoundNormal(sign, field, bits, result);
     }
-    return static_cast<Wide>(quotient) << 64;
+    return RoundNormal(sign, field, static_cast<Wide>(quotient) << 64, result);
 }
 
 }  // namespace soft_extended_detail
