@@ -62,12 +62,9 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails
 
 RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state, RunDetails& details)
 {
-    RunDetails kept;
     RunOptions options;
-    options.commandsDone = [&kept](const Workspace& ws) { KeepDetails(ws, kept); };
-    const RunEnd end = RunConstruction(host, input, picture, state, options);
-    if (end == RunEnd::Drew) details = std::move(kept);
-    return end;
+    options.details = &details;
+    return RunConstruction(host, input, picture, state, options);
 }
 
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host)
@@ -139,9 +136,12 @@ RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, R
         }
 
         if (options.commandsDone) options.commandsDone(*ws);
+        RunDetails details;
+        if (options.details) KeepDetails(*ws, details);
         stage(RunStage::Drawing);
         DrawPicture(*ws, report, host, picture);
         report.Close();
+        if (options.details) *options.details = std::move(details);
         return RunEnd::Drew;
     } catch (const RunError& error) {
         report.Close();

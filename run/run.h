@@ -67,6 +67,9 @@ struct RunOptions {
     // Called once the commands are carried out, before the fit, with the points' P and Q as the commands left
     // them; not called when the run ended before.
     std::function<void(const Workspace&)> commandsDone;
+    // When given: after a run that drew, its built points as the commands left them (a run that did not draw
+    // leaves it as it was).
+    RunDetails* details = nullptr;
 };
 // A run with options; `state` keeps L as for a press of "PUSK".
 RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state,
