@@ -42,9 +42,6 @@ public:
         if (boxes_) boxes_(BoxKind::Error, text);
     }
 
-    // A headless program's exit status says how the run ended, not the window's exit code of a fatal stop.
-    void EndProcess(int) override {}
-
     // The picture bitmap; null before the first drawing.
     const Bitmap* picture() const { return picture_.get(); }
     // Hands the picture bitmap over.

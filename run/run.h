@@ -20,7 +20,7 @@ enum class RunEnd {
     Drew,          // normal end: the picture was drawn
     ErrorBox,      // an error ended the run; the host showed the error box
     ParallelStop,  // command 2 met parallel lines; nothing was drawn
-    FatalInput,    // a bad input file; the host was asked to end the program
+    FatalInput,    // a bad input file stopped the run; after a press of PUSK the window ends the program
 };
 
 // What outlives a run in the program that carries runs out: L as the last run converted it.

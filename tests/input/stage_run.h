@@ -19,7 +19,7 @@ struct StageRun {
     ReadEnd end = ReadEnd::Done;
     std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
     std::vector<std::string> lines;   // the report's lines
-    std::vector<std::string> events;  // the host's messages and the end of the process, in order
+    std::vector<std::string> events;  // the host's messages and the end of the program, in order
 };
 
 // One reader stage, reading in the current directory.
@@ -40,6 +40,7 @@ StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::strin
         run.end = stage(*run.ws, report, host);
         report.Close();
     }
+    if (run.end == ReadEnd::FatalStop) host.EndAfterFatalStop();
     run.lines = SplitReport(dir.read(kReportFileName));
     run.events = host.events;
     return run;

@@ -82,8 +82,7 @@ FolderRun RunInFolder(const TempDir& dir, const RunInput& input)
     run.end = RunConstruction(host, run.picture, state, run.details);
     run.L = state.L;
     run.report = dir.read("Otvet.txt");
-    for (const std::string& event : host.events)
-        if (event.rfind("exit: ", 0) != 0) run.boxes.push_back(event.substr(event.find(": ") + 2));
+    for (const std::string& event : host.events) run.boxes.push_back(event.substr(event.find(": ") + 2));
     if (run.end == RunEnd::Drew && host.picture.get()) run.bmp = EncodeBmp(*host.picture.get());
     return run;
 }
