@@ -114,9 +114,15 @@ FolderInput& FolderInput::operator=(FolderInput&& other) noexcept
 
 std::optional<FolderInput> FolderInput::Hold(const std::string& path, int& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Held as entering it would take it: only searching it is needed, not reading its list of names.
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
+        return std::nullopt;
+    }
+    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        error = errno;
+        ::close(fd);
         return std::nullopt;
     }
     FolderInput folder;

@@ -86,7 +86,8 @@ public:
     FolderInput(const FolderInput&) = delete;
     FolderInput& operator=(const FolderInput&) = delete;
 
-    // Opens the folder `path` and holds it open; none when it cannot be opened as a folder, and `error` says why.
+    // Opens the folder `path` and holds it open; none when it is no folder or cannot be searched (the cases in
+    // which it could not be entered either), and `error` says why.
     static std::optional<FolderInput> Hold(const std::string& path, int& error);
 
     InputFile Open(const std::string& name) const override;
