@@ -70,11 +70,8 @@ int InputFile::Release()
 
 InputFile OpenInputFile(int folder, const std::string& name)
 {
-    // Looked at before it is opened, so that a device is not even opened (opening one may do something), and again
-    // once it is open, since the name may stand for something else by then.
+    // Opened without waiting (a pipe with no writer), then looked at: only a regular file is kept.
     struct stat status {};
-    if (::fstatat(folder, name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode))
-        return InputFile::Missing(0, status.st_mode);
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -83,11 +80,14 @@ InputFile OpenInputFile(int folder, const std::string& name)
             return InputFile::Missing(0, status.st_mode);
         return InputFile::Missing(error);
     }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
         const int error = errno;
-        const bool known = ::fstat(fd, &status) == 0;
         ::close(fd);
-        return known ? InputFile::Missing(0, status.st_mode) : InputFile::Missing(error);
+        return InputFile::Missing(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return InputFile::Missing(0, status.st_mode);
     }
     return InputFile::Descriptor(fd);
 }

@@ -55,9 +55,8 @@ private:
 };
 
 // Opens `name` relative to the folder open as `folder` (AT_FDCWD: the current directory): read-only, not waiting
-// for a writer, never becoming the controlling terminal, closed in a program started from this one. A name that
-// stands for anything but a regular file is not opened at all, and one that became something else meanwhile is
-// closed again: it reads as missing, with its kind.
+// for a writer, never becoming the controlling terminal, closed in a program started from this one; anything but a
+// regular file is closed again at once and reads as missing, with its kind.
 InputFile OpenInputFile(int folder, const std::string& name);
 
 // The folder of a source whose files are bytes in memory: it has none, and the run's report stays in memory.
