@@ -78,8 +78,12 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
         RunState state;
         panel.end = RunConstruction(host, panel.picture, state, run);
         panel.boxes = std::move(host.boxes);
-        if (panel.end == RunEnd::Drew) panel.bitmap = host.TakePicture();
-        else if (options.sameScale) built[n].reset();
+        // Packed as soon as the run ends: only the runs going on hold a whole bitmap.
+        if (panel.end == RunEnd::Drew) {
+            if (const std::optional<Bitmap> bitmap = host.TakePicture()) panel.bitmap.emplace(*bitmap);
+        } else if (options.sameScale) {
+            built[n].reset();
+        }
     });
     if (!options.sameScale) return panels;
 
@@ -112,7 +116,9 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
             return;
         }
         panels[n].picture = std::move(picture);
-        panels[n].bitmap = host.TakePicture();
+        const std::optional<Bitmap> bitmap = host.TakePicture();
+        if (bitmap) panels[n].bitmap.emplace(*bitmap);
+        else panels[n].bitmap.reset();
     });
     return panels;
 }

@@ -11,6 +11,7 @@
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
+#include "sweep/panel_pixels.h"
 
 namespace zorvanta {
 
@@ -28,7 +29,7 @@ struct SweepOptions {
 struct SweepPanel {
     std::int32_t L = 0;
     RunEnd end = RunEnd::Drew;
-    std::optional<Bitmap> bitmap;  // the picture bitmap after a run that drew
+    std::optional<PanelPixels> bitmap;  // the picture bitmap after a run that drew, at 1 bit a pixel
     Picture picture;               // the picture as data after a run that drew
     // The texts of the message boxes and the error box of the run, in order. When the run did not draw, the last
     // one is the box that ended it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -232,6 +233,26 @@ TEST(BatchSweep, OneSizeRuleForEveryMode)
     EXPECT_EQ(check.status, 0) << check.errors;
     const Outcome sweep = RunSweep(dir, "--sweep 0 --size 1x16384 --sheet s.svg c");
     EXPECT_EQ(sweep.status, 0) << sweep.errors;
+}
+
+// A PNG sheet too wide for cairo (64 columns of 512 pixels: 33808) fails its file with exit 1; the old file stays,
+// and the other files are written all the same.
+TEST(BatchSweep, SheetTooWideToDrawFailsItsFile)
+{
+    if (!HavePictureModule()) GTEST_SKIP() << "built without the picture files module";
+    TempDir dir;
+    MakeFolder(dir);
+    dir.write("wide.png", "old sheet");
+    const Outcome outcome = RunSweep(dir, "--sweep 1:64:1 --columns 64 --sheet wide.png --sheet wide.svg c");
+    EXPECT_EQ(outcome.status, 1);
+    // Cairo's own reason follows, in one line.
+    const std::string told = "Cannot write file \"" + (dir.path() / "wide.png").string() +
+                             "\". The sheet of 33808 x 440 pixels could not be drawn: ";
+    EXPECT_EQ(outcome.errors.rfind(told, 0), 0u) << outcome.errors;
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+    EXPECT_EQ(dir.read("wide.png"), "old sheet");
+    EXPECT_NE(dir.read("wide.svg").find("id=\"L64\""), std::string::npos);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"c", "wide.png", "wide.svg"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -354,5 +355,59 @@ TEST_F(SweepFiles, GifHasOneFramePerPanelThatDecodesToItsPicture)
     DGifCloseFile(gif, &error);
 }
 
+
+// A panel waits for the sheet at 1 bit a pixel, and gives back the very pixels its run drew; a bitmap of other
+// colours is kept whole.
+TEST(Sweep, PanelsWaitAtOneBitAPixel)
+{
+    TempDir dir;
+    WriteExample(dir, "corridor");
+    SweepOptions options;
+    options.values = {0, 40};
+    options.size = {161, 120};
+    options.nomera = true;
+    const std::vector<SweepPanel> panels = RunSweep(options);
+    for (const SweepPanel& panel : panels) {
+        ASSERT_TRUE(panel.bitmap);
+        EXPECT_TRUE(panel.bitmap->packed());
+        EXPECT_EQ(panel.bitmap->bits().size(), 21u * 120u);  // (161 + 7) / 8 bytes a row
+        EXPECT_TRUE(panel.bitmap->ToBitmap().pixels() == SingleRun(panel.L, options.size, true)->pixels());
+    }
+    Bitmap grey(9, 3);
+    grey.setPixel(8, 2, 0x00808080);
+    grey.setPixel(0, 0, kBlack);
+    const PanelPixels whole(grey);
+    EXPECT_FALSE(whole.packed());
+    EXPECT_TRUE(whole.pixels() == grey.pixels());
+    Bitmap twoTone(9, 3);
+    twoTone.setPixel(8, 2, kBlack);
+    twoTone.setPixel(0, 1, kBlack);
+    const PanelPixels packed(twoTone);
+    ASSERT_TRUE(packed.packed());
+    EXPECT_EQ(packed.bits(), (std::vector<std::uint8_t>{0, 0, 0x80, 0, 0, 0x80}));
+    EXPECT_TRUE(PanelPixels(9, 3, packed.bits().data()).pixels() == twoTone.pixels());
+}
+
+// A sheet wider than cairo draws on (32767 pixels) fails its PNG file and its animation with cairo's reason: the
+// old file stays, nothing is left beside it, and no sheet is written without its captions.
+TEST_F(SweepFiles, SheetCairoCannotDrawFailsItsFile)
+{
+    const Sheet wide = LayOutSheet(panels, {33000, 10}, 1);
+    ASSERT_EQ(wide.width, 33032);
+    EXPECT_TRUE(std::holds_alternative<std::string>(SheetBitmap(wide)));
+    dir.write("wide.png", "old sheet");
+    dir.write("wide.gif", "old animation");
+    const std::string reason = ". The sheet of 33032 x " + std::to_string(wide.height) +
+                               " pixels could not be drawn: " + cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE);
+    EXPECT_EQ(SavePngSheet(wide, "wide.png"), "Cannot write file \"" + (dir.path() / "wide.png").string() + "\"" + reason);
+    EXPECT_EQ(SaveGifAnimation(wide, "wide.gif"), "Cannot write file \"" + (dir.path() / "wide.gif").string() + "\"" + reason);
+    EXPECT_EQ(dir.read("wide.png"), "old sheet");
+    EXPECT_EQ(dir.read("wide.gif"), "old animation");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Axyz.txt", "Cmd.txt", "wide.png", "wide.gif"}));
+    // Within the limit the same panels draw.
+    EXPECT_TRUE(std::holds_alternative<Bitmap>(SheetBitmap(LayOutSheet(panels, {32000, 10}, 1))));
+}
 }  // namespace
 }  // namespace zorvanta
