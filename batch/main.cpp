@@ -9,6 +9,7 @@
 
 #include "batch/batch_host.h"
 #include "batch/check_mode.h"
+#include "batch/message_lines.h"
 #include "batch/options.h"
 #include "batch/picture_files_loader.h"
 #include "batch/sweep_command.h"
@@ -62,7 +63,9 @@ bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& pictur
 // One run in the current directory (the runner has entered FOLDER) and its picture files.
 int PlainRun(const zorvanta::BatchOptions& options)
 {
-    zorvanta::BatchHost host(options.lText, options.nomera, options.size, std::cerr);
+    zorvanta::MessageLines lines(std::cerr);
+    std::ostream messages(&lines);
+    zorvanta::BatchHost host(options.lText, options.nomera, options.size, messages);
     zorvanta::Picture picture;
     switch (zorvanta::RunConstruction(host, picture)) {
     case zorvanta::RunEnd::Drew:

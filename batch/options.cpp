@@ -232,7 +232,7 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
         const Option* option = Find(arg);
         const bool repeats = arg == "--sheet" || arg == "--animation";
         if (arg.size() > 1 && arg[0] == '-' && !repeats && !given.insert(arg).second)
-            return refuse(arg + " is given twice");
+            return refuse(EscapedText(arg) + " is given twice");
         if (!option || !(option->modes & Bit(options.mode))) {
             const bool folder = arg.empty() || arg[0] != '-';
             if (!folder || options.folder) return refuse(Refused(options.mode, arg, folder));
@@ -283,7 +283,7 @@ std::optional<UsageError> EnterFolder(const BatchOptions& options)
 
 int TellUsageError(const UsageError& error)
 {
-    std::cerr << "zorvanta-batch: " << error.why << "\n\n" << UsageText(error.mode) << std::flush;
+    std::cerr << "zorvanta-batch: " << TerminalText(error.why) << "\n\n" << UsageText(error.mode) << std::flush;
     return 2;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/picture_files_loader.h"
+#include "picture/file_name_text.h"
 #include "picture/safe_file.h"
 #include "picture_files/module.h"
 #include "run/host.h"
@@ -31,7 +32,7 @@ int SweepMain(const BatchOptions& options)
     bool written = true;
     auto tell = [&](const std::optional<std::string>& error) {
         if (!error) return;
-        std::cerr << ErrorBoxText(*error) << '\n';
+        std::cerr << TerminalText(ErrorBoxText(*error)) << '\n';
         written = false;
     };
     const SweepSheetWriters* writers = nullptr;

@@ -14,4 +14,8 @@ std::string QuotedFileName(std::string_view name);
 // it stays one line of valid UTF-8 and no control character reaches a terminal.
 std::string EscapedText(std::string_view text);
 
+// A line that already holds names quoted as above, by the same rule but for the backslash, which stands as it is so
+// that no name is escaped twice: the last pass of every message line before a terminal.
+std::string TerminalText(std::string_view line);
+
 }  // namespace zorvanta

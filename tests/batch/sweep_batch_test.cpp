@@ -85,6 +85,13 @@ TEST(BatchSweep, UsageErrors)
         {"--sweep 0,1 --sheet s.svg -L 5", "zorvanta-batch: not an argument of a sweep: -L"},
         {"--sweep 0,1 --sheet s.svg --bmp", "zorvanta-batch: not an argument of a sweep: --bmp"},
         {"--sweep 0,1 --sheet s.svg --columns 0", "zorvanta-batch: bad number of columns: 0"},
+        {"--sweep 1,1 --sheet s.svg", "zorvanta-batch: bad LIST \"1,1\": 1 is named twice"},
+        {"--sweep 0:2:1,1 --sheet s.svg", "zorvanta-batch: bad LIST \"0:2:1,1\": \"1,1\" is not a whole number"},
+        {"--sweep \"$(printf '1,\\033x\\r')\" --sheet s.svg",
+         "zorvanta-batch: bad LIST \"1,\\x1Bx\\r\": \"\\x1Bx\\r\" is not a whole number"},
+        {"--sweep 0,1 --sheet \"$(printf 's\\033\\n.jpg')\"",
+         "zorvanta-batch: the sheet's name must end in .svg, .pdf or .png: s\\x1B\\n.jpg"},
+        {"--sweep 0,1 --sheet s.svg \"$(printf -- '--\\033')\"", "zorvanta-batch: not an argument of a sweep: --\\x1B"},
         {"--sweep 0,1 --sheet s.svg a b", "zorvanta-batch: not an argument of a sweep: b"},
         {"--sweep 0,1 --sheet s.svg missing", "zorvanta-batch: cannot work in the folder \"missing\": No such file or directory"},
     };

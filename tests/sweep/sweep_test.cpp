@@ -103,6 +103,11 @@ TEST(SweepList, ReadsBothFormsAndRefusesTheRest)
         {"1:5:0", "the STEP of FROM:TO:STEP cannot be 0"},
         {"5:1:1", "a STEP of 1 never goes from 5 to 1"},
         {"1:65:1", "a sheet holds at most 64 values of L"},
+        {"1,1", "1 is named twice"},
+        {"-3,5,+5", "5 is named twice"},
+        {"0,-0", "0 is named twice"},
+        {"1,\x1B[2J\r", "\"\\x1B[2J\\r\" is not a whole number"},
+        {"1:\n:1", "\"\\n\" is not a whole number"},
         {"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,"
          "38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64",
          "a sheet holds at most 64 values of L"},
