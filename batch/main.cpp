@@ -1,5 +1,6 @@
 // zorvanta-batch: one run in FOLDER or the current directory, exactly as one press of "PUSK" on a freshly started
 // window, without a window.
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -89,6 +90,9 @@ int PlainRun(const zorvanta::BatchOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A write past the file size limit fails with EFBIG, and the save fails whole as on a full disk, instead of the
+    // signal ending the runner with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     const auto parsed = zorvanta::ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<zorvanta::UsageError>(&parsed)) return zorvanta::TellUsageError(*error);
     const auto& options = std::get<zorvanta::BatchOptions>(parsed);

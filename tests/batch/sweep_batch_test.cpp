@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -240,6 +241,40 @@ TEST(BatchSweep, OneSizeRuleForEveryMode)
     EXPECT_EQ(check.status, 0) << check.errors;
     const Outcome sweep = RunSweep(dir, "--sweep 0 --size 1x16384 --sheet s.svg c");
     EXPECT_EQ(sweep.status, 0) << sweep.errors;
+}
+
+// Under a file size limit, with the signal of a write past it in its default action (which would end the
+// runner), every kind of output fails whole with the system's reason: exit 1, the old file kept, no temporary
+// file left beside it.
+TEST(BatchSweep, FileSizeLimitFailsTheSaveWhole)
+{
+    TempDir dir;
+    MakeFolder(dir);
+    struct Case {
+        const char* arguments;
+        const char* file;
+    };
+    std::vector<Case> cases = {{"--sweep 0,10 --sheet s.svg c", "s.svg"}};
+    if (HavePictureModule()) {
+        cases.push_back({"--sweep 0,10 --sheet s.png c", "s.png"});
+        cases.push_back({"--sweep 0,10 --sheet s.pdf c", "s.pdf"});
+        cases.push_back({"--sweep 0,10 --animation s.gif c", "s.gif"});
+        cases.push_back({"--size 1024x768 --png s.png c", "s.png"});
+    }
+    cases.push_back({"--size 64x48 --bmp c", "c/OtvetBMP.bmp"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        dir.write(c.file, "old");
+        const Outcome outcome = RunSweep(dir, c.arguments, "env --default-signal=XFSZ prlimit --fsize=1024");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.errors, "Cannot write file \"" + (dir.path() / c.file).string() + "\". File too large.\n");
+        EXPECT_EQ(dir.read(c.file), "old");
+        const std::set<std::string> left = Names(dir.path() / "c");
+        EXPECT_EQ(left.size(), left.count("Otvet.txt") + 2 + left.count("OtvetBMP.bmp")) << *left.rbegin();
+        std::filesystem::remove(dir.path() / c.file);
+        std::filesystem::remove(dir.path() / "c/Otvet.txt");
+    }
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"c"}));
 }
 
 // A PNG sheet too wide for cairo (64 columns of 512 pixels: 33808) fails its file with exit 1; the old file stays,
