@@ -26,4 +26,31 @@ int RunCheckMode(const BatchOptions& options)
     return result.HasError() ? 1 : 0;
 }
 
+std::string NothingDrawnNote(const BatchOptions& options)
+{
+    CheckOptions check;
+    check.keepValues = false;
+    check.lText = options.lText;
+    check.controlSize = options.size;
+    const CheckResult result = CheckFiles(check);
+    // The first error says what the run missed; a warning of the same file before it (lines that end in CR alone)
+    // says how it came to miss it.
+    const Diagnostic* why = nullptr;
+    for (const Diagnostic& d : result.diagnostics) {
+        if (d.severity != Severity::Error) continue;
+        why = &d;
+        for (const Diagnostic& w : result.diagnostics) {
+            if (&w == &d) break;
+            if (w.severity == Severity::Warning && w.file == d.file) {
+                why = &w;
+                break;
+            }
+        }
+        break;
+    }
+    std::string note = "zorvanta-batch: note: the run drew no point";
+    if (why) note += " (" + FormatDiagnostic(*why, options.folder.value_or("")) + ")";
+    return note + "; zorvanta-batch --check explains the files line by line";
+}
+
 }  // namespace zorvanta

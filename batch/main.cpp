@@ -1,5 +1,6 @@
 // zorvanta-batch: one run in FOLDER or the current directory, exactly as one press of "PUSK" on a freshly started
 // window, without a window.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -78,6 +79,9 @@ int PlainRun(const zorvanta::BatchOptions& options)
     case zorvanta::RunEnd::FatalInput:
         return kFatalInput;
     }
+    // Nothing on the picture: say why, as the window's Problems view would.
+    const bool drewPoint = std::any_of(picture.dots.begin(), picture.dots.end(), [](const auto& dot) { return dot.drawn; });
+    if (!drewPoint) messages << zorvanta::NothingDrawnNote(options) << '\n' << std::flush;
     auto one = [&](const char* option) {
         const auto paths = options.TargetsOf(option);
         return paths.empty() ? std::string() : paths.front();

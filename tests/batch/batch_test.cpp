@@ -151,6 +151,8 @@ TEST(Batch, MissingFilesStillDraw)
     TempDir dir;
     const Outcome outcome = RunBatch(dir, "--size 2x2 --bmp");
     EXPECT_EQ(outcome.status, 0);
+    // The one line on standard error is the note of a run that drew nothing (RunThatDrawsNothingSaysWhy).
+    EXPECT_EQ(outcome.errors.rfind("zorvanta-batch: note: the run drew no point (", 0), 0u) << outcome.errors;
     EXPECT_EQ(SplitReport(dir.read("Otvet.txt")).back(), "     i     P     Q");
     Bitmap white(2, 2);
     const auto expected = EncodeBmp(white);
@@ -158,6 +160,45 @@ TEST(Batch, MissingFilesStillDraw)
 }
 
 const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
+
+// A run that draws no point says why in one note on standard error, naming --check; the exit status and the
+// files stay as they were.
+TEST(Batch, RunThatDrawsNothingSaysWhy)
+{
+    struct Case {
+        const char* what;
+        const char* points;  // none: no file
+        const char* commands;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"an empty folder", nullptr, nullptr, "Axyz.txt:1:1: error: no Axyz.txt in "},
+        {"no command", kPoints, "Commands\n0\n", "Cmd.txt:2:1: error: no command is read: the run draws nothing"},
+        {"lines that end in CR alone", "P\r1 0 20 0\r2 20 20 0\r0\r", "C\r1 1\r1 2 1\r0\r",
+         "Cmd.txt:1:2: warning: 4 lines end in CR alone: the reader ends a line only at LF (or CR LF), so it reads "
+         "them as one line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.points) dir.write("Axyz.txt", c.points);
+        if (c.commands) dir.write("Cmd.txt", c.commands);
+        const Outcome outcome = RunBatch(dir, "--size 32x24 --bmp");
+        EXPECT_EQ(outcome.status, 0);
+        const std::string start = "zorvanta-batch: note: the run drew no point (" + c.why;
+        EXPECT_EQ(outcome.errors.rfind(start, 0), 0u) << outcome.errors;
+        const std::string end = "); zorvanta-batch --check explains the files line by line\n";
+        ASSERT_GE(outcome.errors.size(), end.size());
+        EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - end.size()), end);
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1);
+        EXPECT_TRUE(dir.exists("OtvetBMP.bmp"));
+    }
+    // A run that draws says nothing.
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    EXPECT_EQ(RunBatch(dir, "--size 32x24").errors, "");
+}
 
 TEST(Batch, PictureFilesInAnyCombination)
 {
