@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/picture_files_loader.h"
+#include "check/check.h"
 #include "picture/file_name_text.h"
 #include "picture/safe_file.h"
 #include "picture_files/module.h"
@@ -17,6 +18,27 @@
 #include "sweep/sweep.h"
 
 namespace zorvanta {
+namespace {
+
+// What the checker says of each run that ended with a box: its first error, place and text.
+void Explain(std::vector<SweepPanel>& panels, PixelSize size)
+{
+    for (SweepPanel& panel : panels) {
+        if (panel.end == RunEnd::Drew) continue;
+        CheckOptions check;
+        check.keepValues = false;
+        check.lText = std::to_string(panel.L);
+        check.controlSize = size;
+        const CheckResult result = CheckFiles(check);
+        for (const Diagnostic& d : result.diagnostics) {
+            if (d.severity != Severity::Error) continue;
+            panel.explanation = FormatDiagnostic(d);
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 int SweepMain(const BatchOptions& options)
 {
@@ -25,7 +47,8 @@ int SweepMain(const BatchOptions& options)
     sweep.nomera = options.nomera;
     sweep.size = options.size;
     sweep.sameScale = options.sameScale;
-    const std::vector<SweepPanel> panels = RunSweep(sweep);
+    std::vector<SweepPanel> panels = RunSweep(sweep);
+    Explain(panels, options.size);
     const Sheet sheet =
         LayOutSheet(panels, options.size, options.columns ? options.columns : DefaultColumns(panels.size()));
 

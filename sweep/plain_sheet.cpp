@@ -44,7 +44,8 @@ PlainSheetOf::PlainSheetOf(const Sheet& sheet)
                                           bitmap && bitmap->packed() ? bitmap->bits().data() : nullptr, pixels,
                                           pictures_[n].get(),
                                           boxes_[n].size(), boxes_[n].data(), boxLines_[n].size(),
-                                          boxLines_[n].data(), panel.meaningFrom});
+                                          boxLines_[n].data(), panel.meaningFrom, panel.explanationFrom,
+                                          run.explanation.c_str()});
     }
     plain_ = PlainSheet{sheet.width,   sheet.height,   sheet.panelWidth, sheet.panelHeight,
                         sheet.columns, panels_.size(), panels_.data()};
@@ -63,8 +64,10 @@ void CopyFromPlain(const PlainSheet& plain, SheetCopy& copy)
         else if (p->hasBitmap) run.bitmap.emplace(BitmapFromPlain(p->pixels));
         run.picture = PictureFromPlain(p->picture);
         run.boxes = Texts(p->boxes, p->boxCount);
+        run.explanation = p->explanation;
         copy.sheet.panels.push_back(SheetPanel{p->L, p->id, p->caption, p->left, p->top, &run,
-                                               Texts(p->boxLines, p->boxLineCount), p->meaningFrom});
+                                               Texts(p->boxLines, p->boxLineCount), p->meaningFrom,
+                                               p->explanationFrom});
     }
 }
 

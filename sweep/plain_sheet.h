@@ -30,6 +30,8 @@ struct PlainSheetPanel {
     std::size_t boxLineCount;
     const char* const* boxLines;
     std::size_t meaningFrom;
+    std::size_t explanationFrom;
+    const char* explanation;
 };
 
 struct PlainSheet {

@@ -85,6 +85,19 @@ Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int col
                 panel.boxLines.emplace_back();
                 for (std::string& line : WrapText("(" + meaning + ")", wrap)) panel.boxLines.push_back(line);
             }
+            panel.explanationFrom = panel.boxLines.size();
+            if (!run.explanation.empty()) {
+                panel.boxLines.emplace_back();
+                panel.explanationFrom = panel.boxLines.size();
+                for (std::string& line : WrapText("Checker: " + run.explanation, wrap)) panel.boxLines.push_back(line);
+                // What does not fit in the panel is cut, its last line ending in an ellipsis.
+                const std::size_t fit =
+                    static_cast<std::size_t>(std::max(0, (size.height - kBoxTextTop) / kBoxLineStep + 1));
+                if (panel.boxLines.size() > fit && fit > panel.explanationFrom) {
+                    panel.boxLines.resize(fit);
+                    panel.boxLines.back() += "\u2026";
+                }
+            }
         }
         sheet.panels.push_back(std::move(panel));
     }

@@ -35,6 +35,9 @@ struct SheetPanel {
     // panel's width; empty for a picture.
     std::vector<std::string> boxLines;
     std::size_t meaningFrom = 0;  // the first line of the meaning in boxLines
+    // The first line of the checker's explanation (SweepPanel::explanation, after "Checker: ") in boxLines, which
+    // is set upright again and cut where the panel ends; boxLines.size() when there is none.
+    std::size_t explanationFrom = 0;
 };
 
 struct Sheet {

@@ -44,7 +44,7 @@ void DrawTexts(cairo_t* cr, const Sheet& sheet)
         cairo_show_text(cr, panel.caption.c_str());
         for (std::size_t n = 0; n < panel.boxLines.size(); ++n) {
             if (panel.boxLines[n].empty()) continue;
-            SetFont(cr, kBoxTextSize, n >= panel.meaningFrom);
+            SetFont(cr, kBoxTextSize, n >= panel.meaningFrom && n < panel.explanationFrom);
             cairo_move_to(cr, panel.left + kBoxTextLeft, panel.top + kBoxTextTop + static_cast<int>(n) * kBoxLineStep);
             cairo_show_text(cr, panel.boxLines[n].c_str());
         }

@@ -34,6 +34,10 @@ struct SweepPanel {
     // The texts of the message boxes and the error box of the run, in order. When the run did not draw, the last
     // one is the box that ended it.
     std::vector<std::string> boxes;
+    // After a run that ended with a box: what the checker says of it (its first error's place and text, as
+    // "Cmd.txt:3:5: error: ..."), which the sheet shows under the box, since a sweep writes no report to see.
+    // Filled by whoever runs the checker (the batch runner); empty when none was asked for.
+    std::string explanation;
 };
 
 // Carries out the runs in the current directory, which must not change while they go on; reads "Axyz.txt" and

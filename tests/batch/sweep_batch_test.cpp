@@ -297,5 +297,22 @@ TEST(BatchSweep, SheetTooWideToDrawFailsItsFile)
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"c", "wide.png", "wide.svg"}));
 }
 
+// A panel whose run ended with a box shows what the checker says of that run under the box: the command's line and
+// what went wrong at that L.
+TEST(BatchSweep, PanelWithABoxShowsTheCheckersWord)
+{
+    TempDir dir;
+    MakeFolder(dir);
+    const Outcome outcome = RunSweep(dir, "--sweep 0,-20 --size 300x240 --sheet s.svg c");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string svg = dir.read("s.svg");
+    const std::size_t box = svg.find(">Floating point division by zero.</tspan>");
+    ASSERT_NE(box, std::string::npos) << svg;
+    EXPECT_NE(svg.find(">Checker: Cmd.txt:3:1: error:</tspan>", box), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">command 1 building point 2 faults:</tspan>", box), std::string::npos) << svg;
+    // The panel that drew has none.
+    EXPECT_EQ(svg.find("Checker:"), svg.rfind("Checker:"));
+}
+
 }  // namespace
 }  // namespace zorvanta

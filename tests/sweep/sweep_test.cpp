@@ -414,5 +414,41 @@ TEST_F(SweepFiles, SheetCairoCannotDrawFailsItsFile)
     // Within the limit the same panels draw.
     EXPECT_TRUE(std::holds_alternative<Bitmap>(SheetBitmap(LayOutSheet(panels, {32000, 10}, 1))));
 }
+
+// A panel that ended with a box shows, under the box's text and its meaning, what the checker says of it, set
+// upright and cut at the panel's foot; without an explanation the panel is as before.
+TEST(SheetLayout, CheckersExplanationUnderTheBox)
+{
+    std::vector<SweepPanel> panels(2);
+    panels[0].L = 5;
+    panels[0].end = RunEnd::FatalInput;
+    panels[0].boxes = {kProgramStoppedMessage};
+    panels[0].explanation = "Cmd.txt:3:1: error: command kind 7 is neither 1 nor 2: the run stops";
+    panels[1] = panels[0];
+    panels[1].L = 6;
+    panels[1].explanation.clear();
+    for (int n = 0; n < 100; ++n) panels[1].explanation += "words ";
+    const Sheet sheet = LayOutSheet(panels, {300, 200}, 2);
+    const std::vector<std::string> expected = {"Программа прервана. Смотри файл", "Otvet.txt", "",
+                                               "(The program has stopped. See the", "file Otvet.txt)", "",
+                                               "Checker: Cmd.txt:3:1: error:", "command kind 7 is neither 1 nor 2:",
+                                               "the run stops"};
+    EXPECT_EQ(sheet.panels[0].boxLines, expected);
+    EXPECT_EQ(sheet.panels[0].meaningFrom, 2u);
+    EXPECT_EQ(sheet.panels[0].explanationFrom, 6u);
+    // (200 - 24) / 16 + 1 = 12 lines fit.
+    ASSERT_EQ(sheet.panels[1].boxLines.size(), 12u);
+    EXPECT_EQ(sheet.panels[1].boxLines[6], "Checker: words words words words");
+    EXPECT_EQ(sheet.panels[1].boxLines.back(), "words words words words words words\u2026");
+
+    const std::string svg = EncodeSvgSheet(sheet);
+    EXPECT_NE(svg.find("font-style=\"italic\">file Otvet.txt)</tspan>"), std::string::npos);
+    EXPECT_NE(svg.find("y=\"" + std::to_string(sheet.panels[0].top + kBoxTextTop + 6 * kBoxLineStep) +
+                       "\">Checker: Cmd.txt:3:1: error:</tspan>"),
+              std::string::npos)
+        << svg;
+    panels[0].explanation.clear();
+    EXPECT_EQ(LayOutSheet(panels, {300, 200}, 2).panels[0].boxLines.size(), 5u);
+}
 }  // namespace
 }  // namespace zorvanta
