@@ -1,11 +1,18 @@
 // zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER].
 #pragma once
 
+#include <string>
+
+#include "batch/options.h"
+
 namespace zorvanta {
 
-// Whether the command line asks for the check.
-bool IsCheckMode(int argc, char** argv);
-// Prints the diagnostics; returns the exit status: 0 no error, 1 an error, 2 a usage error.
-int RunCheckMode(int argc, char** argv);
+// Prints the diagnostics of the files in the current directory (the runner has entered FOLDER); returns the exit
+// status: 0 no error, 1 an error.
+int RunCheckMode(const BatchOptions& options);
+
+// The note of a run that drew no point: the checker's first word on why, in one line, naming --check; told on
+// standard error after the run, whose exit status stays as it was.
+std::string NothingDrawnNote(const BatchOptions& options);
 
 }  // namespace zorvanta

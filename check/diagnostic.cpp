@@ -1,45 +1,32 @@
 // Diagnostics as text and as JSON.
 #include "check/diagnostic.h"
 
-#include <cstdio>
+#include "picture/file_name_text.h"
 
 namespace zorvanta {
 namespace {
 
-// A JSON string; bytes that are not valid UTF-8 (a label's Windows-1251 letters) become U+FFFD, so that the
-// output stays valid JSON.
-void AppendJsonString(std::string& out, std::string_view s)
+// A JSON string of text already escaped (EscapedText): valid UTF-8 without control characters, so that only the
+// quote and the backslash remain to be escaped.
+void AppendJsonString(std::string& out, std::string_view escaped)
 {
     out += '"';
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else {
-            const int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-            bool valid = extra > 0;
-            for (int k = 1; valid && k <= extra; ++k)
-                valid = i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-            if (valid) {
-                out.append(s.substr(i, extra + 1));
-                i += extra + 1;
-            } else {
-                out += "\\ufffd";
-                ++i;
-            }
-        }
+    for (const char c : escaped) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
     }
     out += '"';
+}
+
+// The file as the diagnostic names it: through the folder, but for the L edit box's text, which lies in none.
+std::string FileOf(const Diagnostic& d, std::string_view folder)
+{
+    std::string out;
+    if (!folder.empty() && d.file != kLTextName) {
+        out.append(folder);
+        if (folder.back() != '/') out += '/';
+    }
+    return EscapedText(out + d.file);
 }
 
 }  // namespace
@@ -56,14 +43,8 @@ const char* SeverityName(Severity severity)
 
 std::string FormatDiagnostic(const Diagnostic& d, std::string_view folder)
 {
-    std::string out;
-    if (!folder.empty()) {
-        out.append(folder);
-        if (folder.back() != '/') out += '/';
-    }
-    out += d.file + ':' + std::to_string(d.line) + ':' + std::to_string(d.column) + ": " + SeverityName(d.severity) +
-           ": " + d.text;
-    return out;
+    return FileOf(d, folder) + ':' + std::to_string(d.line) + ':' + std::to_string(d.column) + ": " +
+           SeverityName(d.severity) + ": " + EscapedText(d.text);
 }
 
 std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder)
@@ -72,14 +53,11 @@ std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::str
     for (std::size_t n = 0; n < diagnostics.size(); ++n) {
         const Diagnostic& d = diagnostics[n];
         out += n == 0 ? "\n  {" : ",\n  {";
-        std::string file(folder);
-        if (!file.empty() && file.back() != '/') file += '/';
-        file += d.file;
         out += "\"file\": ";
-        AppendJsonString(out, file);
+        AppendJsonString(out, FileOf(d, folder));
         out += ", \"line\": " + std::to_string(d.line) + ", \"column\": " + std::to_string(d.column) +
                ", \"severity\": \"" + SeverityName(d.severity) + "\", \"text\": ";
-        AppendJsonString(out, d.text);
+        AppendJsonString(out, EscapedText(d.text));
         out += '}';
     }
     out += diagnostics.empty() ? "]\n" : "\n]\n";

@@ -9,6 +9,9 @@ namespace zorvanta {
 
 enum class Severity { Error, Warning, Note };
 
+// The file name of a diagnostic of the L edit box's text.
+inline constexpr const char* kLTextName = "L";
+
 struct Diagnostic {
     std::string file;  // "Axyz.txt", "Cmd.txt", or "L" for the text of the L edit box
     int line = 1;      // lines as the reader counts them: each LF ends one
@@ -20,10 +23,13 @@ struct Diagnostic {
 
 const char* SeverityName(Severity severity);
 
-// "FILE:LINE:COLUMN: SEVERITY: TEXT", the file name after `folder` ("DIR/") when one is given.
+// "FILE:LINE:COLUMN: SEVERITY: TEXT", the file name after `folder` ("DIR/") when one is given (but "L", which is
+// no file of the folder). The file's name and the text pass EscapedText: one line of valid UTF-8, whatever bytes the
+// files and the folder's name hold.
 std::string FormatDiagnostic(const Diagnostic& d, std::string_view folder = {});
 
-// A JSON array of {"file", "line", "column", "severity", "text"}, one object a line.
+// A JSON array of {"file", "line", "column", "severity", "text"}, one object a line: the same names and texts as
+// FormatDiagnostic's, so the JSON is valid for any bytes.
 std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder = {});
 
 }  // namespace zorvanta

@@ -35,6 +35,39 @@ void WriteFile(const char* name, std::string_view bytes)
     ::close(fd);
 }
 
+std::size_t Utf8Length(std::string_view s, std::size_t pos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) return 1;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || pos + length > s.size()) return 0;
+    unsigned code = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(pos + i) & 0x3Fu);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void AbortUnlessOneCleanLine(std::string_view line)
+{
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t length = Utf8Length(line, pos);
+        if (length == 0) std::abort();
+        const auto c = static_cast<unsigned char>(line[pos]);
+        if (length == 1 && (c < 0x20 || c == 0x7F)) std::abort();
+        if (length == 2 && c == 0xC2 && static_cast<unsigned char>(line[pos + 1]) < 0xA0) std::abort();
+        pos += length;
+    }
+}
+
 RunInput SplitRunInput(std::string_view data)
 {
     RunInput input;

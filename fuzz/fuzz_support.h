@@ -37,6 +37,14 @@ public:
     PictureSlot picture;
 };
 
+// The length of the well-formed UTF-8 sequence at `pos` (no overlong form, no surrogate, nothing above
+// U+10FFFF), or 0.
+std::size_t Utf8Length(std::string_view s, std::size_t pos);
+
+// Aborts unless the text is one line of valid UTF-8 that a terminal shows as it is: no control character at all
+// (C0, DEL or C1), no line break.
+void AbortUnlessOneCleanLine(std::string_view line);
+
 // Splits "L text\nAxyz bytes\n@@@@\nCmd bytes" into its three parts; missing parts are empty.
 struct RunInput {
     std::string_view lText, points, commands;

@@ -38,12 +38,10 @@ void Hex(std::string& out, std::uint8_t byte)
     out += kDigits[byte & 0xF];
 }
 
-}  // namespace
-
-std::string QuotedFileName(std::string_view name)
+std::string Escaped(std::string_view name, bool backslash)
 {
-    std::string out = "\"";
-    out.reserve(name.size() + 2);
+    std::string out;
+    out.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
         const std::size_t length = SequenceLength(name, pos);
         const auto byte = static_cast<std::uint8_t>(name[pos]);
@@ -57,7 +55,7 @@ std::string QuotedFileName(std::string_view name)
             case '\n': out += "\\n"; break;
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
+            case '\\': out += backslash ? "\\\\" : "\\"; break;
             default:
                 if (byte < 0x20 || byte == 0x7F) Hex(out, byte);
                 else out += static_cast<char>(byte);
@@ -71,8 +69,15 @@ std::string QuotedFileName(std::string_view name)
         }
         pos += length;
     }
-    out += '"';
     return out;
 }
+
+}  // namespace
+
+std::string QuotedFileName(std::string_view name) { return '"' + EscapedText(name) + '"'; }
+
+std::string EscapedText(std::string_view text) { return Escaped(text, true); }
+
+std::string TerminalText(std::string_view line) { return Escaped(line, false); }
 
 }  // namespace zorvanta

@@ -35,11 +35,17 @@ PlainSheetOf::PlainSheetOf(const Sheet& sheet)
     for (std::size_t n = 0; n < sheet.panels.size(); ++n) {
         const SheetPanel& panel = sheet.panels[n];
         const SweepPanel& run = *panel.run;
-        const PlainPixels pixels = run.bitmap ? PlainPixelsOf(*run.bitmap) : PlainPixels{0, 0, nullptr};
+        const PanelPixels* bitmap = run.bitmap ? &*run.bitmap : nullptr;
+        const Bitmap* whole = bitmap ? bitmap->whole() : nullptr;
+        const PlainPixels pixels = whole ? PlainPixelsOf(*whole) : PlainPixels{0, 0, nullptr};
         panels_.push_back(PlainSheetPanel{panel.L, panel.id.c_str(), panel.caption.c_str(), panel.left, panel.top,
-                                          static_cast<std::int32_t>(run.end), run.bitmap ? 1 : 0, pixels, pictures_[n].get(),
+                                          static_cast<std::int32_t>(run.end), bitmap ? 1 : 0,
+                                          bitmap ? bitmap->width() : 0, bitmap ? bitmap->height() : 0,
+                                          bitmap && bitmap->packed() ? bitmap->bits().data() : nullptr, pixels,
+                                          pictures_[n].get(),
                                           boxes_[n].size(), boxes_[n].data(), boxLines_[n].size(),
-                                          boxLines_[n].data(), panel.meaningFrom});
+                                          boxLines_[n].data(), panel.meaningFrom, panel.explanationFrom,
+                                          run.explanation.c_str()});
     }
     plain_ = PlainSheet{sheet.width,   sheet.height,   sheet.panelWidth, sheet.panelHeight,
                         sheet.columns, panels_.size(), panels_.data()};
@@ -54,11 +60,14 @@ void CopyFromPlain(const PlainSheet& plain, SheetCopy& copy)
         SweepPanel& run = copy.runs.emplace_back();
         run.L = p->L;
         run.end = static_cast<RunEnd>(p->end);
-        if (p->hasBitmap) run.bitmap.emplace(BitmapFromPlain(p->pixels));
+        if (p->hasBitmap && p->bits) run.bitmap.emplace(p->width, p->height, p->bits);
+        else if (p->hasBitmap) run.bitmap.emplace(BitmapFromPlain(p->pixels));
         run.picture = PictureFromPlain(p->picture);
         run.boxes = Texts(p->boxes, p->boxCount);
+        run.explanation = p->explanation;
         copy.sheet.panels.push_back(SheetPanel{p->L, p->id, p->caption, p->left, p->top, &run,
-                                               Texts(p->boxLines, p->boxLineCount), p->meaningFrom});
+                                               Texts(p->boxLines, p->boxLineCount), p->meaningFrom,
+                                               p->explanationFrom});
     }
 }
 

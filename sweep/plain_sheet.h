@@ -19,14 +19,19 @@ struct PlainSheetPanel {
     std::int32_t left;
     std::int32_t top;
     std::int32_t end;  // the run's RunEnd
-    std::int32_t hasBitmap;  // whether the run drew: `pixels` then holds its bitmap
-    PlainPixels pixels;
+    std::int32_t hasBitmap;  // whether the run drew: `bits` or `pixels` then holds its bitmap
+    std::int32_t width;      // the bitmap's size
+    std::int32_t height;
+    const std::uint8_t* bits;  // packed as PanelPixels packs it; null when the bitmap is held whole
+    PlainPixels pixels;        // the whole bitmap, when it is not packed
     PlainPicture picture;
     std::size_t boxCount;
     const char* const* boxes;
     std::size_t boxLineCount;
     const char* const* boxLines;
     std::size_t meaningFrom;
+    std::size_t explanationFrom;
+    const char* explanation;
 };
 
 struct PlainSheet {

@@ -46,15 +46,23 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t width)
     return lines;
 }
 
+SheetExtent SheetSizeOf(std::size_t panels, PixelSize size, int columns)
+{
+    const auto count = static_cast<long long>(panels);
+    const long long used = std::max(1LL, std::min<long long>(columns, std::max(count, 1LL)));
+    const long long rows = std::max(1LL, (count + used - 1) / used);
+    return {kSheetGap + used * (size.width + kSheetGap), kSheetGap + rows * (kCaptionBand + size.height + kSheetGap)};
+}
+
 Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int columns)
 {
     Sheet sheet;
     sheet.columns = std::max(1, std::min<int>(columns, static_cast<int>(std::max<std::size_t>(panels.size(), 1))));
     sheet.panelWidth = size.width;
     sheet.panelHeight = size.height;
-    const int rows = static_cast<int>((panels.size() + sheet.columns - 1) / sheet.columns);
-    sheet.width = kSheetGap + sheet.columns * (size.width + kSheetGap);
-    sheet.height = kSheetGap + std::max(rows, 1) * (kCaptionBand + size.height + kSheetGap);
+    const SheetExtent extent = SheetSizeOf(panels.size(), size, sheet.columns);
+    sheet.width = static_cast<int>(extent.width);
+    sheet.height = static_cast<int>(extent.height);
     // About 8 pixels a character at the box text's size, Cyrillic included.
     const std::size_t wrap = static_cast<std::size_t>(std::max(8, (size.width - 2 * kBoxTextLeft) / 8));
 
@@ -76,6 +84,19 @@ Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int col
             if (const std::string meaning = EnglishMeaning(box); !meaning.empty()) {
                 panel.boxLines.emplace_back();
                 for (std::string& line : WrapText("(" + meaning + ")", wrap)) panel.boxLines.push_back(line);
+            }
+            panel.explanationFrom = panel.boxLines.size();
+            if (!run.explanation.empty()) {
+                panel.boxLines.emplace_back();
+                panel.explanationFrom = panel.boxLines.size();
+                for (std::string& line : WrapText("Checker: " + run.explanation, wrap)) panel.boxLines.push_back(line);
+                // What does not fit in the panel is cut, its last line ending in an ellipsis.
+                const std::size_t fit =
+                    static_cast<std::size_t>(std::max(0, (size.height - kBoxTextTop) / kBoxLineStep + 1));
+                if (panel.boxLines.size() > fit && fit > panel.explanationFrom) {
+                    panel.boxLines.resize(fit);
+                    panel.boxLines.back() += "\u2026";
+                }
             }
         }
         sheet.panels.push_back(std::move(panel));

@@ -4,6 +4,9 @@
 #include <cairo.h>
 #include <gif_lib.h>
 
+#include <filesystem>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "picture/picture.h"
@@ -41,7 +44,7 @@ void DrawTexts(cairo_t* cr, const Sheet& sheet)
         cairo_show_text(cr, panel.caption.c_str());
         for (std::size_t n = 0; n < panel.boxLines.size(); ++n) {
             if (panel.boxLines[n].empty()) continue;
-            SetFont(cr, kBoxTextSize, n >= panel.meaningFrom);
+            SetFont(cr, kBoxTextSize, n >= panel.meaningFrom && n < panel.explanationFrom);
             cairo_move_to(cr, panel.left + kBoxTextLeft, panel.top + kBoxTextTop + static_cast<int>(n) * kBoxLineStep);
             cairo_show_text(cr, panel.boxLines[n].c_str());
         }
@@ -79,7 +82,12 @@ GifPixelType Grey(std::uint32_t pixel)
 
 bool EncodeGif(FileSink& sink, const Sheet& sheet)
 {
-    const Bitmap pixels = SheetBitmap(sheet);
+    auto drawn = SheetBitmap(sheet);
+    if (const auto* why = std::get_if<std::string>(&drawn)) {
+        sink.Fail(*why);
+        return false;
+    }
+    const Bitmap& pixels = std::get<Bitmap>(drawn);
     GifTarget target{&sink};
     int error = 0;
     GifFileType* gif = EGifOpen(&target, WriteGif, &error);
@@ -156,17 +164,26 @@ void DrawPdfSheet(cairo_t* cr, const Sheet& sheet)
 
 }  // namespace
 
-Bitmap SheetBitmap(const Sheet& sheet)
+std::variant<Bitmap, std::string> SheetBitmap(const Sheet& sheet)
 {
     Bitmap bitmap(sheet.width, sheet.height);
-    // The texts first, on the white sheet; the pictures and frames, never under a text, then go on unchanged.
+    // The texts first, on the white sheet; the pictures and frames, never under a text, then go on unchanged. A
+    // sheet that cairo cannot draw on (wider or higher than it allows) has no pixels at all.
     {
         CairoSurface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.row(0)),
                                                             CAIRO_FORMAT_RGB24, bitmap.width(), bitmap.height(),
                                                             bitmap.width() * 4));
-        CairoContext cr(cairo_create(surface.get()));
-        DrawTexts(cr.get(), sheet);
-        cairo_surface_flush(surface.get());
+        cairo_status_t status = cairo_surface_status(surface.get());
+        if (status == CAIRO_STATUS_SUCCESS) {
+            CairoContext cr(cairo_create(surface.get()));
+            DrawTexts(cr.get(), sheet);
+            status = cairo_status(cr.get());
+            cairo_surface_flush(surface.get());
+            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+        }
+        if (status != CAIRO_STATUS_SUCCESS)
+            return "The sheet of " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                   " pixels could not be drawn: " + cairo_status_to_string(status);
     }
     // Cairo leaves the unused top byte as it likes; the bitmap keeps it 0.
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -176,10 +193,12 @@ Bitmap SheetBitmap(const Sheet& sheet)
     for (const SheetPanel& panel : sheet.panels) {
         FramePixels(bitmap, sheet, panel);
         if (!panel.run->bitmap) continue;
-        const Bitmap& picture = *panel.run->bitmap;
+        const PanelPixels& picture = *panel.run->bitmap;
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(picture.width()));
         for (int y = 0; y < std::min(picture.height(), sheet.panelHeight); ++y) {
-            const std::uint32_t* from = picture.row(y);
-            std::copy(from, from + std::min(picture.width(), sheet.panelWidth), bitmap.row(panel.top + y) + panel.left);
+            picture.CopyRow(y, row.data());
+            std::copy(row.begin(), row.begin() + std::min(picture.width(), sheet.panelWidth),
+                      bitmap.row(panel.top + y) + panel.left);
         }
     }
     return bitmap;
@@ -200,7 +219,13 @@ Bitmap PanelFrame(const Sheet& sheet, const Bitmap& sheetPixels, std::size_t n)
 
 std::optional<std::string> SavePngSheet(const Sheet& sheet, const std::string& path, const FileCalls& calls)
 {
-    return SavePng(SheetBitmap(sheet), path, calls);
+    const auto drawn = SheetBitmap(sheet);
+    if (const auto* why = std::get_if<std::string>(&drawn)) {
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+        return CannotWriteText(full.empty() ? path : full.string(), *why);
+    }
+    return SavePng(std::get<Bitmap>(drawn), path, calls);
 }
 
 std::optional<std::string> SavePdfSheet(const Sheet& sheet, const std::string& path, const FileCalls& calls)

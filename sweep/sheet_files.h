@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "picture/bitmap.h"
 #include "picture/safe_file.h"
@@ -20,8 +21,9 @@ inline constexpr int kFrameMargin = 8;
 inline constexpr int kFrameDelay = 80;
 
 // The sheet's pixels: white, each picture at its place with its grey frame, the captions and box texts in grey
-// levels. Only the pixels of the captions, the frames and the box panels differ from white and the pictures.
-Bitmap SheetBitmap(const Sheet& sheet);
+// levels. Only the pixels of the captions, the frames and the box panels differ from white and the pictures. When
+// cairo cannot draw on it (a side past 32767 pixels), the reason instead.
+std::variant<Bitmap, std::string> SheetBitmap(const Sheet& sheet);
 
 // The frame of panel `n` in an animation: the part of the sheet's pixels around its caption and picture.
 Bitmap PanelFrame(const Sheet& sheet, const Bitmap& sheetPixels, std::size_t n);

@@ -11,7 +11,7 @@ namespace zorvanta {
 // The name of the function the module exports for them.
 inline constexpr const char* kSweepSheetsEntry = "zorvanta_sweep_sheets";
 // Changes whenever SweepSheetWriters or the types it passes (PlainSheet and what it holds) change.
-inline constexpr int kSweepSheetsVersion = 2;
+inline constexpr int kSweepSheetsVersion = 3;
 
 // Plain C calls on plain C data, as the picture files' writers: 0 when the file is written, else 1 with the error's
 // message.

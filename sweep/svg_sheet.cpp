@@ -82,7 +82,7 @@ std::string EncodeSvgSheet(const Sheet& sheet)
                 if (panel.boxLines[n].empty()) continue;
                 out += "<tspan x=\"" + std::to_string(panel.left + kBoxTextLeft) + "\" y=\"" +
                        std::to_string(panel.top + kBoxTextTop + static_cast<int>(n) * kBoxLineStep) + "\"" +
-                       (n >= panel.meaningFrom ? " font-style=\"italic\"" : "") + ">" +
+                       (n >= panel.meaningFrom && n < panel.explanationFrom ? " font-style=\"italic\"" : "") + ">" +
                        Escaped(panel.boxLines[n]) + "</tspan>\n";
             }
             out += "</text>\n";

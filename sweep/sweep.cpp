@@ -54,8 +54,12 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
             run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
         RunState state;
         panel.end = RunConstruction(host, panel.picture, state, run);
-        if (panel.end == RunEnd::Drew) panel.bitmap = host.TakePicture();
-        else if (options.sameScale) built[n].reset();
+        // Packed as soon as the run ends: only the runs going on hold a whole bitmap.
+        if (panel.end == RunEnd::Drew) {
+            if (const std::optional<Bitmap> bitmap = host.TakePicture()) panel.bitmap.emplace(*bitmap);
+        } else if (options.sameScale) {
+            built[n].reset();
+        }
     });
     if (!options.sameScale) return panels;
 
@@ -88,7 +92,9 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
             return;
         }
         panels[n].picture = std::move(picture);
-        panels[n].bitmap = host.TakePicture();
+        const std::optional<Bitmap> bitmap = host.TakePicture();
+        if (bitmap) panels[n].bitmap.emplace(*bitmap);
+        else panels[n].bitmap.reset();
     });
     return panels;
 }

@@ -11,6 +11,7 @@
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
+#include "sweep/panel_pixels.h"
 
 namespace zorvanta {
 
@@ -28,11 +29,15 @@ struct SweepOptions {
 struct SweepPanel {
     std::int32_t L = 0;
     RunEnd end = RunEnd::Drew;
-    std::optional<Bitmap> bitmap;  // the picture bitmap after a run that drew
+    std::optional<PanelPixels> bitmap;  // the picture bitmap after a run that drew, at 1 bit a pixel
     Picture picture;               // the picture as data after a run that drew
     // The texts of the message boxes and the error box of the run, in order. When the run did not draw, the last
     // one is the box that ended it.
     std::vector<std::string> boxes;
+    // After a run that ended with a box: what the checker says of it (its first error's place and text, as
+    // "Cmd.txt:3:5: error: ..."), which the sheet shows under the box, since a sweep writes no report to see.
+    // Filled by whoever runs the checker (the batch runner); empty when none was asked for.
+    std::string explanation;
 };
 
 // Carries out the runs in the current directory, which must not change while they go on; reads "Axyz.txt" and

@@ -1,7 +1,10 @@
 // Reading a sweep's list of L.
 #include "sweep/sweep_list.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "picture/file_name_text.h"
 
 namespace zorvanta {
 namespace {
@@ -28,7 +31,7 @@ std::variant<std::vector<std::int32_t>, std::string> ParseSweepList(std::string_
             const std::size_t colon = n < 2 ? rest.find(':') : std::string_view::npos;
             if (n < 2 && colon == std::string_view::npos) return "FROM:TO:STEP needs three whole numbers";
             if (!WholeNumber(rest.substr(0, colon), bounds[n]))
-                return "\"" + std::string(rest.substr(0, colon)) + "\" is not a whole number";
+                return QuotedFileName(rest.substr(0, colon)) + " is not a whole number";
             if (n < 2) rest.remove_prefix(colon + 1);
         }
         const auto [from, to, step] = bounds;
@@ -47,8 +50,11 @@ std::variant<std::vector<std::int32_t>, std::string> ParseSweepList(std::string_
         const std::size_t comma = rest.find(',');
         std::int64_t value = 0;
         if (!WholeNumber(rest.substr(0, comma), value))
-            return "\"" + std::string(rest.substr(0, comma)) + "\" is not a whole number";
+            return QuotedFileName(rest.substr(0, comma)) + " is not a whole number";
         if (values.size() == kMaxSweepPanels) return TooMany();
+        // Each value is one panel, named on the sheet by its L: a value named twice would make two of one.
+        if (std::find(values.begin(), values.end(), value) != values.end())
+            return std::to_string(value) + " is named twice";
         values.push_back(static_cast<std::int32_t>(value));
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);

@@ -13,7 +13,7 @@ namespace zorvanta {
 inline constexpr std::size_t kMaxSweepPanels = 64;
 
 // The values in their order, or the reason the list is refused (a sentence without its full stop). Whole numbers
-// only, each within the 32-bit range; "FROM:TO:STEP" counts from FROM towards TO in steps of STEP (not 0, and
+// only, each within the 32-bit range, none twice; "FROM:TO:STEP" counts from FROM towards TO in steps of STEP (not 0, and
 // pointing from FROM to TO), TO itself included when a step lands on it.
 std::variant<std::vector<std::int32_t>, std::string> ParseSweepList(std::string_view text);
 

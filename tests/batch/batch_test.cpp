@@ -151,6 +151,8 @@ TEST(Batch, MissingFilesStillDraw)
     TempDir dir;
     const Outcome outcome = RunBatch(dir, "--size 2x2 --bmp");
     EXPECT_EQ(outcome.status, 0);
+    // The one line on standard error is the note of a run that drew nothing (RunThatDrawsNothingSaysWhy).
+    EXPECT_EQ(outcome.errors.rfind("zorvanta-batch: note: the run drew no point (", 0), 0u) << outcome.errors;
     EXPECT_EQ(SplitReport(dir.read("Otvet.txt")).back(), "     i     P     Q");
     Bitmap white(2, 2);
     const auto expected = EncodeBmp(white);
@@ -158,6 +160,45 @@ TEST(Batch, MissingFilesStillDraw)
 }
 
 const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
+
+// A run that draws no point says why in one note on standard error, naming --check; the exit status and the
+// files stay as they were.
+TEST(Batch, RunThatDrawsNothingSaysWhy)
+{
+    struct Case {
+        const char* what;
+        const char* points;  // none: no file
+        const char* commands;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"an empty folder", nullptr, nullptr, "Axyz.txt:1:1: error: no Axyz.txt in "},
+        {"no command", kPoints, "Commands\n0\n", "Cmd.txt:2:1: error: no command is read: the run draws nothing"},
+        {"lines that end in CR alone", "P\r1 0 20 0\r2 20 20 0\r0\r", "C\r1 1\r1 2 1\r0\r",
+         "Cmd.txt:1:2: warning: 4 lines end in CR alone: the reader ends a line only at LF (or CR LF), so it reads "
+         "them as one line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.points) dir.write("Axyz.txt", c.points);
+        if (c.commands) dir.write("Cmd.txt", c.commands);
+        const Outcome outcome = RunBatch(dir, "--size 32x24 --bmp");
+        EXPECT_EQ(outcome.status, 0);
+        const std::string start = "zorvanta-batch: note: the run drew no point (" + c.why;
+        EXPECT_EQ(outcome.errors.rfind(start, 0), 0u) << outcome.errors;
+        const std::string end = "); zorvanta-batch --check explains the files line by line\n";
+        ASSERT_GE(outcome.errors.size(), end.size());
+        EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - end.size()), end);
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1);
+        EXPECT_TRUE(dir.exists("OtvetBMP.bmp"));
+    }
+    // A run that draws says nothing.
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    EXPECT_EQ(RunBatch(dir, "--size 32x24").errors, "");
+}
 
 TEST(Batch, PictureFilesInAnyCombination)
 {
@@ -539,6 +580,64 @@ TEST(BatchCheck, DiagnosticsExitStatusAndJson)
 
     EXPECT_EQ(RunBatch(dir, "--check no-such-folder").status, 2);
     EXPECT_EQ(RunBatch(dir, "--check --bogus").status, 2);
+}
+
+// Whatever bytes the files, the folder's name and the L text hold, every diagnostic is one line of valid UTF-8 with
+// no control character, the JSON is valid and says the same, and the L text's diagnostic is named "L", not through
+// the folder. A surrogate's bytes, an overlong form and a code point above U+10FFFF are escaped as \xNN.
+TEST(BatchCheck, AnyBytesGiveOneLineEachAndValidJson)
+{
+    TempDir dir;
+    const std::string folder = "a\nb\x1B";
+    std::filesystem::create_directory(dir.path() / folder);
+    dir.write(folder + "/Axyz.txt", "T\n1 0\355\240\200 10 0 a\n2 5\300\257 10 0 b\n3 0 10 5\364\220\200\200 c\n0\n");
+    dir.write(folder + "/Cmd.txt", "C\n1 1\n1 2 1\n1 3 2\n0\n");
+    const std::string arguments = "-L \"$(printf 'a\\nb\\r\\033')\" \"$(printf 'a\\nb\\033')\"";
+    const Outcome text = RunBatch(dir, "--check " + arguments);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.errors, "");
+    EXPECT_NE(text.output.find("\na\\nb\\x1B/Axyz.txt:2:3: warning: \"0\\xED\\xA0\\x80\" is not a number as the reader "
+                               "takes them: it reads as 0 (\"\\xED\\xA0\\x80\" is ignored)\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(text.output.find("\\xC0\\xAF"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("\\xF4\\x90\\x80\\x80"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("\nL:1:1: error: \"a\\nb\\r\\x1B\" is not a whole number: "), std::string::npos)
+        << text.output;
+    // Every line names the folder's file through the escaped folder, or is the L text's.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.output.size(); at = text.output.find('\n', at) + 1, ++lines) {
+        const std::string line = text.output.substr(at, text.output.find('\n', at) - at);
+        EXPECT_TRUE(line.rfind("a\\nb\\x1B/", 0) == 0 || line.rfind("L:1:1: ", 0) == 0) << line;
+        for (const char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
+    }
+
+    // The JSON, read by a strict UTF-8 and JSON reader and written back in the text form, is the text form.
+    const Outcome json = RunBatch(dir, "--check --json " + arguments);
+    EXPECT_EQ(json.status, 1);
+    dir.write("check.json", json.output);
+    const std::string command =
+        "python3 -c 'import json\nfor d in json.load(open(\"check.json\", encoding=\"utf-8\", errors=\"strict\")): "
+        "print(\"%s:%d:%d: %s: %s\" % (d[\"file\"], d[\"line\"], d[\"column\"], d[\"severity\"], d[\"text\"]))' "
+        ">check.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(dir.read("check.txt"), text.output);
+    EXPECT_GT(lines, 3u);
+}
+
+// An escape sequence or a carriage return in a box's text reaches standard error escaped, one line a box.
+TEST(Batch, BoxTextsReachTheTerminalEscaped)
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    const Outcome outcome = RunBatch(dir, "-L \"$(printf '1\\033[31m\\r\\nx\\377')\"");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, "''1\\x1B[31m\\r\\nx\\xFF'' is not a valid integer value.\n");
+    // A usage error's argument too.
+    const Outcome usage = RunBatch(dir, "\"$(printf -- '--x\\033')\" \"$(printf -- '--x\\033')\"");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.errors.substr(0, usage.errors.find('\n')), "zorvanta-batch: unknown argument: \"--x\\x1B\"");
 }
 
 // An empty folder: the run draws nothing and exits 0; the check says why and exits 1.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -102,6 +103,11 @@ TEST(SweepList, ReadsBothFormsAndRefusesTheRest)
         {"1:5:0", "the STEP of FROM:TO:STEP cannot be 0"},
         {"5:1:1", "a STEP of 1 never goes from 5 to 1"},
         {"1:65:1", "a sheet holds at most 64 values of L"},
+        {"1,1", "1 is named twice"},
+        {"-3,5,+5", "5 is named twice"},
+        {"0,-0", "0 is named twice"},
+        {"1,\x1B[2J\r", "\"\\x1B[2J\\r\" is not a whole number"},
+        {"1:\n:1", "\"\\n\" is not a whole number"},
         {"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,"
          "38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64",
          "a sheet holds at most 64 values of L"},
@@ -354,5 +360,95 @@ TEST_F(SweepFiles, GifHasOneFramePerPanelThatDecodesToItsPicture)
     DGifCloseFile(gif, &error);
 }
 
+
+// A panel waits for the sheet at 1 bit a pixel, and gives back the very pixels its run drew; a bitmap of other
+// colours is kept whole.
+TEST(Sweep, PanelsWaitAtOneBitAPixel)
+{
+    TempDir dir;
+    WriteExample(dir, "corridor");
+    SweepOptions options;
+    options.values = {0, 40};
+    options.size = {161, 120};
+    options.nomera = true;
+    const std::vector<SweepPanel> panels = RunSweep(options);
+    for (const SweepPanel& panel : panels) {
+        ASSERT_TRUE(panel.bitmap);
+        EXPECT_TRUE(panel.bitmap->packed());
+        EXPECT_EQ(panel.bitmap->bits().size(), 21u * 120u);  // (161 + 7) / 8 bytes a row
+        EXPECT_TRUE(panel.bitmap->ToBitmap().pixels() == SingleRun(panel.L, options.size, true)->pixels());
+    }
+    Bitmap grey(9, 3);
+    grey.setPixel(8, 2, 0x00808080);
+    grey.setPixel(0, 0, kBlack);
+    const PanelPixels whole(grey);
+    EXPECT_FALSE(whole.packed());
+    EXPECT_TRUE(whole.pixels() == grey.pixels());
+    Bitmap twoTone(9, 3);
+    twoTone.setPixel(8, 2, kBlack);
+    twoTone.setPixel(0, 1, kBlack);
+    const PanelPixels packed(twoTone);
+    ASSERT_TRUE(packed.packed());
+    EXPECT_EQ(packed.bits(), (std::vector<std::uint8_t>{0, 0, 0x80, 0, 0, 0x80}));
+    EXPECT_TRUE(PanelPixels(9, 3, packed.bits().data()).pixels() == twoTone.pixels());
+}
+
+// A sheet wider than cairo draws on (32767 pixels) fails its PNG file and its animation with cairo's reason: the
+// old file stays, nothing is left beside it, and no sheet is written without its captions.
+TEST_F(SweepFiles, SheetCairoCannotDrawFailsItsFile)
+{
+    const Sheet wide = LayOutSheet(panels, {33000, 10}, 1);
+    ASSERT_EQ(wide.width, 33032);
+    EXPECT_TRUE(std::holds_alternative<std::string>(SheetBitmap(wide)));
+    dir.write("wide.png", "old sheet");
+    dir.write("wide.gif", "old animation");
+    const std::string reason = ". The sheet of 33032 x " + std::to_string(wide.height) +
+                               " pixels could not be drawn: " + cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE);
+    EXPECT_EQ(SavePngSheet(wide, "wide.png"), "Cannot write file \"" + (dir.path() / "wide.png").string() + "\"" + reason);
+    EXPECT_EQ(SaveGifAnimation(wide, "wide.gif"), "Cannot write file \"" + (dir.path() / "wide.gif").string() + "\"" + reason);
+    EXPECT_EQ(dir.read("wide.png"), "old sheet");
+    EXPECT_EQ(dir.read("wide.gif"), "old animation");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Axyz.txt", "Cmd.txt", "wide.png", "wide.gif"}));
+    // Within the limit the same panels draw.
+    EXPECT_TRUE(std::holds_alternative<Bitmap>(SheetBitmap(LayOutSheet(panels, {32000, 10}, 1))));
+}
+
+// A panel that ended with a box shows, under the box's text and its meaning, what the checker says of it, set
+// upright and cut at the panel's foot; without an explanation the panel is as before.
+TEST(SheetLayout, CheckersExplanationUnderTheBox)
+{
+    std::vector<SweepPanel> panels(2);
+    panels[0].L = 5;
+    panels[0].end = RunEnd::FatalInput;
+    panels[0].boxes = {kProgramStoppedMessage};
+    panels[0].explanation = "Cmd.txt:3:1: error: command kind 7 is neither 1 nor 2: the run stops";
+    panels[1] = panels[0];
+    panels[1].L = 6;
+    panels[1].explanation.clear();
+    for (int n = 0; n < 100; ++n) panels[1].explanation += "words ";
+    const Sheet sheet = LayOutSheet(panels, {300, 200}, 2);
+    const std::vector<std::string> expected = {"Программа прервана. Смотри файл", "Otvet.txt", "",
+                                               "(The program has stopped. See the", "file Otvet.txt)", "",
+                                               "Checker: Cmd.txt:3:1: error:", "command kind 7 is neither 1 nor 2:",
+                                               "the run stops"};
+    EXPECT_EQ(sheet.panels[0].boxLines, expected);
+    EXPECT_EQ(sheet.panels[0].meaningFrom, 2u);
+    EXPECT_EQ(sheet.panels[0].explanationFrom, 6u);
+    // (200 - 24) / 16 + 1 = 12 lines fit.
+    ASSERT_EQ(sheet.panels[1].boxLines.size(), 12u);
+    EXPECT_EQ(sheet.panels[1].boxLines[6], "Checker: words words words words");
+    EXPECT_EQ(sheet.panels[1].boxLines.back(), "words words words words words words\u2026");
+
+    const std::string svg = EncodeSvgSheet(sheet);
+    EXPECT_NE(svg.find("font-style=\"italic\">file Otvet.txt)</tspan>"), std::string::npos);
+    EXPECT_NE(svg.find("y=\"" + std::to_string(sheet.panels[0].top + kBoxTextTop + 6 * kBoxLineStep) +
+                       "\">Checker: Cmd.txt:3:1: error:</tspan>"),
+              std::string::npos)
+        << svg;
+    panels[0].explanation.clear();
+    EXPECT_EQ(LayOutSheet(panels, {300, 200}, 2).panels[0].boxLines.size(), 5u);
+}
 }  // namespace
 }  // namespace zorvanta
