@@ -67,6 +67,23 @@ Position PositionOf(const PicturePoint& p, std::int32_t H)
     return Position{Ceiling(p.P), std::int64_t{H} - Ceiling(p.Q)};
 }
 
+// Position of a point the fit placed. The fit puts P within 0..W and Q within 0..H, but its last rounding can
+// leave the largest a step above W (or H), whose ceiling is W + 1 (row −1): such a point takes the last column
+// (the top row), so that it keeps its pixel and its lines end on it. Its P and Q stay as the fit left them.
+Position FittedPositionOf(const PicturePoint& p, std::int32_t W, std::int32_t H)
+{
+    const Position at = PositionOf(p, H);
+    return Position{std::min(at.X, std::int64_t{W}), std::max(at.Y, std::int64_t{0})};
+}
+
+// Marks of the points that the fit placed, by number: the point of every command 1..Cmdn.
+std::vector<std::uint8_t> FittedMarks(const Workspace& ws)
+{
+    std::vector<std::uint8_t> marked(kNpmax + 1, 0);
+    for (std::int32_t c = 1; c <= ws.Cmdn; ++c) marked[ws.i1[c]] = 1;
+    return marked;
+}
+
 }  // namespace
 
 PictureBox BoxOfBuiltPoints(const Workspace& ws)
@@ -186,21 +203,23 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
         const std::int32_t k = ws.i1[c];
         const PicturePoint& p = ws.picture[k];
         report.WriteLine(PictureTableLine(k, p.P, p.Q));
-        const Position at = PositionOf(p, H);
+        const Position at = FittedPositionOf(p, W, H);
         const bool drawn = at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H;
         picture.dots.push_back(PictureDot{k, p.P, p.Q, at.X, at.Y, drawn});
     }
 
-    // Lines; the first command has none, whatever its kind.
+    // Lines; the first command has none, whatever its kind. A base point that no command built (the command reader
+    // refuses one; only a workspace filled by hand holds it) keeps its plain position.
+    const std::vector<std::uint8_t> fitted = FittedMarks(ws);
     for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
         // Command 1: one solid line from its base point; command 2: a dotted line from each base point.
         const bool solid = ws.Cmd[c] == 1;
         const std::int32_t built = ws.i1[c];
         const PicturePoint& to = ws.picture[built];
-        const Position toAt = PositionOf(to, H);
+        const Position toAt = FittedPositionOf(to, W, H);
         for (const std::int32_t base : {ws.i2[c], ws.i3[c]}) {
             const PicturePoint& from = ws.picture[base];
-            const Position fromAt = PositionOf(from, H);
+            const Position fromAt = fitted[base] ? FittedPositionOf(from, W, H) : PositionOf(from, H);
             picture.lines.push_back(PictureLine{c, solid ? LineKind::Solid : LineKind::Dotted, base, built, from.P,
                                                 from.Q, to.P, to.Q, fromAt.X, fromAt.Y, toAt.X, toAt.Y});
             if (solid) break;
@@ -213,7 +232,7 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
         for (std::int32_t c = 1; c <= ws.Cmdn; ++c) {
             const std::int32_t k = ws.i1[c];
             const PicturePoint& p = ws.picture[k];
-            const Position at = PositionOf(p, H);
+            const Position at = FittedPositionOf(p, W, H);
             const std::int32_t dx = at.X > std::int64_t{W} - kNumberLeft ? -kNumberLeft : 0;
             const std::int32_t dy = at.Y > std::int64_t{H} - kNumberAbove ? -kNumberAbove : kNumberBelow;
             picture.numbers.push_back(

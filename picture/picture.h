@@ -10,7 +10,8 @@
 
 namespace zorvanta {
 
-// A built point: its number, its fitted P and Q, and its pixel (X, Y) = (ceiling(P), H − ceiling(Q)).
+// A built point: its number, its fitted P and Q, and its pixel (X, Y) = (min(ceiling(P), W), max(H − ceiling(Q), 0)):
+// a point that the fit's rounding leaves a step past the right edge (the top) takes the last column (the top row).
 struct PictureDot {
     std::int32_t number = 0;
     double P = 0.0;

@@ -164,27 +164,63 @@ TEST_F(DrawPictureTest, NumbersMoveAwayFromTheRightAndBottomEdges)
     }
 }
 
-TEST_F(DrawPictureTest, PointARoundingStepBeyondTheWidthGetsNoPixel)
+TEST_F(DrawPictureTest, PointARoundingStepBeyondTheEdgeTakesTheLastColumnOrTheTopRow)
 {
-    // kP = kQ = 100: point 2 is fitted to (511.00000000000006, 383), column W + 1 = 512. The bitmap, made by an
-    // earlier drawing in a wider window, has that column.
-    EarlierBitmap(600, 400);
-    Place(1, 0, 0);
-    Place(2, 5.11, 3.83);
-    Command(1, 1);
-    Command(1, 2, 1);
-    host_.nomera = true;
-    std::vector<std::string> expected = kTableHead;
-    expected.insert(expected.end(), {"     1     0     0", "     2   511   383"});
-    EXPECT_EQ(Draw(), expected);
-    EXPECT_GT(ws_->picture[2].P, 511.0);
+    // The fit leaves point 2 a rounding step beyond the right edge (P = 511.00000000000006, whose ceiling is 512)
+    // or above the top (Q = 383.00000000000006, row -1). It takes column 511 (row 0): its pixel is set, its line
+    // ends on it and its number stands where a point in that column (row) has its number. The report keeps the
+    // fitted values. The bitmap, made by an earlier drawing in a larger window, has column 512 (which stays white).
+    struct Case {
+        double P2, Q2;            // point 2 before the fit; point 1 is at (0, 0)
+        double fittedP, fittedQ;  // point 2 after it
+        std::string tableLine1, tableLine2;
+        std::int64_t x1, y1, x2, y2;  // the pixels of points 1 and 2
+        std::int64_t cellX, cellY;    // the cell of the number 2
+    };
+    const Case cases[] = {
+        {5.11, 3.83, 511.00000000000006, 383, "     1     0     0", "     2   511   383", 0, 383, 511, 0, 489, 8},
+        {0.17, 0.34, 351.25, 383.00000000000006, "     1   160     0", "     2   351   383", 160, 383,
+         352, 0, 352, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.P2 << "," << c.Q2);
+        ws_ = std::make_unique<Workspace>();
+        host_.picture = PictureSlot();
+        EarlierBitmap(600, 400);
+        Place(1, 0, 0);
+        Place(2, c.P2, c.Q2);
+        Command(1, 1);
+        Command(1, 2, 1);
+        host_.nomera = true;
+        std::vector<std::string> expected = kTableHead;
+        expected.insert(expected.end(), {c.tableLine1, c.tableLine2});
+        EXPECT_EQ(Draw(), expected);
+        EXPECT_EQ(ws_->picture[2].P, c.fittedP);
+        EXPECT_EQ(ws_->picture[2].Q, c.fittedQ);
 
-    EXPECT_EQ(bitmap().pixel(512, 0), kWhite);
-    // Its line is drawn up to, not including, (512, 0), and its number stands 22 pixels left of it.
-    EXPECT_EQ(bitmap().pixel(0, 383), kBlack);
-    EXPECT_EQ(bitmap().pixel(511, 1), kBlack);
-    EXPECT_EQ(Cell(490, 8), kDigitCells[2]);
-    EXPECT_EQ(Cell(0, 368), kDigitCells[1]);
+        ASSERT_EQ(picture_.dots.size(), 2u);
+        EXPECT_EQ(picture_.dots[1].X, c.x2);
+        EXPECT_EQ(picture_.dots[1].Y, c.y2);
+        EXPECT_TRUE(picture_.dots[1].drawn);
+        ASSERT_EQ(picture_.lines.size(), 1u);
+        EXPECT_EQ(picture_.lines[0].toX, c.x2);
+        EXPECT_EQ(picture_.lines[0].toY, c.y2);
+        EXPECT_EQ(picture_.lines[0].toP, c.fittedP);
+
+        Bitmap painted(600, 400);
+        Canvas canvas(painted);
+        canvas.PaintWhite(0, 0, 600, 400);
+        canvas.SetPixel(c.x1, c.y1, kBlack);
+        canvas.SetPixel(c.x2, c.y2, kBlack);
+        canvas.MoveTo(c.x1, c.y1);
+        canvas.LineTo(c.x2, c.y2);
+        canvas.TextOut(c.x1, c.y1 - 15, "1");
+        canvas.TextOut(c.cellX, c.cellY, "2");
+        EXPECT_TRUE(bitmap().pixels() == painted.pixels());
+        EXPECT_EQ(bitmap().pixel(c.x2, c.y2), kBlack);
+        EXPECT_EQ(Cell(static_cast<int>(c.cellX), static_cast<int>(c.cellY)), kDigitCells[2]);
+        for (int y = 0; y < 400; ++y) EXPECT_EQ(bitmap().pixel(512, y), kWhite) << "row " << y;
+    }
 }
 
 TEST_F(DrawPictureTest, FirstCommandDrawsNoLine)

@@ -99,9 +99,9 @@ struct ExampleRun {
     const Bitmap& bitmap() const { return *host.picture.get(); }
 };
 
-void RunExample(ExampleRun& run, const char* example, const char* lText, bool nomera, PixelSize size)
+// A whole run of the construction in `source` in the temporary folder.
+void RunFolder(ExampleRun& run, const fs::path& source, const char* lText, bool nomera, PixelSize size)
 {
-    const fs::path source = fs::path(ZORVANTA_SOURCE_DIR) / "examples" / example;
     fs::copy_file(source / "Axyz.txt", "Axyz.txt", fs::copy_options::overwrite_existing);
     fs::copy_file(source / "Cmd.txt", "Cmd.txt", fs::copy_options::overwrite_existing);
     run.host.lText = lText;
@@ -110,6 +110,11 @@ void RunExample(ExampleRun& run, const char* example, const char* lText, bool no
     run.host.screenSize = size;
     ASSERT_EQ(RunConstruction(run.host, run.picture), RunEnd::Drew);
     ASSERT_NE(run.host.picture.get(), nullptr);
+}
+
+void RunExample(ExampleRun& run, const char* example, const char* lText, bool nomera, PixelSize size)
+{
+    RunFolder(run, fs::path(ZORVANTA_SOURCE_DIR) / "examples" / example, lText, nomera, size);
 }
 
 // How a rendering's ink lies against the bitmap's black pixels.
@@ -322,6 +327,86 @@ TEST(VectorFiles, RenderedInkLiesOnTheBitmapsLines)
             const InkCheck check = CompareInk(run.bitmap(), decoded);
             EXPECT_EQ(check.stray, 0) << "first at " << check.firstStray;
             EXPECT_EQ(check.uncovered, 0) << "first at " << check.firstUncovered;
+        }
+    }
+}
+
+// The fit leaves a point a rounding step past the right edge (P = 511.00000000000006, L = 0: points 4 and 6, the
+// dotted line of command 6 between them) or past the top (Q = 383.00000000000006, L = 17: point 6). The bitmap
+// and its PNG have the point in the last column (the top row) and its lines up to it; rendered, the vector files,
+// which place it at its real position, have their ink there too.
+TEST(PictureFiles, APointARoundingStepPastTheEdgeKeepsItsPixel)
+{
+    const fs::path fixture = fs::path(ZORVANTA_SOURCE_DIR) / "tests" / "picture_files" / "edge-point";
+    struct Dot { std::int32_t number; std::int64_t X, Y; };
+    struct Case {
+        const char* lText;
+        std::vector<Dot> edge;  // the points past the edge, with the pixel each takes
+    };
+    const Case cases[] = {{"0", {{4, 511, 204}, {6, 511, 48}}}, {"17", {{6, 109, 0}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("L = ") + c.lText);
+        TempDir dir;
+        ExampleRun run;
+        RunFolder(run, fixture, c.lText, false, {512, 384});
+        const Bitmap& bitmap = run.bitmap();
+        for (const Dot& edge : c.edge) {
+            SCOPED_TRACE(edge.number);
+            const auto dot = std::find_if(run.picture.dots.begin(), run.picture.dots.end(),
+                                          [&](const PictureDot& d) { return d.number == edge.number; });
+            ASSERT_NE(dot, run.picture.dots.end());
+            EXPECT_TRUE(dot->P > 511.0 || dot->Q > 383.0) << dot->P << " " << dot->Q;
+            EXPECT_EQ(dot->X, edge.X);
+            EXPECT_EQ(dot->Y, edge.Y);
+            EXPECT_TRUE(dot->drawn);
+            EXPECT_EQ(bitmap.pixel(static_cast<int>(edge.X), static_cast<int>(edge.Y)), kBlack);
+            // Every line that ends at the point ends on its pixel.
+            for (const PictureLine& line : run.picture.lines) {
+                if (line.to != edge.number) continue;
+                EXPECT_EQ(line.toX, edge.X);
+                EXPECT_EQ(line.toY, edge.Y);
+            }
+        }
+
+        ASSERT_EQ(SavePng(bitmap, "picture.png"), std::nullopt);
+        const Decoded png = DecodePng("picture.png");
+        ASSERT_EQ(png.width, 512);
+        ASSERT_EQ(png.height, 384);
+        EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), bitmap.pixels().begin(),
+                               bitmap.pixels().end()));
+        for (const Dot& edge : c.edge)
+            EXPECT_EQ(png.at(static_cast<int>(edge.X), static_cast<int>(edge.Y)), kBlack) << edge.number;
+        if (std::string(c.lText) == "0") {
+            // The dotted line from point 4 up column 511 to point 6: three black, three white, from row 204 (away
+            // from the end, where the line from point 5 comes near).
+            std::string column, expected;
+            for (int y = 204, i = 0; y >= 60; --y, ++i) {
+                column += png.at(511, y) == kBlack ? '#' : '.';
+                expected += i % 6 < 3 ? '#' : '.';
+            }
+            EXPECT_EQ(column, expected);
+        }
+
+        ASSERT_EQ(SaveSvg(run.picture, "picture.svg"), std::nullopt);
+        ASSERT_EQ(SavePdf(run.picture, "picture.pdf"), std::nullopt);
+        int status = 0;
+        RunTool(std::string(RSVG_CONVERT) + " -o svg.png picture.svg", status);
+        ASSERT_EQ(status, 0);
+        RunTool(std::string(PDFTOPPM) + " -r 72 -png -singlefile picture.pdf pdf", status);
+        ASSERT_EQ(status, 0);
+        for (const char* rendering : {"svg.png", "pdf.png"}) {
+            SCOPED_TRACE(rendering);
+            const Decoded decoded = DecodePng(rendering);
+            ASSERT_EQ(decoded.width, 512);
+            ASSERT_EQ(decoded.height, 384);
+            // The real position lies within a pixel of the ceilings.
+            for (const Dot& edge : c.edge) {
+                int darkest = 255;
+                for (int y = static_cast<int>(edge.Y) - 1; y <= edge.Y + 1; ++y)
+                    for (int x = static_cast<int>(edge.X) - 1; x <= edge.X + 1; ++x)
+                        if (x >= 0 && y >= 0 && x < 512 && y < 384) darkest = std::min(darkest, decoded.grey(x, y));
+                EXPECT_LT(darkest, 128) << edge.number;
+            }
         }
     }
 }
