@@ -31,8 +31,6 @@ constexpr double kPointReach = 4.0;
 constexpr double kDragStart = 3.0;
 // One notch of the wheel with Ctrl zooms by this factor.
 constexpr double kZoomStep = 1.25;
-// How often a watched folder is looked for.
-constexpr int kFolderCheckMs = 500;
 
 }  // namespace
 
@@ -69,27 +67,27 @@ WindowExplorer::WindowExplorer(TkvpForm1* form) : QObject(form), form_(form)
     FolderHint->setObjectName("FolderHint");
     FolderHint->setStyleSheet("background: #FFF3B0; color: black; padding: 2px;");
     FolderHint->hide();
-    folderTimer_ = new QTimer(this);
-    folderTimer_->setInterval(kFolderCheckMs);
-    connect(folderTimer_, &QTimer::timeout, this, &WindowExplorer::CheckWatchedFolder);
+    connect(form_->Rerun, &RerunOnSave::folderGone, this, [this](const QString& folder) {
+        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(folder) +
+                            " is gone; it is watched again when it comes back.");
+        FolderHint->adjustSize();
+        FolderHint->move(4, 4);
+        FolderHint->show();
+    });
+    connect(form_->Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
 
     // Turning the watch on (and --watch) runs once at once, when the event loop comes to it.
     connect(form_->RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
-        if (on) {
-            watchedFolder_ = QDir::currentPath();
-            folderGone_ = false;
-            folderTimer_->start();
+        if (on)
             QTimer::singleShot(0, this, &WindowExplorer::RunWatchStart);
-        } else {
-            folderTimer_->stop();
+        else
             FolderHint->hide();
-        }
     });
 }
 
 void WindowExplorer::RunWatchStart()
 {
-    if (form_->RerunOnSaveAction->isChecked() && !folderGone_) form_->WatchRun();
+    if (form_->RerunOnSaveAction->isChecked() && form_->Rerun->checkFolder()) form_->WatchRun();
 }
 
 void WindowExplorer::AfterRun()
@@ -123,33 +121,12 @@ bool WindowExplorer::EnterFolder(const QString& folder)
         // The watch follows the folder.
         form_->Rerun->setEnabled(false);
         form_->Rerun->setEnabled(true);
-        watchedFolder_ = QDir::currentPath();
-        folderGone_ = false;
         FolderHint->hide();
     }
     return true;
 }
 
-void WindowExplorer::CheckWatchedFolder()
-{
-    const bool there = QDir(watchedFolder_).exists();
-    if (!there && !folderGone_) {
-        folderGone_ = true;
-        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(watchedFolder_) +
-                            " is gone; it is watched again when it comes back.");
-        FolderHint->adjustSize();
-        FolderHint->move(4, 4);
-        FolderHint->show();
-    } else if (there && folderGone_) {
-        // A folder made again under the name is another folder: enter it and watch it afresh.
-        folderGone_ = false;
-        FolderHint->hide();
-        QDir::setCurrent(watchedFolder_);
-        form_->Rerun->setEnabled(false);
-        form_->Rerun->setEnabled(true);
-        form_->WatchRun();
-    }
-}
+void WindowExplorer::CheckWatchedFolder() { form_->Rerun->checkFolder(); }
 
 void WindowExplorer::StepL(int delta)
 {

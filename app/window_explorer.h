@@ -62,9 +62,6 @@ private:
     // The input files as the last run left them, and their lines once a note has wanted them.
     InputBytes inputs_;
     mutable std::optional<InputLines> lines_;
-    QTimer* folderTimer_ = nullptr;
-    QString watchedFolder_;
-    bool folderGone_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
     double pressX_ = 0;

@@ -524,7 +524,7 @@ void ExploreTest::aWatchedFolderThatGoesAndComesBack()
     WriteHouse(watched);
     w.Explorer->CheckWatchedFolder();
     QVERIFY(!w.Explorer->FolderHint->isVisible());
-    QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
+    QTRY_VERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
     QVERIFY(w.Rerun->isEnabled());
     w.RerunOnSaveAction->setChecked(false);
     std::filesystem::current_path(dir.path());

@@ -49,10 +49,11 @@ std::string Commands(int points)
     return points == 2 ? "Commands\n1 1\n1 3 1\n0\n" : "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
 }
 
-// How many points the last run's report lists in its picture table, the report's last lines; -1 without one.
-int ReportedPoints(const TempDir& dir)
+// How many points the last run's report in `folder` lists in its picture table, the report's last lines; -1
+// without one.
+int ReportedPoints(const std::filesystem::path& folder)
 {
-    const auto lines = testing::SplitReport(dir.read("Otvet.txt"));
+    const auto lines = testing::SplitReport(testing::ReadBytes(folder / "Otvet.txt"));
     const auto heading = std::find(lines.begin(), lines.end(), "     i     P     Q");
     return heading == lines.end() ? -1 : int(lines.end() - heading - 1);
 }
@@ -73,6 +74,7 @@ private slots:
     void replacedFileIsStillWatched();
     void noRunWhileABoxIsOpen();
     void switchedOffNoRun();
+    void aFolderMadeAgainIsEntered();
 };
 
 void RerunOnSaveTest::entryInImage1sContextMenu()
@@ -118,7 +120,7 @@ void RerunOnSaveTest::savedFileGivesOneRun()
     dir.write(name, text);
     if (name == "Axyz.txt") dir.write("Cmd.txt", Commands(3));  // no run yet: both files are read by one run
     QTRY_COMPARE(runs.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     QCOMPARE(w.boxes, QStringList());
     // The run's own report, written into the watched folder, starts no further run.
     QTest::qWait(kWellPastQuietMs);
@@ -142,12 +144,12 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     dir.write("Cmd.txt.new", Commands(3));
     std::filesystem::rename(dir.path() / "Cmd.txt.new", dir.path() / "Cmd.txt");
     QTRY_COMPARE(runs.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
 
     // The new file is the one watched now.
     dir.write("Cmd.txt", Commands(2));
     QTRY_COMPARE(runs.count(), 2);
-    QCOMPARE(ReportedPoints(dir), 2);
+    QCOMPARE(ReportedPoints(dir.path()), 2);
 
     // Replaced while another program still holds the old file open, so that it lives on without a name.
     {
@@ -155,10 +157,10 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
         dir.write("Cmd.txt.new", Commands(3));
         std::filesystem::rename(dir.path() / "Cmd.txt.new", dir.path() / "Cmd.txt");
         QTRY_COMPARE(runs.count(), 3);
-        QCOMPARE(ReportedPoints(dir), 3);
+        QCOMPARE(ReportedPoints(dir.path()), 3);
         dir.write("Cmd.txt", Commands(2));
         QTRY_COMPARE(runs.count(), 4);
-        QCOMPARE(ReportedPoints(dir), 2);
+        QCOMPARE(ReportedPoints(dir.path()), 2);
     }
 
     // Deleted, then written anew: the deletion alone starts nothing.
@@ -167,10 +169,10 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     QCOMPARE(runs.count(), 4);
     dir.write("Cmd.txt", Commands(3));
     QTRY_COMPARE(runs.count(), 5);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     dir.write("Cmd.txt", Commands(2));
     QTRY_COMPARE(runs.count(), 6);
-    QCOMPARE(ReportedPoints(dir), 2);
+    QCOMPARE(ReportedPoints(dir.path()), 2);
 
     // Deleted, and created again later.
     std::filesystem::remove(dir.path() / "Axyz.txt");
@@ -208,12 +210,12 @@ void RerunOnSaveTest::noRunWhileABoxIsOpen()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(startedWhileOpen, 1);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 2);  // the first run read the files as they were when it read them
+    QCOMPARE(ReportedPoints(dir.path()), 2);  // the first run read the files as they were when it read them
 
     // Once the run and its box are over, the held change gives one run.
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(started.count(), 2);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     QCOMPARE(w.boxes, QStringList{" Поставьте 0 в конце файла Cmd. Программа продолжит работу."});
     QTest::qWait(kWellPastQuietMs);
     QCOMPARE(finished.count(), 2);
@@ -247,6 +249,48 @@ void RerunOnSaveTest::switchedOffNoRun()
     w.RerunOnSaveAction->trigger();
     dir.write("Axyz.txt", kPoints);
     QTRY_COMPARE(runs.count(), 1);
+}
+
+// The folder removed and made again with its files before the window looks (rm -rf wa && mkdir wa && cp ...):
+// another folder under the same name, which the watch enters; the next save runs there, and so does PUSK.
+void RerunOnSaveTest::aFolderMadeAgainIsEntered()
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / "wa";
+    const auto fill = [&] {
+        std::filesystem::create_directory(folder);
+        dir.write("wa/Axyz.txt", kPoints);
+        dir.write("wa/Cmd.txt", Commands(2));
+    };
+    fill();
+    std::filesystem::current_path(folder);
+    RecordingForm w;
+    w.Rerun->setQuiet(kQuiet);
+    w.show();
+    w.RerunOnSaveAction->trigger();
+    QTRY_VERIFY(dir.exists("wa/Otvet.txt"));  // turning the watch on runs once at once
+    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy gone(w.Rerun, &RerunOnSave::folderGone);
+
+    std::filesystem::remove_all(folder);
+    fill();
+    QTRY_COMPARE(runs.count(), 1);  // the files as they came into the new folder
+    QCOMPARE(ReportedPoints(folder), 2);
+    QVERIFY(std::filesystem::equivalent(".", folder));  // the process works in the new folder
+
+    // A save in the new folder runs there.
+    dir.write("wa/Cmd.txt", Commands(3));
+    QTRY_COMPARE(runs.count(), 2);
+    QCOMPARE(ReportedPoints(folder), 3);
+    // And PUSK writes its report there.
+    std::filesystem::remove(folder / "Otvet.txt");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(ReportedPoints(folder), 3);
+    QTest::qWait(kWellPastQuietMs);
+    QCOMPARE(runs.count(), 3);
+    QCOMPARE(gone.count(), 0);  // never seen gone: made again before the window looked
+    QCOMPARE(w.boxes, QStringList());
+    std::filesystem::current_path(dir.path());
 }
 
 QTEST_MAIN(RerunOnSaveTest)
