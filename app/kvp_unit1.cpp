@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -138,6 +140,23 @@ void TkvpForm1::CreateContextMenu()
 TkvpForm1::~TkvpForm1() = default;
 
 void TkvpForm1::FormCreate() {}
+
+bool TkvpForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !whenShown_.empty()) {
+        for (auto& action : std::exchange(whenShown_, {})) QTimer::singleShot(0, this, std::move(action));
+    }
+    return handled;
+}
+
+void TkvpForm1::WhenShown(std::function<void()> action)
+{
+    if (isVisible() && windowHandle() && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, std::move(action));
+    else
+        whenShown_.push_back(std::move(action));
+}
 
 void TkvpForm1::resizeEvent(QResizeEvent* event)
 {

@@ -6,7 +6,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/l_steps.h"
 #include "picture/picture.h"
@@ -88,7 +90,12 @@ public:
     void ShowError(const std::string& text) override;
     void EndProcess(int exitCode) override;
 
+    // Calls `action` from the event loop once the window has been painted on the screen, and so has the size
+    // the window system gave it: a maximized window gets its size only after it is shown.
+    void WhenShown(std::function<void()> action);
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     // Shows a box that is fully set up (caption, icon, text, button) and returns when it is dismissed. Tests
@@ -119,6 +126,8 @@ private:
     // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
     bool fitCanvas_ = false;
     RepeatedBoxes boxes_;
+    // Actions waiting for the window's first paint.
+    std::vector<std::function<void()>> whenShown_;
 };
 
 // The main window for the program's life; set by start-up.

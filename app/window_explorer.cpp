@@ -76,10 +76,11 @@ WindowExplorer::WindowExplorer(TkvpForm1* form) : QObject(form), form_(form)
     });
     connect(form_->Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
 
-    // Turning the watch on (and --watch) runs once at once, when the event loop comes to it.
+    // Turning the watch on (and --watch) runs once at once, when the event loop comes to it and the window is on
+    // the screen at its size.
     connect(form_->RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
         if (on)
-            QTimer::singleShot(0, this, &WindowExplorer::RunWatchStart);
+            form_->WhenShown([this] { RunWatchStart(); });
         else
             FolderHint->hide();
     });

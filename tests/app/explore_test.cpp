@@ -111,6 +111,7 @@ private slots:
 
     void drawingTakesTheControlSizeWhateverTheOrder_data();
     void drawingTakesTheControlSizeWhateverTheOrder();
+    void theWatchsFirstRunWaitsForTheShownWindow();
     void aResizedControlGetsANewBitmapAtTheNextDrawing();
     void lStepsWithKeysWheelAndEnter();
     void stepsDuringARunFoldIntoOneRun();
@@ -169,6 +170,27 @@ void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
     QCOMPARE(w.Image1->size(), LaidOut(w));
     QCOMPARE(BitmapSize(w), LaidOut(w));
     QCOMPARE(w.DrawnPicture()->height - 1, w.DrawnPicture()->H);
+}
+
+// --watch turns the watch on before the window is shown maximized: its first run draws at the size the window has
+// on the screen, not at the design size it had before.
+void ExploreTest::theWatchsFirstRunWaitsForTheShownWindow()
+{
+    TempDir dir;
+    WriteHouse(dir.path());
+    RecordingForm w;
+    w.RerunOnSaveAction->setChecked(true);
+    Settle();
+    QVERIFY(!dir.exists("Otvet.txt"));
+    QVERIFY(!w.DrawnPicture());
+    w.showMaximized();
+    QTRY_VERIFY(w.DrawnPicture());
+    QVERIFY(w.width() > 538);
+    QCOMPARE(BitmapSize(w), LaidOut(w));
+    QCOMPARE(w.DrawnPicture()->width, LaidOut(w).width());
+    QVERIFY(dir.exists("Otvet.txt"));
+    QCOMPARE(w.boxes, QStringList());
+    w.RerunOnSaveAction->setChecked(false);
 }
 
 void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
