@@ -106,7 +106,7 @@ void TkvpForm1::CreateControls()
     setTabOrder(Nomera, Exit);
     setTabOrder(Exit, OtvetBMP);
 
-    connect(Pusk, &QPushButton::clicked, this, [this] { Handle([this] { PuskClick(); }); });
+    connect(Pusk, &QPushButton::clicked, this, [this] { StartRun(RunCause::Pusk); });
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 }
@@ -125,14 +125,19 @@ void TkvpForm1::CreateContextMenu()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
 
-    // Re-run on save starts a run exactly as a press of PUSK does.
-    Rerun = new RerunOnSave([this] { WatchRun(); }, this);
+    // Re-run on save starts a run as a press of PUSK does.
+    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, this);
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
     RerunOnSaveAction->setCheckable(true);
     connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
     Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
     Problems = new ProblemsPanel(this, Image1);
+    connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
+        const auto& dots = drawnPicture_.dots;
+        Problems->RunEnded(end, LText(),
+                           std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
+    });
     Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
                         RerunOnSaveAction});
 }
@@ -185,28 +190,25 @@ void TkvpForm1::Handle(Handler&& handler)
     }
 }
 
-void TkvpForm1::PuskClick()
+void TkvpForm1::StartRun(RunCause cause)
 {
-    LayOutImage1();
-    fitCanvas_ = true;
-    boxes_.BeginRun(SteppedRun);
-    const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
-    if (end == RunEnd::Drew) {
-        SavePictureAs->setEnabled(true);
-        CopyPicture->setEnabled(true);
-        Image1->SetPictureData(&drawnPicture_);
-    }
-    fitCanvas_ = false;
-    const auto& dots = drawnPicture_.dots;
-    Problems->RunEnded(end, LText(), std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
-    Image1->update();
-}
-
-void TkvpForm1::WatchRun()
-{
-    rerunRunning_ = true;
-    Pusk->click();
-    rerunRunning_ = false;
+    Handle([this, cause] {
+        LayOutImage1();
+        fitCanvas_ = true;
+        boxes_.BeginRun(cause == RunCause::LStep);
+        emit runStarted(cause);
+        const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
+        fitCanvas_ = false;
+        if (end == RunEnd::Drew) {
+            SavePictureAs->setEnabled(true);
+            CopyPicture->setEnabled(true);
+            Image1->SetPictureData(&drawnPicture_);
+        }
+        emit runEnded(end);
+        Image1->update();
+        // A run of the watch keeps the window open after its box: the next save runs again.
+        if (end == RunEnd::FatalInput && (cause == RunCause::Pusk || cause == RunCause::LStep)) EndProgram(0);
+    });
 }
 
 void TkvpForm1::ExitClick()
@@ -282,10 +284,11 @@ void TkvpForm1::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIc
 
 void TkvpForm1::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
 
-void TkvpForm1::EndProcess(int exitCode)
+// The fatal stop is told by the run's end (StartRun).
+void TkvpForm1::EndProcess(int) {}
+
+void TkvpForm1::EndProgram(int exitCode)
 {
-    // A run that re-run on save started keeps the window open after its box: the next save runs again.
-    if (rerunRunning_) return;
     // Closing the last window would post a quit of its own, with exit code 0; keep it from doing so, so that
     // the loop ends with this code.
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/l_steps.h"
+#include "app/run_cause.h"
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
@@ -36,6 +37,8 @@ inline constexpr const char* kApplicationTitle = "Zorvanta";
 inline const QString kWindowCaption = QString("Zorvanta ") + kVersion + "     Zorvanta team";
 
 class TkvpForm1 : public QWidget, public Host {
+    Q_OBJECT
+
 public:
     explicit TkvpForm1(QWidget* parent = nullptr);
     ~TkvpForm1() override;
@@ -62,19 +65,19 @@ public:
 
     // L stepped from the keyboard and the wheel, points that answer, zoom and pan, the folder.
     WindowExplorer* Explorer = nullptr;
-    // Set while a run started by a step of L is on: it leaves out a box the run before it showed.
-    bool SteppedRun = false;
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
     // L as the last run converted it.
     std::int32_t LastL() const { return runState_.L; }
     const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
 
+    // The one way a run starts, whatever its cause: runStarted, the run, runEnded. After a fatal stop of the
+    // input, a run that PUSK or a step of L started ends the program; a run of the watch keeps the window open.
+    void StartRun(RunCause cause);
+    // Closes the window and ends the event loop with `exitCode`.
+    void EndProgram(int exitCode);
+
     // Click handlers.
-    void PuskClick();
-    // A run the watch starts (a save, or turning the watch on): as a press of PUSK, but a fatal stop keeps the
-    // window open.
-    void WatchRun();
     void ExitClick();
     void OtvetBMPClick();
     void SavePictureAsClick();
@@ -90,6 +93,12 @@ public:
     void ShowError(const std::string& text) override;
     void EndProcess(int exitCode) override;
 
+signals:
+    void runStarted(zorvanta::RunCause cause);
+    // The run has ended: the picture, its data and Details are as it left them.
+    void runEnded(zorvanta::RunEnd end);
+
+public:
     // Calls `action` from the event loop once the window has been painted on the screen, and so has the size
     // the window system gave it: a maximized window gets its size only after it is shown.
     void WhenShown(std::function<void()> action);
@@ -121,8 +130,6 @@ private:
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     RunState runState_;  // L as the last run converted it
-    // A run started by re-run on save is under way: its fatal stop keeps the window open.
-    bool rerunRunning_ = false;
     // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
     bool fitCanvas_ = false;
     RepeatedBoxes boxes_;

@@ -26,7 +26,7 @@ std::optional<std::pair<unsigned long long, unsigned long long>> IdentityOf(cons
 
 }  // namespace
 
-RerunOnSave::RerunOnSave(std::function<void()> run, QObject* parent) : QObject(parent), run_(std::move(run))
+RerunOnSave::RerunOnSave(std::function<void(RunCause)> run, QObject* parent) : QObject(parent), run_(std::move(run))
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RerunOnSave::check);
@@ -44,6 +44,7 @@ void RerunOnSave::setEnabled(bool enabled)
     enabled_ = enabled;
     unwatch();
     gate_.clear();
+    cause_ = RunCause::Save;
     timer_.stop();
     folderTimer_.stop();
     folderGone_ = false;
@@ -92,6 +93,7 @@ bool RerunOnSave::checkFolder()
     folderGone_ = false;
     watchFolder();
     emit folderBack();
+    cause_ = RunCause::NewFolder;
     gate_.changed(RerunGate::Clock::now());
     arm();
     return false;
@@ -160,7 +162,7 @@ void RerunOnSave::arm()
 void RerunOnSave::check()
 {
     if (gate_.take(RerunGate::Clock::now()))
-        run_();
+        run_(std::exchange(cause_, RunCause::Save));
     arm();
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/rerun_gate.h"
+#include "app/run_cause.h"
 
 namespace zorvanta {
 
@@ -27,8 +28,8 @@ public:
     // How often the folder is looked at besides what the watcher tells.
     static constexpr std::chrono::milliseconds kFolderCheck{500};
 
-    // `run` starts a run, exactly as a press of PUSK does.
-    RerunOnSave(std::function<void()> run, QObject* parent = nullptr);
+    // `run` starts a run as a press of PUSK does, for a save or a folder made again.
+    RerunOnSave(std::function<void(RunCause)> run, QObject* parent = nullptr);
     ~RerunOnSave() override;
 
     // On: watches the two files of the current directory from now on. Off: stops watching and forgets a change
@@ -91,7 +92,9 @@ private:
     void arm();
     void check();
 
-    std::function<void()> run_;
+    std::function<void(RunCause)> run_;
+    // What the next run is for: a save, unless a folder made again was entered since the last.
+    RunCause cause_ = RunCause::Save;
     QFileSystemWatcher watcher_;
     QTimer timer_;
     QTimer folderTimer_;

@@ -37,11 +37,10 @@ constexpr double kZoomStep = 1.25;
 WindowExplorer::WindowExplorer(TkvpForm1* form) : QObject(form), form_(form)
 {
     form_->LabeledEditL->installEventFilter(this);
-    connect(form_->LabeledEditL, &QLineEdit::returnPressed, form_->Pusk, &QPushButton::click);
+    connect(form_->LabeledEditL, &QLineEdit::returnPressed, form_, [this] { form_->StartRun(RunCause::Pusk); });
     form_->Image1->installEventFilter(this);
     form_->Image1->setMouseTracking(true);
-    // After the window's own handler of PUSK: the run has ended.
-    connect(form_->Pusk, &QPushButton::clicked, this, &WindowExplorer::AfterRun);
+    connect(form_, &TkvpForm1::runEnded, this, &WindowExplorer::AfterRun);
 
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), form_);
     connect(clear, &QShortcut::activated, this, [this] { form_->Image1->SetMarked({}); });
@@ -88,7 +87,7 @@ WindowExplorer::WindowExplorer(TkvpForm1* form) : QObject(form), form_(form)
 
 void WindowExplorer::RunWatchStart()
 {
-    if (form_->RerunOnSaveAction->isChecked() && form_->Rerun->checkFolder()) form_->WatchRun();
+    if (form_->RerunOnSaveAction->isChecked() && form_->Rerun->checkFolder()) form_->StartRun(RunCause::Save);
 }
 
 void WindowExplorer::AfterRun()
@@ -140,9 +139,7 @@ void WindowExplorer::StepL(int delta)
 void WindowExplorer::RunStep()
 {
     folding_.Start();
-    form_->SteppedRun = true;
-    form_->Pusk->click();
-    form_->SteppedRun = false;
+    form_->StartRun(RunCause::LStep);
     if (folding_.Finish()) QTimer::singleShot(0, this, &WindowExplorer::RunStep);
 }
 

@@ -224,7 +224,7 @@ void ExploreTest::lStepsWithKeysWheelAndEnter()
     RecordingForm w;
     w.show();
     int runs = 0;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&runs] { ++runs; });
+    connect(&w, &TkvpForm1::runEnded, &w, [&runs] { ++runs; });
     w.LabeledEditL->setFocus();
     struct Step {
         std::function<void()> act;
@@ -269,7 +269,7 @@ void ExploreTest::stepsDuringARunFoldIntoOneRun()
     RecordingForm w;
     w.show();
     QStringList ranWith;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&] { ranWith << QString::number(w.LastL()); });
+    connect(&w, &TkvpForm1::runEnded, &w, [&] { ranWith << QString::number(w.LastL()); });
     // Three steps before the event loop comes to the run: one run, with the newest L.
     w.Explorer->StepL(1);
     w.Explorer->StepL(1);
@@ -278,7 +278,7 @@ void ExploreTest::stepsDuringARunFoldIntoOneRun()
     QCOMPARE(ranWith, QStringList{"3"});
     // Steps while a run is on its way: one more run after it, with the newest L.
     int inside = 0;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&] {  // after the run read L, before it ended
+    connect(&w, &TkvpForm1::runEnded, &w, [&] {  // while the run is still on its way for the steps
         if (inside++ == 0)
             for (int i = 0; i < 4; ++i) w.Explorer->StepL(10);
     });

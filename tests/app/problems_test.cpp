@@ -180,7 +180,7 @@ void ProblemsTest::rerunOnSaveKeepsTheWindowAfterTheFatalStop()
     w.Rerun->setQuiet(20ms);
     w.show();
     w.RerunOnSaveAction->trigger();
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     dir.write("Cmd.txt", "Commands\n1 1\n1 99 1\n0\n");
     QTRY_COMPARE(runs.count(), 1);

@@ -110,7 +110,7 @@ void RerunOnSaveTest::savedFileGivesOneRun()
     w.show();
     w.RerunOnSaveAction->trigger();
     QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     // An editor's burst of writes: emptied, then written in pieces.
     const std::string name = saved.toStdString();
@@ -138,7 +138,7 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     w.show();
     w.RerunOnSaveAction->trigger();
     QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     // Saved by writing a new file and renaming it over the old one.
     dir.write("Cmd.txt.new", Commands(3));
@@ -197,8 +197,8 @@ void RerunOnSaveTest::noRunWhileABoxIsOpen()
     w.RerunOnSaveAction->trigger();
     QTRY_COMPARE(w.boxes.size(), 1);  // turning the watch on runs once at once
     w.boxes.clear();
-    QSignalSpy started(w.Pusk, &QPushButton::pressed);
-    QSignalSpy finished(w.Pusk, &QPushButton::clicked);
+    QSignalSpy started(&w, &TkvpForm1::runStarted);
+    QSignalSpy finished(&w, &TkvpForm1::runEnded);
 
     int startedWhileOpen = -1;
     w.whileBoxOpen = [&] {
@@ -229,7 +229,7 @@ void RerunOnSaveTest::switchedOffNoRun()
     RecordingForm w;
     w.Rerun->setQuiet(kQuiet);
     w.show();
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
     w.RerunOnSaveAction->trigger();
     w.RerunOnSaveAction->trigger();
     dir.write("Cmd.txt", Commands(3));
@@ -269,7 +269,7 @@ void RerunOnSaveTest::aFolderMadeAgainIsEntered()
     w.show();
     w.RerunOnSaveAction->trigger();
     QTRY_VERIFY(dir.exists("wa/Otvet.txt"));  // turning the watch on runs once at once
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
     QSignalSpy gone(w.Rerun, &RerunOnSave::folderGone);
 
     std::filesystem::remove_all(folder);

@@ -147,8 +147,10 @@ private slots:
     void puskShowsTheErrorOfTheLText_data();
     void puskShowsTheErrorOfTheLText();
     void exitEndsTheEventLoop();
-    void endProcessEndsTheLoopWithItsCode_data();
-    void endProcessEndsTheLoopWithItsCode();
+    void endProgramEndsTheLoopWithItsCode_data();
+    void endProgramEndsTheLoopWithItsCode();
+    void aFatalStopEndsTheProgramAfterPuskOnly_data();
+    void aFatalStopEndsTheProgramAfterPuskOnly();
     void startUpShowsTheWindowMaximized();
     void otvetBmpDoesNothingBeforeTheFirstDrawing_data();
     void otvetBmpDoesNothingBeforeTheFirstDrawing();
@@ -457,25 +459,53 @@ void WindowTest::exitEndsTheEventLoop()
     QCOMPARE(w.boxes, QStringList());
 }
 
-void WindowTest::endProcessEndsTheLoopWithItsCode_data()
+void WindowTest::endProgramEndsTheLoopWithItsCode_data()
 {
     QTest::addColumn<int>("code");
     QTest::newRow("fatal stop") << 0;
     QTest::newRow("other code") << 3;
 }
 
-void WindowTest::endProcessEndsTheLoopWithItsCode()
+void WindowTest::endProgramEndsTheLoopWithItsCode()
 {
     QFETCH(int, code);
     RecordingForm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int exitCode = ExecWith([&] { static_cast<Host&>(w).EndProcess(code); });
+    const int exitCode = ExecWith([&] { w.EndProgram(code); });
     QCOMPARE(exitCode, code);
     QVERIFY(!w.isVisible());
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
     // Closing the window left no quit of its own waiting: a later loop runs until it is ended.
     QCOMPARE(ExecWith([] {}), 99);
+}
+
+// A command that names a point Axyz.txt lacks stops the run for good: after a press of PUSK (and a step of L) the program
+// ends with status 0 once the box is closed; after a run of the watch the window stays open.
+void WindowTest::aFatalStopEndsTheProgramAfterPuskOnly_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("PUSK") << int(RunCause::Pusk) << true;
+    QTest::newRow("a step of L") << int(RunCause::LStep) << true;
+    QTest::newRow("a save") << int(RunCause::Save) << false;
+    QTest::newRow("a folder made again") << int(RunCause::NewFolder) << false;
+}
+
+void WindowTest::aFatalStopEndsTheProgramAfterPuskOnly()
+{
+    QFETCH(int, cause);
+    QFETCH(bool, ends);
+    TempDir dir;
+    dir.write("Axyz.txt", "Points\n1 0 20 0 A\n2 20 20 0 B\n0\n");
+    dir.write("Cmd.txt", "Commands\n1 1\n1 99 1\n0\n");
+    RecordingForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int exitCode = ExecWith([&] { w.StartRun(RunCause(cause)); });
+    QCOMPARE(w.boxes, QStringList{"none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain"});
+    QCOMPARE(exitCode, ends ? 0 : 99);
+    QCOMPARE(w.isVisible(), !ends);
 }
 
 void WindowTest::startUpShowsTheWindowMaximized()
