@@ -75,6 +75,8 @@ void TkvpForm1::CreateControls()
     Image1 = new PictureControl(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(kImageLeft, kImageTop, 512, 384);
+    Image1->SetDetails(&Details);
+    connect(this, &TkvpForm1::runEnded, Image1, &PictureControl::RunEnded);
 
     Pusk = new QPushButton("PUSK", this);
     Pusk->setObjectName("Pusk");

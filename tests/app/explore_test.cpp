@@ -322,18 +322,18 @@ void ExploreTest::pointsAnswerTheMouse()
     RecordingForm w;
     w.resize(700, 560);
     w.show();
-    QVERIFY(w.Explorer->TipAt(10, 10).isEmpty());  // nothing drawn yet
+    QVERIFY(w.Image1->TipAt(10, 10).isEmpty());  // nothing drawn yet
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint at = PixelOf(w, 1);
     const BuiltPoint* one = w.Details.Find(1);
     QVERIFY(one);
-    const QString tip = w.Explorer->TipAt(at.x() + 2, at.y() - 1);
+    const QString tip = w.Image1->TipAt(at.x() + 2, at.y() - 1);
     QCOMPARE(tip, QString("Point 1  front bottom left\nx 4  y 30  z -14\nP 0  Q 0  pixel %1, %2\nCmd.txt line 2: 1 1")
                       .arg(at.x())
                       .arg(at.y()));
-    QCOMPARE(w.Explorer->TipAt(at.x() + 6, at.y()), QString());  // beyond a few pixels
+    QCOMPARE(w.Image1->TipAt(at.x() + 6, at.y()), QString());  // beyond a few pixels
     const QPoint seven = PixelOf(w, 7);
-    QVERIFY(w.Explorer->TipAt(seven.x(), seven.y()).endsWith("Cmd.txt line 9: 2 7 6 8"));
+    QVERIFY(w.Image1->TipAt(seven.x(), seven.y()).endsWith("Cmd.txt line 9: 2 7 6 8"));
     // Moving the mouse there shows the tooltip.
     QTest::mouseMove(w.Image1, at);
     QTRY_COMPARE(QToolTip::text(), tip);
@@ -344,9 +344,9 @@ void ExploreTest::pointsAnswerTheMouse()
     std::string points = dir.read("Axyz.txt");
     points.replace(points.find("front bottom left"), 17, "moved");
     dir.write("Axyz.txt", points);
-    QCOMPARE(w.Explorer->TipAt(at.x() + 2, at.y() - 1), tip);
+    QCOMPARE(w.Image1->TipAt(at.x() + 2, at.y() - 1), tip);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    QVERIFY(w.Explorer->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
+    QVERIFY(w.Image1->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
 }
 
 void ExploreTest::crowdedPointsAreListedTogether()
@@ -359,7 +359,7 @@ void ExploreTest::crowdedPointsAreListedTogether()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint two = PixelOf(w, 2);
     QCOMPARE(PixelOf(w, 3), two);
-    const QStringList notes = w.Explorer->TipAt(two.x(), two.y()).split("\n\n");
+    const QStringList notes = w.Image1->TipAt(two.x(), two.y()).split("\n\n");
     QCOMPARE(notes.size(), 2);
     QVERIFY(notes[0].startsWith(QString::fromUtf8("Point 2  Первая\n")));  // Windows-1251, decoded
     QVERIFY(notes[1].startsWith("Point 3  third\n"));
@@ -415,7 +415,7 @@ void ExploreTest::zoomAndPanDrawVectors()
     QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::black));
     QCOMPARE(QColor(shown.pixel(static_cast<int>(zoom.toControlX(one.x())), y)), QColor(Qt::black));
     // The point still answers where it is shown.
-    QVERIFY(w.Explorer->TipAt(x, y).startsWith("Point 1 "));
+    QVERIFY(w.Image1->TipAt(x, y).startsWith("Point 1 "));
 
     // Dragging pans by the mouse's way.
     const double dx = zoom.dx();
