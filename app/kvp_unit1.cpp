@@ -19,6 +19,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/l_stepper.h"
 #include "app/picture_clipboard.h"
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
@@ -89,6 +90,9 @@ void TkvpForm1::CreateControls()
     LabeledEditLLabel->setObjectName("LabeledEditLLabel");
     LabeledEditLLabel->setGeometry(98, 6, 11, 13);
     LabeledEditLLabel->setBuddy(LabeledEditL);
+    // Enter in the box is a press of PUSK; a step of L runs too.
+    connect(LabeledEditL, &QLineEdit::returnPressed, this, [this] { StartRun(RunCause::Pusk); });
+    LSteps = new LStepper(LabeledEditL, [this] { StartRun(RunCause::LStep); });
 
     Nomera = new QCheckBox("Nomera", this);
     Nomera->setObjectName("Nomera");

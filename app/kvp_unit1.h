@@ -27,6 +27,7 @@ class QPushButton;
 namespace zorvanta {
 
 class PictureControl;
+class LStepper;
 class ProblemsPanel;
 class RerunOnSave;
 class WindowExplorer;
@@ -63,7 +64,9 @@ public:
     // Image1's context menu: "Problems…" and "Report…", and the hint after a run.
     ProblemsPanel* Problems = nullptr;
 
-    // L stepped from the keyboard and the wheel, points that answer, zoom and pan, the folder.
+    // L stepped from its box by the keyboard and the wheel.
+    LStepper* LSteps = nullptr;
+    // The folder.
     WindowExplorer* Explorer = nullptr;
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;

@@ -4,14 +4,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
-#include <QWheelEvent>
-
-#include <string>
 
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
@@ -21,9 +15,6 @@ namespace zorvanta {
 
 WindowExplorer::WindowExplorer(TkvpForm1* form) : QObject(form), form_(form)
 {
-    form_->LabeledEditL->installEventFilter(this);
-    connect(form_->LabeledEditL, &QLineEdit::returnPressed, form_, [this] { form_->StartRun(RunCause::Pusk); });
-
     AskFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(form_, "Open folder", current);
     };
@@ -87,52 +78,5 @@ bool WindowExplorer::EnterFolder(const QString& folder)
 }
 
 void WindowExplorer::CheckWatchedFolder() { form_->Rerun->checkFolder(); }
-
-void WindowExplorer::StepL(int delta)
-{
-    const auto next = SteppedL(form_->LText(), delta);
-    if (!next) return;
-    form_->LabeledEditL->setText(QString::fromStdString(*next));
-    if (folding_.Request()) QTimer::singleShot(0, this, &WindowExplorer::RunStep);
-}
-
-void WindowExplorer::RunStep()
-{
-    folding_.Start();
-    form_->StartRun(RunCause::LStep);
-    if (folding_.Finish()) QTimer::singleShot(0, this, &WindowExplorer::RunStep);
-}
-
-bool WindowExplorer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == form_->LabeledEditL) return LBoxEvent(event);
-    return false;
-}
-
-bool WindowExplorer::LBoxEvent(QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const int delta = key->key() == Qt::Key_Up         ? 1
-                          : key->key() == Qt::Key_Down     ? -1
-                          : key->key() == Qt::Key_PageUp   ? 10
-                          : key->key() == Qt::Key_PageDown ? -10
-                                                           : 0;
-        if (delta == 0) return false;
-        StepL(delta);
-        return true;
-    }
-    if (event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        // Some systems turn a wheel with Shift into a sideways one.
-        const int turn = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
-        if (turn == 0) return true;
-        const int step = wheel->modifiers() & Qt::ShiftModifier ? 10 : 1;
-        StepL(turn > 0 ? step : -step);
-        return true;
-    }
-    return false;
-}
 
 }  // namespace zorvanta

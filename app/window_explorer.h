@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/l_steps.h"
 
 class QAction;
 class QLabel;
@@ -30,24 +29,16 @@ public:
     // Says that the watched folder went away; hidden while it is there.
     QLabel* FolderHint = nullptr;
 
-    // Steps L by `delta` and runs; steps that come during a run fold into one run with the newest L.
-    void StepL(int delta);
     // Works in `folder` from now on; the watch follows it. False, with the error box, when it cannot be entered.
     bool EnterFolder(const QString& folder);
     // Checks whether the watched folder went away or came back (a timer calls it while the watch is on).
     void CheckWatchedFolder();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool LBoxEvent(QEvent* event);
-    void RunStep();
     void RunWatchStart();
     void ShowFolder();
 
     TkvpForm1* form_;
-    StepFolding folding_;
 };
 
 }  // namespace zorvanta

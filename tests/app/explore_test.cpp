@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/kvp_unit1.h"
+#include "app/l_stepper.h"
 #include "app/picture_control.h"
 #include "app/picture_vectors.h"
 #include "app/point_notes.h"
@@ -271,18 +272,18 @@ void ExploreTest::stepsDuringARunFoldIntoOneRun()
     QStringList ranWith;
     connect(&w, &TkvpForm1::runEnded, &w, [&] { ranWith << QString::number(w.LastL()); });
     // Three steps before the event loop comes to the run: one run, with the newest L.
-    w.Explorer->StepL(1);
-    w.Explorer->StepL(1);
-    w.Explorer->StepL(1);
+    w.LSteps->StepL(1);
+    w.LSteps->StepL(1);
+    w.LSteps->StepL(1);
     Settle();
     QCOMPARE(ranWith, QStringList{"3"});
     // Steps while a run is on its way: one more run after it, with the newest L.
     int inside = 0;
     connect(&w, &TkvpForm1::runEnded, &w, [&] {  // while the run is still on its way for the steps
         if (inside++ == 0)
-            for (int i = 0; i < 4; ++i) w.Explorer->StepL(10);
+            for (int i = 0; i < 4; ++i) w.LSteps->StepL(10);
     });
-    w.Explorer->StepL(1);
+    w.LSteps->StepL(1);
     Settle();
     QCOMPARE(ranWith, (QStringList{"3", "4", "44"}));
 }
