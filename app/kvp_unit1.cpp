@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
 #include "app/save_picture_as.h"
-#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
@@ -62,8 +62,6 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
 
     CreateControls();
     CreateContextMenu();
-    // L stepped from its box, points that answer, zoom and pan, the folder (its entry ends the context menu).
-    Explorer = new WindowExplorer(this);
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -117,7 +115,8 @@ void TkvpForm1::CreateControls()
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 }
 
-// Image1's context menu: the picture's files and the clipboard, then Problems and Report, and re-run on save.
+// Image1's context menu: the picture's files and the clipboard, then Problems and Report, re-run on save and the
+// folder.
 void TkvpForm1::CreateContextMenu()
 {
     SavePictureAs = new QAction(QString::fromUtf8("Save picture as\u2026"), this);
@@ -131,21 +130,76 @@ void TkvpForm1::CreateContextMenu()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
 
-    // Re-run on save starts a run as a press of PUSK does.
-    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, this);
-    RerunOnSaveAction = new QAction("Re-run when the files change", this);
-    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
-    RerunOnSaveAction->setCheckable(true);
-    connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
-    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
     Problems = new ProblemsPanel(this, Image1);
     connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
         const auto& dots = drawnPicture_.dots;
         Problems->RunEnded(end, LText(),
                            std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
     });
+    CreateWatch();
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
     Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
-                        RerunOnSaveAction});
+                        RerunOnSaveAction, OpenFolder});
+}
+
+// Re-run on save, the hint that its folder went away, and the folder to work in.
+void TkvpForm1::CreateWatch()
+{
+    // Re-run on save starts a run as a press of PUSK does.
+    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, this);
+    RerunOnSaveAction = new QAction("Re-run when the files change", this);
+    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
+    RerunOnSaveAction->setCheckable(true);
+    connect(RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
+        Rerun->setEnabled(on);
+        if (!on) FolderHint->hide();
+        // Turning the watch on (and --watch) runs once at once, when the event loop comes to it and the window
+        // is on the screen at its size.
+        if (on) WhenShown([this] {
+                if (RerunOnSaveAction->isChecked() && Rerun->checkFolder()) StartRun(RunCause::Save);
+            });
+    });
+
+    FolderHint = new QLabel(Image1);
+    FolderHint->setObjectName("FolderHint");
+    FolderHint->setStyleSheet("background: #FFF3B0; color: black; padding: 2px;");
+    FolderHint->hide();
+    connect(Rerun, &RerunOnSave::folderGone, this, [this](const QString& folder) {
+        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(folder) +
+                            " is gone; it is watched again when it comes back.");
+        FolderHint->adjustSize();
+        FolderHint->move(4, 4);
+        FolderHint->show();
+    });
+    connect(Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
+
+    AskFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, "Open folder", current);
+    };
+    OpenFolder = new QAction(this);
+    OpenFolder->setObjectName("OpenFolder");
+    connect(OpenFolder, &QAction::triggered, this, [this] {
+        const QString chosen = AskFolder(QDir::currentPath());
+        if (!chosen.isEmpty()) EnterFolder(chosen);
+    });
+    ShowFolder();
+}
+
+void TkvpForm1::ShowFolder()
+{
+    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(QDir::currentPath()) +
+                        ")");
+}
+
+bool TkvpForm1::EnterFolder(const QString& folder)
+{
+    if (!Rerun->enterFolder(folder)) {
+        ShowError(ErrorBoxText("Cannot work in " + QDir::toNativeSeparators(folder).toStdString()));
+        return false;
+    }
+    FolderHint->hide();
+    ShowFolder();
+    return true;
 }
 
 TkvpForm1::~TkvpForm1() = default;

@@ -30,7 +30,6 @@ class PictureControl;
 class LStepper;
 class ProblemsPanel;
 class RerunOnSave;
-class WindowExplorer;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -66,8 +65,14 @@ public:
 
     // L stepped from its box by the keyboard and the wheel.
     LStepper* LSteps = nullptr;
-    // The folder.
-    WindowExplorer* Explorer = nullptr;
+    // Image1's context menu, last: "Open folder… (FOLDER)", and what asks for the folder, starting at `current`
+    // (empty when cancelled; tests replace it).
+    QAction* OpenFolder = nullptr;
+    std::function<QString(const QString& current)> AskFolder;
+    // Over Image1: says that the watched folder went away; hidden while it is there.
+    QLabel* FolderHint = nullptr;
+    // Works in `folder` from now on; the watch follows it. False, with the error box, when it cannot be entered.
+    bool EnterFolder(const QString& folder);
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
     // L as the last run converted it.
@@ -122,6 +127,8 @@ private:
     void FormCreate();
     void CreateControls();
     void CreateContextMenu();
+    void CreateWatch();
+    void ShowFolder();
     // Lays Image1 out within the window as it is now.
     void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);

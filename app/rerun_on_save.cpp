@@ -79,6 +79,19 @@ void RerunOnSave::watchFolder()
     watchCurrentFiles();
 }
 
+bool RerunOnSave::enterFolder(const QString& folder)
+{
+    if (!QDir::setCurrent(folder)) return false;
+    if (!enabled_) return true;
+    // A change seen in the folder left is not a save in this one.
+    gate_.clear();
+    cause_ = RunCause::Save;
+    timer_.stop();
+    folderGone_ = false;
+    watchFolder();
+    return true;
+}
+
 bool RerunOnSave::checkFolder()
 {
     if (!enabled_) return false;

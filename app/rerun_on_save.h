@@ -60,6 +60,9 @@ public:
     // A change has been seen and its run has not started yet.
     bool pending() const { return gate_.pending(); }
 
+    // Makes `folder` the current directory; the watch, when on, follows it. False when it cannot be entered.
+    bool enterFolder(const QString& folder);
+
     // The folder watched, by the name it had when the watch began there.
     const QString& folder() const { return folder_; }
     // Looks at the folder under its name: still the folder watched (the same device and inode), gone, or

@@ -27,7 +27,6 @@
 #include "app/picture_vectors.h"
 #include "app/point_notes.h"
 #include "app/rerun_on_save.h"
-#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
@@ -503,17 +502,17 @@ void ExploreTest::openFolderAndTheWatch()
     WriteHouse(dir.path() / "other");
     RecordingForm w;
     w.show();
-    QVERIFY(w.Image1->actions().contains(w.Explorer->OpenFolder));
-    QVERIFY(w.Explorer->OpenFolder->text().endsWith("(" + QDir::currentPath() + ")"));
+    QVERIFY(w.Image1->actions().contains(w.OpenFolder));
+    QVERIFY(w.OpenFolder->text().endsWith("(" + QDir::currentPath() + ")"));
     QString askedAt;
-    w.Explorer->AskFolder = [&](const QString& current) {
+    w.AskFolder = [&](const QString& current) {
         askedAt = current;
         return QString::fromStdString((dir.path() / "other").string());
     };
-    w.Explorer->OpenFolder->trigger();
+    w.OpenFolder->trigger();
     QCOMPARE(askedAt, QString::fromStdString(dir.path().string()));
     QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
-    QCOMPARE(w.Explorer->OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
+    QCOMPARE(w.OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
     // Turning the watch on runs once at once.
     QVERIFY(!std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
     w.RerunOnSaveAction->setChecked(true);
@@ -521,7 +520,7 @@ void ExploreTest::openFolderAndTheWatch()
     QVERIFY(std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
     QVERIFY(w.DrawnPicture());
     // A folder that cannot be entered: the error box, and the folder stays.
-    QVERIFY(!w.Explorer->EnterFolder("/no/such/folder"));
+    QVERIFY(!w.EnterFolder("/no/such/folder"));
     QCOMPARE(w.boxes.size(), 1);
     QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
     w.RerunOnSaveAction->setChecked(false);
@@ -535,18 +534,18 @@ void ExploreTest::aWatchedFolderThatGoesAndComesBack()
     WriteHouse(watched);
     RecordingForm w;
     w.show();
-    QVERIFY(w.Explorer->EnterFolder(QString::fromStdString(watched.string())));
+    QVERIFY(w.EnterFolder(QString::fromStdString(watched.string())));
     w.RerunOnSaveAction->setChecked(true);
     Settle();
     QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));
     std::filesystem::remove_all(watched);
-    w.Explorer->CheckWatchedFolder();
-    QVERIFY(w.Explorer->FolderHint->isVisible());
-    QVERIFY(w.Explorer->FolderHint->text().contains(QString::fromStdString(watched.string())));
+    w.Rerun->checkFolder();
+    QVERIFY(w.FolderHint->isVisible());
+    QVERIFY(w.FolderHint->text().contains(QString::fromStdString(watched.string())));
     std::filesystem::create_directory(watched);
     WriteHouse(watched);
-    w.Explorer->CheckWatchedFolder();
-    QVERIFY(!w.Explorer->FolderHint->isVisible());
+    w.Rerun->checkFolder();
+    QVERIFY(!w.FolderHint->isVisible());
     QTRY_VERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
     QVERIFY(w.Rerun->isEnabled());
     w.RerunOnSaveAction->setChecked(false);

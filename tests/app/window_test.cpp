@@ -27,7 +27,6 @@
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/start_up.h"
-#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
@@ -610,7 +609,7 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     // folder.
     const QList<QAction*> actions = w.Image1->actions();
     QCOMPARE(actions.size(), 7);
-    QCOMPARE(actions[6], w.Explorer->OpenFolder);
+    QCOMPARE(actions[6], w.OpenFolder);
     QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
     QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
     QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
