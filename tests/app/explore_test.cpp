@@ -30,31 +30,14 @@
 #include "picture/bitmap.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zorvanta;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded, and a callback while a box is up (a run is on its way then).
-class RecordingForm : public TkvpForm1 {
-public:
-    QStringList boxes;
-    std::function<void()> duringBox;
-    QStringList dialogAnswers;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        boxes << box.text();
-        if (duringBox) duringBox();
-    }
-    QString ExecSaveDialog(const QString&, const QString&, QString&) override
-    {
-        return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
-    }
-};
 
 void WriteHouse(const std::filesystem::path& folder)
 {
@@ -62,6 +45,23 @@ void WriteHouse(const std::filesystem::path& folder)
     for (const char* name : {"Axyz.txt", "Cmd.txt"})
         std::filesystem::copy_file(house / name, folder / name, std::filesystem::copy_options::overwrite_existing);
 }
+
+// The house in a temporary folder, made the current directory before the window exists.
+struct HouseFolder {
+    TempDir dir;
+    HouseFolder() { WriteHouse(dir.path()); }
+};
+
+// What most of these tests start from: the house in its folder and the window shown at `size`.
+struct HouseWindow : HouseFolder, RecordingForm {
+    bool exposed = false;
+    explicit HouseWindow(QSize size = QSize(538, 423))
+    {
+        resize(size);
+        show();
+        exposed = QTest::qWaitForWindowExposed(this);
+    }
+};
 
 // Image1's size as the window's size lays it out: the margins 14 + 12 and 31 + 8.
 QSize LaidOut(const QWidget& window) { return QSize(window.width() - 26, window.height() - 39); }
@@ -144,8 +144,7 @@ void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder_data()
 void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
 {
     QFETCH(QString, order);
-    TempDir dir;
-    WriteHouse(dir.path());
+    const HouseFolder house;
     RecordingForm w;
     if (order == "late") {
         w.showMaximized();
@@ -176,30 +175,25 @@ void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
 // on the screen, not at the design size it had before.
 void ExploreTest::theWatchsFirstRunWaitsForTheShownWindow()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
+    const HouseFolder house;
     RecordingForm w;
     w.RerunOnSaveAction->setChecked(true);
     Settle();
-    QVERIFY(!dir.exists("Otvet.txt"));
+    QVERIFY(!house.dir.exists("Otvet.txt"));
     QVERIFY(!w.DrawnPicture());
     w.showMaximized();
     QTRY_VERIFY(w.DrawnPicture());
     QVERIFY(w.width() > 538);
     QCOMPARE(BitmapSize(w), LaidOut(w));
     QCOMPARE(w.DrawnPicture()->width, LaidOut(w).width());
-    QVERIFY(dir.exists("Otvet.txt"));
+    QVERIFY(house.dir.exists("Otvet.txt"));
     QCOMPARE(w.boxes, QStringList());
     w.RerunOnSaveAction->setChecked(false);
 }
 
 void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(600, 450);
-    w.show();
+    HouseWindow w(QSize(600, 450));
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const Bitmap* first = w.Image1->Picture().get();
     QCOMPARE(BitmapSize(w), QSize(574, 411));
@@ -219,10 +213,7 @@ void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
 
 void ExploreTest::lStepsWithKeysWheelAndEnter()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     int runs = 0;
     connect(&w, &TkvpForm1::runEnded, &w, [&runs] { ++runs; });
     w.LabeledEditL->setFocus();
@@ -263,11 +254,8 @@ void ExploreTest::lStepsWithKeysWheelAndEnter()
 
 void ExploreTest::stepsDuringARunFoldIntoOneRun()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    dir.write("Cmd.txt", "t\n1 1\n1 3 1\n1 4 1\n");  // no end: every run shows a box
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
+    w.dir.write("Cmd.txt", "t\n1 1\n1 3 1\n1 4 1\n");  // no end: every run shows a box
     QStringList ranWith;
     connect(&w, &TkvpForm1::runEnded, &w, [&] { ranWith << QString::number(w.LastL()); });
     // Three steps before the event loop comes to the run: one run, with the newest L.
@@ -289,12 +277,9 @@ void ExploreTest::stepsDuringARunFoldIntoOneRun()
 
 void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
+    HouseWindow w;
     const std::string broken = "t\n1 1\n1 3 1\n1 4 1\n";
-    dir.write("Cmd.txt", broken);
-    RecordingForm w;
-    w.show();
+    w.dir.write("Cmd.txt", broken);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(w.boxes.size(), 1);
     const QString box = w.boxes.first();
@@ -305,10 +290,10 @@ void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
     QCOMPARE(w.boxes, QStringList{box});  // held over a faulting file: shown once
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(w.boxes.size(), 2);  // PUSK shows every box
-    WriteHouse(dir.path());
+    WriteHouse(w.dir.path());
     QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
     Settle();
-    dir.write("Cmd.txt", broken);
+    w.dir.write("Cmd.txt", broken);
     QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
     Settle();
     QCOMPARE(w.boxes.size(), 3);  // the run before showed none
@@ -317,11 +302,7 @@ void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
 
 void ExploreTest::pointsAnswerTheMouse()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
+    HouseWindow w(QSize(700, 560));
     QVERIFY(w.Image1->TipAt(10, 10).isEmpty());  // nothing drawn yet
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint at = PixelOf(w, 1);
@@ -341,9 +322,9 @@ void ExploreTest::pointsAnswerTheMouse()
     // The notes quote the files as the last run read them: a label edited after a run, before any note was
     // wanted, shows only after the next run.
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    std::string points = dir.read("Axyz.txt");
+    std::string points = w.dir.read("Axyz.txt");
     points.replace(points.find("front bottom left"), 17, "moved");
-    dir.write("Axyz.txt", points);
+    w.dir.write("Axyz.txt", points);
     QCOMPARE(w.Image1->TipAt(at.x() + 2, at.y() - 1), tip);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QVERIFY(w.Image1->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
@@ -367,12 +348,8 @@ void ExploreTest::crowdedPointsAreListedTogether()
 
 void ExploreTest::aClickMarksTheChainOverThePicture()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint seven = PixelOf(w, 7);
     const std::vector<std::uint32_t> before(w.Image1->Picture().get()->pixels().begin(),
@@ -394,12 +371,8 @@ void ExploreTest::aClickMarksTheChainOverThePicture()
 
 void ExploreTest::zoomAndPanDrawVectors()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint one = PixelOf(w, 1);
     ViewZoom& zoom = w.Image1->Zoom();
@@ -443,12 +416,8 @@ void ExploreTest::zoomAndPanDrawVectors()
 
 void ExploreTest::aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     ViewZoom& zoom = w.Image1->Zoom();
     // The point nearest the picture's top-left corner, which stays in view.
@@ -475,15 +444,11 @@ void ExploreTest::aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace()
 
 void ExploreTest::filesTakeThePictureWhateverTheZoom()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(600, 450);
-    w.show();
+    HouseWindow w(QSize(600, 450));
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.Image1->Zoom().zoomAbout(100, 100, 4);
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
-    std::ifstream bmp(dir.path() / "OtvetBMP.bmp", std::ios::binary);
+    std::ifstream bmp(w.dir.path() / "OtvetBMP.bmp", std::ios::binary);
     std::string header(26, '\0');
     bmp.read(header.data(), 26);
     auto le32 = [&](int at) {
@@ -554,30 +519,24 @@ void ExploreTest::aWatchedFolderThatGoesAndComesBack()
 
 void ExploreTest::saveRefusesAnUnknownExtension()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    w.dialogAnswers << QString::fromStdString((dir.path() / "x.jpg").string());
+    w.answers << qMakePair(QString::fromStdString((w.dir.path() / "x.jpg").string()), QString());
     w.SavePictureAs->trigger();
     QCOMPARE(w.boxes, QStringList{"A picture cannot be saved as .jpg: x.jpg. Choose one of the kinds PNG (.png), "
                                   "SVG (.svg), PDF (.pdf) or BMP (.bmp)"});
-    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg"));
-    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg.png"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "x.jpg"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "x.jpg.png"));
     // Without an extension, the chosen filter's is added.
-    w.dialogAnswers << QString::fromStdString((dir.path() / "plain").string());
+    w.answers << qMakePair(QString::fromStdString((w.dir.path() / "plain").string()), QString());
     w.SavePictureAs->trigger();
-    QVERIFY(std::filesystem::exists(dir.path() / "plain.png"));
+    QVERIFY(std::filesystem::exists(w.dir.path() / "plain.png"));
     QCOMPARE(w.boxes.size(), 1);
 }
 
 void ExploreTest::copyPutsTheSvgBesideTheImage()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.CopyPicture->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

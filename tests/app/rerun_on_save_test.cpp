@@ -18,28 +18,15 @@
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
 #include "app/rerun_on_save.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zorvanta;
 using namespace std::chrono_literals;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded instead of shown; `whileBoxOpen`, when set, runs once as if the user acted
-// while the next box is open.
-class RecordingForm : public TkvpForm1 {
-public:
-    QStringList boxes;
-    std::function<void()> whileBoxOpen;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        boxes << box.text();
-        if (auto action = std::exchange(whileBoxOpen, nullptr)) action();
-    }
-};
 
 const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
 

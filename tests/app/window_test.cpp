@@ -31,47 +31,15 @@
 #include "picture/bmp_file.h"
 #include "run/run.h"
 #include "tests/support/small_picture.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 #include "zorvanta/version.h"
 
 using namespace zorvanta;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded instead of shown.
-class RecordingForm : public TkvpForm1 {
-public:
-    // "icon|caption|text|buttons|format" for every box, in the order shown.
-    QStringList boxes;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        const char* icon = box.icon() == QMessageBox::NoIcon     ? "none"
-                           : box.icon() == QMessageBox::Critical ? "critical"
-                                                                 : "other";
-        const QString buttons = box.standardButtons() == QMessageBox::Ok ? "OK" : "other";
-        const QString format = box.textFormat() == Qt::PlainText ? "plain" : "rich";
-        boxes << QStringList{icon, box.windowTitle(), box.text(), buttons, format}.join('|');
-    }
-
-public:
-    // "proposed|filters|selected filter" for every save dialog asked for, and the answers to give, in turn: the
-    // name typed (empty: cancelled) and the filter chosen.
-    QStringList dialogs;
-    QList<QPair<QString, QString>> answers;
-
-protected:
-    QString ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter) override
-    {
-        dialogs << QStringList{proposed, filters, selectedFilter}.join('|');
-        if (answers.isEmpty()) return QString();
-        const auto [name, filter] = answers.takeFirst();
-        selectedFilter = filter;
-        return name;
-    }
-};
 
 const QString kPngFilter = "PNG image (*.png)";
 const QString kSvgFilter = "SVG drawing in layers (*.svg)";
@@ -360,7 +328,7 @@ void WindowTest::boxesHaveTheTitleAndOneOkButton()
     w.ShowMessage(" Программа прервана. Смотри файл Otvet.txt ");
     w.ShowError("A <b>bold</b> claim.");
     w.ShowMessage("second");
-    QCOMPARE(w.boxes, (QStringList{
+    QCOMPARE(w.boxDetails, (QStringList{
                           "none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain",
                           ErrorBox("A <b>bold</b> claim."),
                           "none|Zorvanta|second|OK|plain",
@@ -382,7 +350,7 @@ void WindowTest::puskRunsARunInTheCurrentFolder()
         "rPQWrite\r\n"
         "     i     P     Q\r\n";
     QCOMPARE(dir.read("Otvet.txt"), expected);
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QVERIFY(w.isVisible());
 }
 
@@ -434,7 +402,7 @@ void WindowTest::puskShowsTheErrorOfTheLText()
     QTest::keyClicks(w.LabeledEditL, typed);
     QCOMPARE(w.LabeledEditL->text(), typed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    QCOMPARE(w.boxes, boxes);
+    QCOMPARE(w.boxDetails, boxes);
 
     const auto lines = testing::SplitReport(dir.read("Otvet.txt"));
     QVERIFY(!lines.empty());
@@ -455,7 +423,7 @@ void WindowTest::exitEndsTheEventLoop()
     QVERIFY(clicked);
     QCOMPARE(exitCode, 0);
     QVERIFY(!w.isVisible());
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
 }
 
 void WindowTest::endProgramEndsTheLoopWithItsCode_data()
@@ -502,7 +470,7 @@ void WindowTest::aFatalStopEndsTheProgramAfterPuskOnly()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const int exitCode = ExecWith([&] { w.StartRun(RunCause(cause)); });
-    QCOMPARE(w.boxes, QStringList{"none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain"});
+    QCOMPARE(w.boxDetails, QStringList{"none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain"});
     QCOMPARE(exitCode, ends ? 0 : 99);
     QCOMPARE(w.isVisible(), !ends);
 }
@@ -543,7 +511,7 @@ void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
     RecordingForm w;
     w.show();
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     if (oldFile) {
         QCOMPARE(dir.read("OtvetBMP.bmp"), std::string("old picture"));
         QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
@@ -555,7 +523,7 @@ void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     QVERIFY(!w.Image1->Picture().get());
-    QCOMPARE(w.boxes, QStringList{ErrorBox("''x'' is not a valid integer value.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("''x'' is not a valid integer value.")});
     QCOMPARE(dir.exists("OtvetBMP.bmp"), oldFile);
 }
 
@@ -576,7 +544,7 @@ void WindowTest::otvetBmpSavesThePicture()
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     QCOMPARE(dir.read("OtvetBMP.bmp"), AsString(testing::kSmallPictureFile));
 
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
 }
 
@@ -591,7 +559,7 @@ void WindowTest::otvetBmpFailureKeepsWhatStoodThere()
 
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     const QString full = QString::fromStdString((std::filesystem::current_path() / "OtvetBMP.bmp").string());
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
     QVERIFY(std::filesystem::is_directory(dir.path() / "OtvetBMP.bmp"));
     QCOMPARE(dir.read("OtvetBMP.bmp/inside"), std::string("kept"));
     QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
@@ -668,7 +636,7 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.answers << qMakePair(QString::fromStdString((dir.path() / typed.toStdString()).string()), filter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     const std::string bytes = dir.read(file.toStdString());
     QVERIFY2(bytes.rfind(start.toStdString(), 0) == 0, bytes.substr(0, 8).c_str());
     QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", file.toStdString()}));
@@ -701,7 +669,7 @@ void WindowTest::savePictureAsRemembersTheFolderAndTheKind()
                                      here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter}));
     QCOMPARE(later.dialogs, QStringList{here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter});
     QCOMPARE(Entries(dir.path() / "pictures"), std::set<std::string>{"house.svg"});
-    QCOMPARE(w.boxes + later.boxes, QStringList());
+    QCOMPARE(w.boxDetails + later.boxDetails, QStringList());
 }
 
 void WindowTest::savePictureAsFailureShowsTheErrorBox()
@@ -715,7 +683,7 @@ void WindowTest::savePictureAsFailureShowsTheErrorBox()
     const QString full = QString::fromStdString((dir.path() / "taken.pdf").string());
     w.answers << qMakePair(full, kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
     QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "taken.pdf"}));
     QVERIFY(std::filesystem::is_empty(dir.path() / "taken.pdf"));
     QVERIFY(w.isVisible());
@@ -752,7 +720,7 @@ void WindowTest::savePictureAsRefusesWhatIsNoPictureFile()
     const QString full = QString::fromStdString((dir.path() / typed.toStdString()).string());
     w.answers << qMakePair(full, kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". " + reason)});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". " + reason)});
     QCOMPARE(Entries(dir.path()), before);
     QCOMPARE(dir.read("Axyz.txt"), points);
     QCOMPARE(dir.read("Otvet.txt"), report);
@@ -775,7 +743,7 @@ void WindowTest::savePictureAsThroughALinkKeepsTheLink()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.answers << qMakePair(QString::fromStdString((dir.path() / "latest.png").string()), kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QVERIFY(std::filesystem::is_symlink("latest.png"));
     QCOMPARE(dir.read("pictures/house.png").substr(0, 4), std::string("\x89PNG"));
     QCOMPARE(std::filesystem::status("pictures/house.png").permissions(),
