@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,19 +13,21 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "app/l_stepper.h"
 #include "app/picture_clipboard.h"
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
 #include "app/save_picture_as.h"
-#include "app/window_explorer.h"
-#include "picture/bitmap.h"
 #include "input/read_end.h"
+#include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
 
@@ -60,8 +63,6 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
 
     CreateControls();
     CreateContextMenu();
-    // L stepped from its box, points that answer, zoom and pan, the folder (its entry ends the context menu).
-    Explorer = new WindowExplorer(this);
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -74,6 +75,8 @@ void TkvpForm1::CreateControls()
     Image1 = new PictureControl(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(kImageLeft, kImageTop, 512, 384);
+    Image1->SetDetails(&Details);
+    connect(this, &TkvpForm1::runEnded, Image1, &PictureControl::RunEnded);
 
     Pusk = new QPushButton("PUSK", this);
     Pusk->setObjectName("Pusk");
@@ -86,6 +89,9 @@ void TkvpForm1::CreateControls()
     LabeledEditLLabel->setObjectName("LabeledEditLLabel");
     LabeledEditLLabel->setGeometry(98, 6, 11, 13);
     LabeledEditLLabel->setBuddy(LabeledEditL);
+    // Enter in the box is a press of PUSK; a step of L runs too.
+    connect(LabeledEditL, &QLineEdit::returnPressed, this, [this] { StartRun(RunCause::Pusk); });
+    LSteps = new LStepper(LabeledEditL, [this] { StartRun(RunCause::LStep); });
 
     Nomera = new QCheckBox("Nomera", this);
     Nomera->setObjectName("Nomera");
@@ -105,12 +111,13 @@ void TkvpForm1::CreateControls()
     setTabOrder(Nomera, Exit);
     setTabOrder(Exit, OtvetBMP);
 
-    connect(Pusk, &QPushButton::clicked, this, [this] { Handle([this] { PuskClick(); }); });
+    connect(Pusk, &QPushButton::clicked, this, [this] { StartRun(RunCause::Pusk); });
     connect(Exit, &QPushButton::clicked, this, [this] { Handle([this] { ExitClick(); }); });
     connect(OtvetBMP, &QPushButton::clicked, this, [this] { Handle([this] { OtvetBMPClick(); }); });
 }
 
-// Image1's context menu: the picture's files and the clipboard, then Problems and Report, and re-run on save.
+// Image1's context menu: the picture's files and the clipboard, then Problems and Report, re-run on save and the
+// folder.
 void TkvpForm1::CreateContextMenu()
 {
     SavePictureAs = new QAction(QString::fromUtf8("Save picture as\u2026"), this);
@@ -124,21 +131,98 @@ void TkvpForm1::CreateContextMenu()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
 
-    // Re-run on save starts a run exactly as a press of PUSK does.
-    Rerun = new RerunOnSave([this] { WatchRun(); }, this);
+    Problems = new ProblemsPanel(this, Image1);
+    connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
+        const auto& dots = drawnPicture_.dots;
+        Problems->RunEnded(end, LText(),
+                           std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
+    });
+    CreateWatch();
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
+                        RerunOnSaveAction, OpenFolder});
+}
+
+// Re-run on save, the hint that its folder went away, and the folder to work in.
+void TkvpForm1::CreateWatch()
+{
+    // Re-run on save starts a run as a press of PUSK does.
+    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, this);
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
     RerunOnSaveAction->setCheckable(true);
-    connect(RerunOnSaveAction, &QAction::toggled, Rerun, &RerunOnSave::setEnabled);
-    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Problems = new ProblemsPanel(this, Image1);
-    Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
-                        RerunOnSaveAction});
+    connect(RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
+        Rerun->setEnabled(on);
+        if (!on) FolderHint->hide();
+        // Turning the watch on (and --watch) runs once at once, when the event loop comes to it and the window
+        // is on the screen at its size.
+        if (on) WhenShown([this] {
+                if (RerunOnSaveAction->isChecked() && Rerun->checkFolder()) StartRun(RunCause::Save);
+            });
+    });
+
+    FolderHint = new QLabel(Image1);
+    FolderHint->setObjectName("FolderHint");
+    FolderHint->setStyleSheet("background: #FFF3B0; color: black; padding: 2px;");
+    FolderHint->hide();
+    connect(Rerun, &RerunOnSave::folderGone, this, [this](const QString& folder) {
+        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(folder) +
+                            " is gone; it is watched again when it comes back.");
+        FolderHint->adjustSize();
+        FolderHint->move(4, 4);
+        FolderHint->show();
+    });
+    connect(Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
+
+    AskFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, "Open folder", current);
+    };
+    OpenFolder = new QAction(this);
+    OpenFolder->setObjectName("OpenFolder");
+    connect(OpenFolder, &QAction::triggered, this, [this] {
+        const QString chosen = AskFolder(QDir::currentPath());
+        if (!chosen.isEmpty()) EnterFolder(chosen);
+    });
+    ShowFolder();
+}
+
+void TkvpForm1::ShowFolder()
+{
+    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(QDir::currentPath()) +
+                        ")");
+}
+
+bool TkvpForm1::EnterFolder(const QString& folder)
+{
+    if (!Rerun->enterFolder(folder)) {
+        ShowError(ErrorBoxText("Cannot work in " + QDir::toNativeSeparators(folder).toStdString()));
+        return false;
+    }
+    FolderHint->hide();
+    ShowFolder();
+    return true;
 }
 
 TkvpForm1::~TkvpForm1() = default;
 
 void TkvpForm1::FormCreate() {}
+
+bool TkvpForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !whenShown_.empty()) {
+        for (auto& action : std::exchange(whenShown_, {})) QTimer::singleShot(0, this, std::move(action));
+    }
+    return handled;
+}
+
+void TkvpForm1::WhenShown(std::function<void()> action)
+{
+    if (isVisible() && windowHandle() && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, std::move(action));
+    else
+        whenShown_.push_back(std::move(action));
+}
 
 void TkvpForm1::resizeEvent(QResizeEvent* event)
 {
@@ -167,30 +251,26 @@ void TkvpForm1::Handle(Handler&& handler)
     }
 }
 
-void TkvpForm1::PuskClick()
+void TkvpForm1::StartRun(RunCause cause)
 {
-    LayOutImage1();
-    fitCanvas_ = true;
-    boxes_.BeginRun(SteppedRun);
-    const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
-    // A run that re-run on save started keeps the window open after its box: the next save runs again.
-    if (end == RunEnd::FatalInput && !rerunRunning_) EndProgram(kFatalStopExitCode);
-    if (end == RunEnd::Drew) {
-        SavePictureAs->setEnabled(true);
-        CopyPicture->setEnabled(true);
-        Image1->SetPictureData(&drawnPicture_);
-    }
-    fitCanvas_ = false;
-    const auto& dots = drawnPicture_.dots;
-    Problems->RunEnded(end, LText(), std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
-    Image1->update();
-}
-
-void TkvpForm1::WatchRun()
-{
-    rerunRunning_ = true;
-    Pusk->click();
-    rerunRunning_ = false;
+    Handle([this, cause] {
+        LayOutImage1();
+        fitCanvas_ = true;
+        boxes_.BeginRun(cause == RunCause::LStep);
+        emit runStarted(cause);
+        const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
+        fitCanvas_ = false;
+        if (end == RunEnd::Drew) {
+            SavePictureAs->setEnabled(true);
+            CopyPicture->setEnabled(true);
+            Image1->SetPictureData(&drawnPicture_);
+        }
+        emit runEnded(end);
+        Image1->update();
+        // A run of the watch keeps the window open after its box: the next save runs again.
+        if (end == RunEnd::FatalInput && (cause == RunCause::Pusk || cause == RunCause::LStep))
+            EndProgram(kFatalStopExitCode);
+    });
 }
 
 void TkvpForm1::ExitClick()

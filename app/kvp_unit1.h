@@ -6,9 +6,12 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/l_steps.h"
+#include "app/run_cause.h"
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
@@ -24,9 +27,9 @@ class QPushButton;
 namespace zorvanta {
 
 class PictureControl;
+class LStepper;
 class ProblemsPanel;
 class RerunOnSave;
-class WindowExplorer;
 
 // The application title: the caption of every message box and of the error box.
 inline constexpr const char* kApplicationTitle = "Zorvanta";
@@ -34,6 +37,8 @@ inline constexpr const char* kApplicationTitle = "Zorvanta";
 inline const QString kWindowCaption = QString("Zorvanta ") + kVersion + "     Zorvanta team";
 
 class TkvpForm1 : public QWidget, public Host {
+    Q_OBJECT
+
 public:
     explicit TkvpForm1(QWidget* parent = nullptr);
     ~TkvpForm1() override;
@@ -58,21 +63,29 @@ public:
     // Image1's context menu: "Problems…" and "Report…", and the hint after a run.
     ProblemsPanel* Problems = nullptr;
 
-    // L stepped from the keyboard and the wheel, points that answer, zoom and pan, the folder.
-    WindowExplorer* Explorer = nullptr;
-    // Set while a run started by a step of L is on: it leaves out a box the run before it showed.
-    bool SteppedRun = false;
+    // L stepped from its box by the keyboard and the wheel.
+    LStepper* LSteps = nullptr;
+    // Image1's context menu, last: "Open folder… (FOLDER)", and what asks for the folder, starting at `current`
+    // (empty when cancelled; tests replace it).
+    QAction* OpenFolder = nullptr;
+    std::function<QString(const QString& current)> AskFolder;
+    // Over Image1: says that the watched folder went away; hidden while it is there.
+    QLabel* FolderHint = nullptr;
+    // Works in `folder` from now on; the watch follows it. False, with the error box, when it cannot be entered.
+    bool EnterFolder(const QString& folder);
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
     // L as the last run converted it.
     std::int32_t LastL() const { return runState_.L; }
     const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
 
+    // The one way a run starts, whatever its cause: runStarted, the run, runEnded. After a fatal stop of the
+    // input, a run that PUSK or a step of L started ends the program; a run of the watch keeps the window open.
+    void StartRun(RunCause cause);
+    // Closes the window and ends the event loop with `exitCode`.
+    void EndProgram(int exitCode);
+
     // Click handlers.
-    void PuskClick();
-    // A run the watch starts (a save, or turning the watch on): as a press of PUSK, but a fatal stop keeps the
-    // window open.
-    void WatchRun();
     void ExitClick();
     void OtvetBMPClick();
     void SavePictureAsClick();
@@ -91,7 +104,18 @@ public:
     // handled. A press of PUSK whose run returns a fatal stop ends it so.
     void EndProgram(int exitCode);
 
+signals:
+    void runStarted(zorvanta::RunCause cause);
+    // The run has ended: the picture, its data and Details are as it left them.
+    void runEnded(zorvanta::RunEnd end);
+
+public:
+    // Calls `action` from the event loop once the window has been painted on the screen, and so has the size
+    // the window system gave it: a maximized window gets its size only after it is shown.
+    void WhenShown(std::function<void()> action);
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     // Shows a box that is fully set up (caption, icon, text, button) and returns when it is dismissed. Tests
@@ -106,6 +130,8 @@ private:
     void FormCreate();
     void CreateControls();
     void CreateContextMenu();
+    void CreateWatch();
+    void ShowFolder();
     // Lays Image1 out within the window as it is now.
     void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);
@@ -117,11 +143,11 @@ private:
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     RunState runState_;  // L as the last run converted it
-    // A run started by re-run on save is under way: its fatal stop keeps the window open.
-    bool rerunRunning_ = false;
     // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
     bool fitCanvas_ = false;
     RepeatedBoxes boxes_;
+    // Actions waiting for the window's first paint.
+    std::vector<std::function<void()>> whenShown_;
 };
 
 // The main window for the program's life; set by start-up.

@@ -2,20 +2,44 @@
 #include "app/picture_control.h"
 
 #include <QImage>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <QStringList>
+#include <QToolTip>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <utility>
 
 #include "app/picture_vectors.h"
 #include "picture/picture.h"
+#include "run/run_details.h"
 
 namespace zorvanta {
+namespace {
+
+// How near the cursor a point answers, in pixels of the control.
+constexpr double kPointReach = 4.0;
+// How far the mouse moves with the button down before it drags rather than clicks.
+constexpr double kDragStart = 3.0;
+// One notch of the wheel with Ctrl zooms by this factor.
+constexpr double kZoomStep = 1.25;
+
+}  // namespace
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
+    setMouseTracking(true);
+    // In the whole window.
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(clear, &QShortcut::activated, this, [this] { SetMarked({}); });
+    auto* fit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+    connect(fit, &QShortcut::activated, this, &PictureControl::Fit);
 }
 
 QImage PictureImage(const Bitmap& bitmap)
@@ -60,5 +84,115 @@ void PictureControl::paintEvent(QPaintEvent* event)
     painter.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      fontMetrics().elidedText(hint_, Qt::ElideRight, band.width() - 8));
 }
+
+
+void PictureControl::RunEnded()
+{
+    // Only the bytes now: splitting them into lines waits for the first note, so a step of L does not pay for it.
+    inputs_ = InputBytes::Read();
+    lines_.reset();
+    SetMarked({});
+}
+
+const InputLines& PictureControl::Lines() const
+{
+    if (!lines_) lines_ = InputLines::Parse(inputs_);
+    return *lines_;
+}
+
+std::vector<std::int32_t> PictureControl::PointsAt(double x, double y) const
+{
+    if (!picture_.get() || !data_ || !details_) return {};
+    return PointsNear(*data_, std::floor(zoom_.toPictureX(x)), std::floor(zoom_.toPictureY(y)),
+                      kPointReach / zoom_.scale());
+}
+
+QString PictureControl::TipAt(double x, double y) const
+{
+    QStringList notes;
+    for (const std::int32_t number : PointsAt(x, y))
+        notes << QString::fromStdString(PointNote(*data_, *details_, Lines(), number));
+    return notes.join("\n\n");
+}
+
+bool PictureControl::MarkAt(double x, double y)
+{
+    const auto near = PointsAt(x, y);
+    if (near.empty()) return false;
+    const auto chain = BaseChain(*details_, near.front());
+    SetMarked(std::unordered_set<std::int32_t>(chain.begin(), chain.end()));
+    return true;
+}
+
+void PictureControl::Fit()
+{
+    zoom_.fit();
+    update();
+}
+
+bool PictureControl::event(QEvent* event)
+{
+    // The points' notes are shown as the mouse moves.
+    if (event->type() == QEvent::ToolTip) return true;
+    return QWidget::event(event);
+}
+
+void PictureControl::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !data_) {
+        event->ignore();
+        return;
+    }
+    const double notches = event->angleDelta().y() / 120.0;
+    zoom_.zoomAbout(event->position().x(), event->position().y(), std::pow(kZoomStep, notches));
+    update();
+}
+
+void PictureControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    dragging_ = false;
+    pressX_ = lastX_ = event->position().x();
+    pressY_ = lastY_ = event->position().y();
+}
+
+void PictureControl::mouseMoveEvent(QMouseEvent* event)
+{
+    const double x = event->position().x();
+    const double y = event->position().y();
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
+        if (!dragging_ && std::hypot(x - pressX_, y - pressY_) >= kDragStart) dragging_ = true;
+        if (dragging_) {
+            zoom_.pan(x - lastX_, y - lastY_);
+            lastX_ = x;
+            lastY_ = y;
+            update();
+        }
+        return;
+    }
+    const QString tip = TipAt(x, y);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+    event->ignore();
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressed_ = false;
+    if (!dragging_) MarkAt(event->position().x(), event->position().y());
+    dragging_ = false;
+}
+
+void PictureControl::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
 
 }  // namespace zorvanta

@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace zorvanta {
 
@@ -25,29 +26,90 @@ std::optional<std::pair<unsigned long long, unsigned long long>> IdentityOf(cons
 
 }  // namespace
 
-RerunOnSave::RerunOnSave(std::function<void()> run, QObject* parent) : QObject(parent), run_(std::move(run))
+RerunOnSave::RerunOnSave(std::function<void(RunCause)> run, QObject* parent) : QObject(parent), run_(std::move(run))
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RerunOnSave::check);
+    folderTimer_.setInterval(kFolderCheck);
+    connect(&folderTimer_, &QTimer::timeout, this, &RerunOnSave::checkFolder);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RerunOnSave::fileChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &RerunOnSave::folderChanged);
 }
+
+RerunOnSave::~RerunOnSave() { unwatch(); }
 
 void RerunOnSave::setEnabled(bool enabled)
 {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    unwatch();
+    gate_.clear();
+    cause_ = RunCause::Save;
+    timer_.stop();
+    folderTimer_.stop();
+    folderGone_ = false;
+    if (!enabled_) return;
+    watchFolder();
+    folderTimer_.start();
+}
+
+void RerunOnSave::unwatch()
+{
     if (const QStringList paths = watcher_.files() + watcher_.directories(); !paths.isEmpty())
         watcher_.removePaths(paths);
     watched_.clear();
-    gate_.clear();
-    timer_.stop();
-    if (!enabled_) return;
+    if (folderHandle_ >= 0) ::close(folderHandle_);
+    folderHandle_ = -1;
+    folderIdentity_.reset();
+}
+
+void RerunOnSave::watchFolder()
+{
+    unwatch();
+    folder_ = QDir::currentPath();
+    folderHandle_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    if (folderHandle_ >= 0 && ::fstat(folderHandle_, &status) == 0)
+        folderIdentity_ = FileIdentity(status.st_dev, status.st_ino);
+    else
+        folderIdentity_ = IdentityOf(folder_);
     // The folder too: a file that an editor replaces, or deletes and writes anew, is a new file that the
     // watch must take up again.
-    folder_ = QDir::currentPath();
     watcher_.addPath(folder_);
     watchCurrentFiles();
+}
+
+bool RerunOnSave::enterFolder(const QString& folder)
+{
+    if (!QDir::setCurrent(folder)) return false;
+    if (!enabled_) return true;
+    // A change seen in the folder left is not a save in this one.
+    gate_.clear();
+    cause_ = RunCause::Save;
+    timer_.stop();
+    folderGone_ = false;
+    watchFolder();
+    return true;
+}
+
+bool RerunOnSave::checkFolder()
+{
+    if (!enabled_) return false;
+    const auto identity = IdentityOf(folder_);
+    if (identity && identity == folderIdentity_ && !folderGone_) return true;
+    if (!identity || !QDir::setCurrent(folder_)) {
+        if (!std::exchange(folderGone_, true)) emit folderGone(folder_);
+        return false;
+    }
+    // A folder of the name, made again (or put back): another folder, entered and watched afresh. Its files
+    // may still be on their way; the run waits for them to be quiet, as for a save.
+    folderGone_ = false;
+    watchFolder();
+    emit folderBack();
+    cause_ = RunCause::NewFolder;
+    gate_.changed(RerunGate::Clock::now());
+    arm();
+    return false;
 }
 
 bool RerunOnSave::watchCurrentFiles()
@@ -75,7 +137,8 @@ bool RerunOnSave::watchCurrentFiles()
 
 void RerunOnSave::fileChanged(const QString& path)
 {
-    if (!enabled_) return;
+    // The file's folder may have gone, or been made again: the names now stand for its files.
+    if (!checkFolder()) return;
     watchCurrentFiles();
     // A file that is gone is not a save; when a new one takes its name, the folder tells.
     if (!QFile::exists(path)) return;
@@ -85,7 +148,7 @@ void RerunOnSave::fileChanged(const QString& path)
 
 void RerunOnSave::folderChanged()
 {
-    if (!enabled_) return;
+    if (!checkFolder()) return;
     // The folder changes with every report and picture written too; only a new input file is a save.
     if (!watchCurrentFiles()) return;
     gate_.changed(RerunGate::Clock::now());
@@ -112,7 +175,7 @@ void RerunOnSave::arm()
 void RerunOnSave::check()
 {
     if (gate_.take(RerunGate::Clock::now()))
-        run_();
+        run_(std::exchange(cause_, RunCause::Save));
     arm();
 }
 

@@ -22,39 +22,22 @@
 #include <string>
 
 #include "app/kvp_unit1.h"
+#include "app/l_stepper.h"
 #include "app/picture_control.h"
 #include "app/picture_vectors.h"
 #include "app/point_notes.h"
 #include "app/rerun_on_save.h"
-#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zorvanta;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded, and a callback while a box is up (a run is on its way then).
-class RecordingForm : public TkvpForm1 {
-public:
-    QStringList boxes;
-    std::function<void()> duringBox;
-    QStringList dialogAnswers;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        boxes << box.text();
-        if (duringBox) duringBox();
-    }
-    QString ExecSaveDialog(const QString&, const QString&, QString&) override
-    {
-        return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
-    }
-};
 
 void WriteHouse(const std::filesystem::path& folder)
 {
@@ -62,6 +45,23 @@ void WriteHouse(const std::filesystem::path& folder)
     for (const char* name : {"Axyz.txt", "Cmd.txt"})
         std::filesystem::copy_file(house / name, folder / name, std::filesystem::copy_options::overwrite_existing);
 }
+
+// The house in a temporary folder, made the current directory before the window exists.
+struct HouseFolder {
+    TempDir dir;
+    HouseFolder() { WriteHouse(dir.path()); }
+};
+
+// What most of these tests start from: the house in its folder and the window shown at `size`.
+struct HouseWindow : HouseFolder, RecordingForm {
+    bool exposed = false;
+    explicit HouseWindow(QSize size = QSize(538, 423))
+    {
+        resize(size);
+        show();
+        exposed = QTest::qWaitForWindowExposed(this);
+    }
+};
 
 // Image1's size as the window's size lays it out: the margins 14 + 12 and 31 + 8.
 QSize LaidOut(const QWidget& window) { return QSize(window.width() - 26, window.height() - 39); }
@@ -111,6 +111,7 @@ private slots:
 
     void drawingTakesTheControlSizeWhateverTheOrder_data();
     void drawingTakesTheControlSizeWhateverTheOrder();
+    void theWatchsFirstRunWaitsForTheShownWindow();
     void aResizedControlGetsANewBitmapAtTheNextDrawing();
     void lStepsWithKeysWheelAndEnter();
     void stepsDuringARunFoldIntoOneRun();
@@ -143,8 +144,7 @@ void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder_data()
 void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
 {
     QFETCH(QString, order);
-    TempDir dir;
-    WriteHouse(dir.path());
+    const HouseFolder house;
     RecordingForm w;
     if (order == "late") {
         w.showMaximized();
@@ -171,13 +171,29 @@ void ExploreTest::drawingTakesTheControlSizeWhateverTheOrder()
     QCOMPARE(w.DrawnPicture()->height - 1, w.DrawnPicture()->H);
 }
 
+// --watch turns the watch on before the window is shown maximized: its first run draws at the size the window has
+// on the screen, not at the design size it had before.
+void ExploreTest::theWatchsFirstRunWaitsForTheShownWindow()
+{
+    const HouseFolder house;
+    RecordingForm w;
+    w.RerunOnSaveAction->setChecked(true);
+    Settle();
+    QVERIFY(!house.dir.exists("Otvet.txt"));
+    QVERIFY(!w.DrawnPicture());
+    w.showMaximized();
+    QTRY_VERIFY(w.DrawnPicture());
+    QVERIFY(w.width() > 538);
+    QCOMPARE(BitmapSize(w), LaidOut(w));
+    QCOMPARE(w.DrawnPicture()->width, LaidOut(w).width());
+    QVERIFY(house.dir.exists("Otvet.txt"));
+    QCOMPARE(w.boxes, QStringList());
+    w.RerunOnSaveAction->setChecked(false);
+}
+
 void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(600, 450);
-    w.show();
+    HouseWindow w(QSize(600, 450));
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const Bitmap* first = w.Image1->Picture().get();
     QCOMPARE(BitmapSize(w), QSize(574, 411));
@@ -197,12 +213,9 @@ void ExploreTest::aResizedControlGetsANewBitmapAtTheNextDrawing()
 
 void ExploreTest::lStepsWithKeysWheelAndEnter()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     int runs = 0;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&runs] { ++runs; });
+    connect(&w, &TkvpForm1::runEnded, &w, [&runs] { ++runs; });
     w.LabeledEditL->setFocus();
     struct Step {
         std::function<void()> act;
@@ -241,38 +254,32 @@ void ExploreTest::lStepsWithKeysWheelAndEnter()
 
 void ExploreTest::stepsDuringARunFoldIntoOneRun()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    dir.write("Cmd.txt", "t\n1 1\n1 3 1\n1 4 1\n");  // no end: every run shows a box
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
+    w.dir.write("Cmd.txt", "t\n1 1\n1 3 1\n1 4 1\n");  // no end: every run shows a box
     QStringList ranWith;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&] { ranWith << QString::number(w.LastL()); });
+    connect(&w, &TkvpForm1::runEnded, &w, [&] { ranWith << QString::number(w.LastL()); });
     // Three steps before the event loop comes to the run: one run, with the newest L.
-    w.Explorer->StepL(1);
-    w.Explorer->StepL(1);
-    w.Explorer->StepL(1);
+    w.LSteps->StepL(1);
+    w.LSteps->StepL(1);
+    w.LSteps->StepL(1);
     Settle();
     QCOMPARE(ranWith, QStringList{"3"});
     // Steps while a run is on its way: one more run after it, with the newest L.
     int inside = 0;
-    connect(w.Pusk, &QPushButton::clicked, &w, [&] {  // after the run read L, before it ended
+    connect(&w, &TkvpForm1::runEnded, &w, [&] {  // while the run is still on its way for the steps
         if (inside++ == 0)
-            for (int i = 0; i < 4; ++i) w.Explorer->StepL(10);
+            for (int i = 0; i < 4; ++i) w.LSteps->StepL(10);
     });
-    w.Explorer->StepL(1);
+    w.LSteps->StepL(1);
     Settle();
     QCOMPARE(ranWith, (QStringList{"3", "4", "44"}));
 }
 
 void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
+    HouseWindow w;
     const std::string broken = "t\n1 1\n1 3 1\n1 4 1\n";
-    dir.write("Cmd.txt", broken);
-    RecordingForm w;
-    w.show();
+    w.dir.write("Cmd.txt", broken);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(w.boxes.size(), 1);
     const QString box = w.boxes.first();
@@ -283,10 +290,10 @@ void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
     QCOMPARE(w.boxes, QStringList{box});  // held over a faulting file: shown once
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(w.boxes.size(), 2);  // PUSK shows every box
-    WriteHouse(dir.path());
+    WriteHouse(w.dir.path());
     QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
     Settle();
-    dir.write("Cmd.txt", broken);
+    w.dir.write("Cmd.txt", broken);
     QTest::keyClick(w.LabeledEditL, Qt::Key_Up);
     Settle();
     QCOMPARE(w.boxes.size(), 3);  // the run before showed none
@@ -295,23 +302,19 @@ void ExploreTest::aSteppedRunLeavesOutTheBoxTheRunBeforeShowed()
 
 void ExploreTest::pointsAnswerTheMouse()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(w.Explorer->TipAt(10, 10).isEmpty());  // nothing drawn yet
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.Image1->TipAt(10, 10).isEmpty());  // nothing drawn yet
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint at = PixelOf(w, 1);
     const BuiltPoint* one = w.Details.Find(1);
     QVERIFY(one);
-    const QString tip = w.Explorer->TipAt(at.x() + 2, at.y() - 1);
+    const QString tip = w.Image1->TipAt(at.x() + 2, at.y() - 1);
     QCOMPARE(tip, QString("Point 1  front bottom left\nx 4  y 30  z -14\nP 0  Q 0  pixel %1, %2\nCmd.txt line 2: 1 1")
                       .arg(at.x())
                       .arg(at.y()));
-    QCOMPARE(w.Explorer->TipAt(at.x() + 6, at.y()), QString());  // beyond a few pixels
+    QCOMPARE(w.Image1->TipAt(at.x() + 6, at.y()), QString());  // beyond a few pixels
     const QPoint seven = PixelOf(w, 7);
-    QVERIFY(w.Explorer->TipAt(seven.x(), seven.y()).endsWith("Cmd.txt line 9: 2 7 6 8"));
+    QVERIFY(w.Image1->TipAt(seven.x(), seven.y()).endsWith("Cmd.txt line 9: 2 7 6 8"));
     // Moving the mouse there shows the tooltip.
     QTest::mouseMove(w.Image1, at);
     QTRY_COMPARE(QToolTip::text(), tip);
@@ -319,12 +322,12 @@ void ExploreTest::pointsAnswerTheMouse()
     // The notes quote the files as the last run read them: a label edited after a run, before any note was
     // wanted, shows only after the next run.
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    std::string points = dir.read("Axyz.txt");
+    std::string points = w.dir.read("Axyz.txt");
     points.replace(points.find("front bottom left"), 17, "moved");
-    dir.write("Axyz.txt", points);
-    QCOMPARE(w.Explorer->TipAt(at.x() + 2, at.y() - 1), tip);
+    w.dir.write("Axyz.txt", points);
+    QCOMPARE(w.Image1->TipAt(at.x() + 2, at.y() - 1), tip);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    QVERIFY(w.Explorer->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
+    QVERIFY(w.Image1->TipAt(at.x() + 2, at.y() - 1).startsWith("Point 1  moved\nx 4  y 30  z -14\n"));
 }
 
 void ExploreTest::crowdedPointsAreListedTogether()
@@ -337,7 +340,7 @@ void ExploreTest::crowdedPointsAreListedTogether()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint two = PixelOf(w, 2);
     QCOMPARE(PixelOf(w, 3), two);
-    const QStringList notes = w.Explorer->TipAt(two.x(), two.y()).split("\n\n");
+    const QStringList notes = w.Image1->TipAt(two.x(), two.y()).split("\n\n");
     QCOMPARE(notes.size(), 2);
     QVERIFY(notes[0].startsWith(QString::fromUtf8("Point 2  Первая\n")));  // Windows-1251, decoded
     QVERIFY(notes[1].startsWith("Point 3  third\n"));
@@ -345,12 +348,8 @@ void ExploreTest::crowdedPointsAreListedTogether()
 
 void ExploreTest::aClickMarksTheChainOverThePicture()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint seven = PixelOf(w, 7);
     const std::vector<std::uint32_t> before(w.Image1->Picture().get()->pixels().begin(),
@@ -372,12 +371,8 @@ void ExploreTest::aClickMarksTheChainOverThePicture()
 
 void ExploreTest::zoomAndPanDrawVectors()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     const QPoint one = PixelOf(w, 1);
     ViewZoom& zoom = w.Image1->Zoom();
@@ -393,7 +388,7 @@ void ExploreTest::zoomAndPanDrawVectors()
     QCOMPARE(QColor(shown.pixel(x, y)), QColor(Qt::black));
     QCOMPARE(QColor(shown.pixel(static_cast<int>(zoom.toControlX(one.x())), y)), QColor(Qt::black));
     // The point still answers where it is shown.
-    QVERIFY(w.Explorer->TipAt(x, y).startsWith("Point 1 "));
+    QVERIFY(w.Image1->TipAt(x, y).startsWith("Point 1 "));
 
     // Dragging pans by the mouse's way.
     const double dx = zoom.dx();
@@ -421,12 +416,8 @@ void ExploreTest::zoomAndPanDrawVectors()
 
 void ExploreTest::aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(700, 560);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    HouseWindow w(QSize(700, 560));
+    QVERIFY(w.exposed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     ViewZoom& zoom = w.Image1->Zoom();
     // The point nearest the picture's top-left corner, which stays in view.
@@ -453,15 +444,11 @@ void ExploreTest::aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace()
 
 void ExploreTest::filesTakeThePictureWhateverTheZoom()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.resize(600, 450);
-    w.show();
+    HouseWindow w(QSize(600, 450));
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.Image1->Zoom().zoomAbout(100, 100, 4);
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
-    std::ifstream bmp(dir.path() / "OtvetBMP.bmp", std::ios::binary);
+    std::ifstream bmp(w.dir.path() / "OtvetBMP.bmp", std::ios::binary);
     std::string header(26, '\0');
     bmp.read(header.data(), 26);
     auto le32 = [&](int at) {
@@ -480,17 +467,17 @@ void ExploreTest::openFolderAndTheWatch()
     WriteHouse(dir.path() / "other");
     RecordingForm w;
     w.show();
-    QVERIFY(w.Image1->actions().contains(w.Explorer->OpenFolder));
-    QVERIFY(w.Explorer->OpenFolder->text().endsWith("(" + QDir::currentPath() + ")"));
+    QVERIFY(w.Image1->actions().contains(w.OpenFolder));
+    QVERIFY(w.OpenFolder->text().endsWith("(" + QDir::currentPath() + ")"));
     QString askedAt;
-    w.Explorer->AskFolder = [&](const QString& current) {
+    w.AskFolder = [&](const QString& current) {
         askedAt = current;
         return QString::fromStdString((dir.path() / "other").string());
     };
-    w.Explorer->OpenFolder->trigger();
+    w.OpenFolder->trigger();
     QCOMPARE(askedAt, QString::fromStdString(dir.path().string()));
     QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
-    QCOMPARE(w.Explorer->OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
+    QCOMPARE(w.OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
     // Turning the watch on runs once at once.
     QVERIFY(!std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
     w.RerunOnSaveAction->setChecked(true);
@@ -498,7 +485,7 @@ void ExploreTest::openFolderAndTheWatch()
     QVERIFY(std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
     QVERIFY(w.DrawnPicture());
     // A folder that cannot be entered: the error box, and the folder stays.
-    QVERIFY(!w.Explorer->EnterFolder("/no/such/folder"));
+    QVERIFY(!w.EnterFolder("/no/such/folder"));
     QCOMPARE(w.boxes.size(), 1);
     QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
     w.RerunOnSaveAction->setChecked(false);
@@ -512,19 +499,19 @@ void ExploreTest::aWatchedFolderThatGoesAndComesBack()
     WriteHouse(watched);
     RecordingForm w;
     w.show();
-    QVERIFY(w.Explorer->EnterFolder(QString::fromStdString(watched.string())));
+    QVERIFY(w.EnterFolder(QString::fromStdString(watched.string())));
     w.RerunOnSaveAction->setChecked(true);
     Settle();
     QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));
     std::filesystem::remove_all(watched);
-    w.Explorer->CheckWatchedFolder();
-    QVERIFY(w.Explorer->FolderHint->isVisible());
-    QVERIFY(w.Explorer->FolderHint->text().contains(QString::fromStdString(watched.string())));
+    w.Rerun->checkFolder();
+    QVERIFY(w.FolderHint->isVisible());
+    QVERIFY(w.FolderHint->text().contains(QString::fromStdString(watched.string())));
     std::filesystem::create_directory(watched);
     WriteHouse(watched);
-    w.Explorer->CheckWatchedFolder();
-    QVERIFY(!w.Explorer->FolderHint->isVisible());
-    QVERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
+    w.Rerun->checkFolder();
+    QVERIFY(!w.FolderHint->isVisible());
+    QTRY_VERIFY(std::filesystem::exists(watched / "Otvet.txt"));  // run in the folder made again
     QVERIFY(w.Rerun->isEnabled());
     w.RerunOnSaveAction->setChecked(false);
     std::filesystem::current_path(dir.path());
@@ -532,30 +519,24 @@ void ExploreTest::aWatchedFolderThatGoesAndComesBack()
 
 void ExploreTest::saveRefusesAnUnknownExtension()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    w.dialogAnswers << QString::fromStdString((dir.path() / "x.jpg").string());
+    w.answers << qMakePair(QString::fromStdString((w.dir.path() / "x.jpg").string()), QString());
     w.SavePictureAs->trigger();
     QCOMPARE(w.boxes, QStringList{"A picture cannot be saved as .jpg: x.jpg. Choose one of the kinds PNG (.png), "
                                   "SVG (.svg), PDF (.pdf) or BMP (.bmp)"});
-    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg"));
-    QVERIFY(!std::filesystem::exists(dir.path() / "x.jpg.png"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "x.jpg"));
+    QVERIFY(!std::filesystem::exists(w.dir.path() / "x.jpg.png"));
     // Without an extension, the chosen filter's is added.
-    w.dialogAnswers << QString::fromStdString((dir.path() / "plain").string());
+    w.answers << qMakePair(QString::fromStdString((w.dir.path() / "plain").string()), QString());
     w.SavePictureAs->trigger();
-    QVERIFY(std::filesystem::exists(dir.path() / "plain.png"));
+    QVERIFY(std::filesystem::exists(w.dir.path() / "plain.png"));
     QCOMPARE(w.boxes.size(), 1);
 }
 
 void ExploreTest::copyPutsTheSvgBesideTheImage()
 {
-    TempDir dir;
-    WriteHouse(dir.path());
-    RecordingForm w;
-    w.show();
+    HouseWindow w;
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.CopyPicture->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -23,21 +23,15 @@
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
 #include "picture/bitmap.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zorvanta;
 using namespace std::chrono_literals;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-class RecordingForm : public TkvpForm1 {
-public:
-    QStringList boxes;
-
-protected:
-    void ExecBox(QMessageBox& box) override { boxes << box.text(); }
-};
 
 const char* kPoints = "Points\n1 -5,5 20 0 Дом\n2 20 20 0 B\n3 20 20 10 C\n0\n";
 const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
@@ -180,7 +174,7 @@ void ProblemsTest::rerunOnSaveKeepsTheWindowAfterTheFatalStop()
     w.Rerun->setQuiet(20ms);
     w.show();
     w.RerunOnSaveAction->trigger();
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     dir.write("Cmd.txt", "Commands\n1 1\n1 99 1\n0\n");
     QTRY_COMPARE(runs.count(), 1);

@@ -18,28 +18,15 @@
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
 #include "app/rerun_on_save.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zorvanta;
 using namespace std::chrono_literals;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded instead of shown; `whileBoxOpen`, when set, runs once as if the user acted
-// while the next box is open.
-class RecordingForm : public TkvpForm1 {
-public:
-    QStringList boxes;
-    std::function<void()> whileBoxOpen;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        boxes << box.text();
-        if (auto action = std::exchange(whileBoxOpen, nullptr)) action();
-    }
-};
 
 const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
 
@@ -49,10 +36,11 @@ std::string Commands(int points)
     return points == 2 ? "Commands\n1 1\n1 3 1\n0\n" : "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
 }
 
-// How many points the last run's report lists in its picture table, the report's last lines; -1 without one.
-int ReportedPoints(const TempDir& dir)
+// How many points the last run's report in `folder` lists in its picture table, the report's last lines; -1
+// without one.
+int ReportedPoints(const std::filesystem::path& folder)
 {
-    const auto lines = testing::SplitReport(dir.read("Otvet.txt"));
+    const auto lines = testing::SplitReport(testing::ReadBytes(folder / "Otvet.txt"));
     const auto heading = std::find(lines.begin(), lines.end(), "     i     P     Q");
     return heading == lines.end() ? -1 : int(lines.end() - heading - 1);
 }
@@ -73,6 +61,7 @@ private slots:
     void replacedFileIsStillWatched();
     void noRunWhileABoxIsOpen();
     void switchedOffNoRun();
+    void aFolderMadeAgainIsEntered();
 };
 
 void RerunOnSaveTest::entryInImage1sContextMenu()
@@ -108,7 +97,7 @@ void RerunOnSaveTest::savedFileGivesOneRun()
     w.show();
     w.RerunOnSaveAction->trigger();
     QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     // An editor's burst of writes: emptied, then written in pieces.
     const std::string name = saved.toStdString();
@@ -118,7 +107,7 @@ void RerunOnSaveTest::savedFileGivesOneRun()
     dir.write(name, text);
     if (name == "Axyz.txt") dir.write("Cmd.txt", Commands(3));  // no run yet: both files are read by one run
     QTRY_COMPARE(runs.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     QCOMPARE(w.boxes, QStringList());
     // The run's own report, written into the watched folder, starts no further run.
     QTest::qWait(kWellPastQuietMs);
@@ -136,18 +125,18 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     w.show();
     w.RerunOnSaveAction->trigger();
     QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     // Saved by writing a new file and renaming it over the old one.
     dir.write("Cmd.txt.new", Commands(3));
     std::filesystem::rename(dir.path() / "Cmd.txt.new", dir.path() / "Cmd.txt");
     QTRY_COMPARE(runs.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
 
     // The new file is the one watched now.
     dir.write("Cmd.txt", Commands(2));
     QTRY_COMPARE(runs.count(), 2);
-    QCOMPARE(ReportedPoints(dir), 2);
+    QCOMPARE(ReportedPoints(dir.path()), 2);
 
     // Replaced while another program still holds the old file open, so that it lives on without a name.
     {
@@ -155,10 +144,10 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
         dir.write("Cmd.txt.new", Commands(3));
         std::filesystem::rename(dir.path() / "Cmd.txt.new", dir.path() / "Cmd.txt");
         QTRY_COMPARE(runs.count(), 3);
-        QCOMPARE(ReportedPoints(dir), 3);
+        QCOMPARE(ReportedPoints(dir.path()), 3);
         dir.write("Cmd.txt", Commands(2));
         QTRY_COMPARE(runs.count(), 4);
-        QCOMPARE(ReportedPoints(dir), 2);
+        QCOMPARE(ReportedPoints(dir.path()), 2);
     }
 
     // Deleted, then written anew: the deletion alone starts nothing.
@@ -167,10 +156,10 @@ void RerunOnSaveTest::replacedFileIsStillWatched()
     QCOMPARE(runs.count(), 4);
     dir.write("Cmd.txt", Commands(3));
     QTRY_COMPARE(runs.count(), 5);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     dir.write("Cmd.txt", Commands(2));
     QTRY_COMPARE(runs.count(), 6);
-    QCOMPARE(ReportedPoints(dir), 2);
+    QCOMPARE(ReportedPoints(dir.path()), 2);
 
     // Deleted, and created again later.
     std::filesystem::remove(dir.path() / "Axyz.txt");
@@ -195,8 +184,8 @@ void RerunOnSaveTest::noRunWhileABoxIsOpen()
     w.RerunOnSaveAction->trigger();
     QTRY_COMPARE(w.boxes.size(), 1);  // turning the watch on runs once at once
     w.boxes.clear();
-    QSignalSpy started(w.Pusk, &QPushButton::pressed);
-    QSignalSpy finished(w.Pusk, &QPushButton::clicked);
+    QSignalSpy started(&w, &TkvpForm1::runStarted);
+    QSignalSpy finished(&w, &TkvpForm1::runEnded);
 
     int startedWhileOpen = -1;
     w.whileBoxOpen = [&] {
@@ -208,12 +197,12 @@ void RerunOnSaveTest::noRunWhileABoxIsOpen()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QCOMPARE(startedWhileOpen, 1);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(ReportedPoints(dir), 2);  // the first run read the files as they were when it read them
+    QCOMPARE(ReportedPoints(dir.path()), 2);  // the first run read the files as they were when it read them
 
     // Once the run and its box are over, the held change gives one run.
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(started.count(), 2);
-    QCOMPARE(ReportedPoints(dir), 3);
+    QCOMPARE(ReportedPoints(dir.path()), 3);
     QCOMPARE(w.boxes, QStringList{" Поставьте 0 в конце файла Cmd. Программа продолжит работу."});
     QTest::qWait(kWellPastQuietMs);
     QCOMPARE(finished.count(), 2);
@@ -227,7 +216,7 @@ void RerunOnSaveTest::switchedOffNoRun()
     RecordingForm w;
     w.Rerun->setQuiet(kQuiet);
     w.show();
-    QSignalSpy runs(w.Pusk, &QPushButton::clicked);
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
     w.RerunOnSaveAction->trigger();
     w.RerunOnSaveAction->trigger();
     dir.write("Cmd.txt", Commands(3));
@@ -247,6 +236,48 @@ void RerunOnSaveTest::switchedOffNoRun()
     w.RerunOnSaveAction->trigger();
     dir.write("Axyz.txt", kPoints);
     QTRY_COMPARE(runs.count(), 1);
+}
+
+// The folder removed and made again with its files before the window looks (rm -rf wa && mkdir wa && cp ...):
+// another folder under the same name, which the watch enters; the next save runs there, and so does PUSK.
+void RerunOnSaveTest::aFolderMadeAgainIsEntered()
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / "wa";
+    const auto fill = [&] {
+        std::filesystem::create_directory(folder);
+        dir.write("wa/Axyz.txt", kPoints);
+        dir.write("wa/Cmd.txt", Commands(2));
+    };
+    fill();
+    std::filesystem::current_path(folder);
+    RecordingForm w;
+    w.Rerun->setQuiet(kQuiet);
+    w.show();
+    w.RerunOnSaveAction->trigger();
+    QTRY_VERIFY(dir.exists("wa/Otvet.txt"));  // turning the watch on runs once at once
+    QSignalSpy runs(&w, &TkvpForm1::runEnded);
+    QSignalSpy gone(w.Rerun, &RerunOnSave::folderGone);
+
+    std::filesystem::remove_all(folder);
+    fill();
+    QTRY_COMPARE(runs.count(), 1);  // the files as they came into the new folder
+    QCOMPARE(ReportedPoints(folder), 2);
+    QVERIFY(std::filesystem::equivalent(".", folder));  // the process works in the new folder
+
+    // A save in the new folder runs there.
+    dir.write("wa/Cmd.txt", Commands(3));
+    QTRY_COMPARE(runs.count(), 2);
+    QCOMPARE(ReportedPoints(folder), 3);
+    // And PUSK writes its report there.
+    std::filesystem::remove(folder / "Otvet.txt");
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(ReportedPoints(folder), 3);
+    QTest::qWait(kWellPastQuietMs);
+    QCOMPARE(runs.count(), 3);
+    QCOMPARE(gone.count(), 0);  // never seen gone: made again before the window looked
+    QCOMPARE(w.boxes, QStringList());
+    std::filesystem::current_path(dir.path());
 }
 
 QTEST_MAIN(RerunOnSaveTest)

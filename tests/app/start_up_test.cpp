@@ -223,7 +223,7 @@ void StartUpTest::watchStartsTheWindowWatching()
         QCOMPARE(kvpForm1->Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(kvpForm1->Image1->actions().contains(kvpForm1->RerunOnSaveAction));
         kvpForm1->Rerun->setQuiet(std::chrono::milliseconds(10));
-        QSignalSpy spy(kvpForm1->Pusk, &QPushButton::clicked);
+        QSignalSpy spy(kvpForm1, &TkvpForm1::runEnded);
         QTRY_COMPARE(spy.count(), 1);  // --watch runs once at once
         std::filesystem::remove(dir.path() / "Otvet.txt");
         dir.write("Cmd.txt", kCommands);

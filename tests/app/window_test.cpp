@@ -27,52 +27,19 @@
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/start_up.h"
-#include "app/window_explorer.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
 #include "tests/support/small_picture.h"
+#include "tests/app/recording_form.h"
 #include "tests/support/temp_dir.h"
 #include "zorvanta/version.h"
 
 using namespace zorvanta;
+using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
-
-// The window with its boxes recorded instead of shown.
-class RecordingForm : public TkvpForm1 {
-public:
-    // "icon|caption|text|buttons|format" for every box, in the order shown.
-    QStringList boxes;
-
-protected:
-    void ExecBox(QMessageBox& box) override
-    {
-        const char* icon = box.icon() == QMessageBox::NoIcon     ? "none"
-                           : box.icon() == QMessageBox::Critical ? "critical"
-                                                                 : "other";
-        const QString buttons = box.standardButtons() == QMessageBox::Ok ? "OK" : "other";
-        const QString format = box.textFormat() == Qt::PlainText ? "plain" : "rich";
-        boxes << QStringList{icon, box.windowTitle(), box.text(), buttons, format}.join('|');
-    }
-
-public:
-    // "proposed|filters|selected filter" for every save dialog asked for, and the answers to give, in turn: the
-    // name typed (empty: cancelled) and the filter chosen.
-    QStringList dialogs;
-    QList<QPair<QString, QString>> answers;
-
-protected:
-    QString ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter) override
-    {
-        dialogs << QStringList{proposed, filters, selectedFilter}.join('|');
-        if (answers.isEmpty()) return QString();
-        const auto [name, filter] = answers.takeFirst();
-        selectedFilter = filter;
-        return name;
-    }
-};
 
 const QString kPngFilter = "PNG image (*.png)";
 const QString kSvgFilter = "SVG drawing in layers (*.svg)";
@@ -147,9 +114,10 @@ private slots:
     void puskShowsTheErrorOfTheLText_data();
     void puskShowsTheErrorOfTheLText();
     void exitEndsTheEventLoop();
-    void endProcessEndsTheLoopWithItsCode_data();
-    void endProcessEndsTheLoopWithItsCode();
-    void fatalStopAfterPuskEndsTheProgram();
+    void endProgramEndsTheLoopWithItsCode_data();
+    void endProgramEndsTheLoopWithItsCode();
+    void aFatalStopEndsTheProgramAfterPuskOnly_data();
+    void aFatalStopEndsTheProgramAfterPuskOnly();
     void startUpShowsTheWindowMaximized();
     void otvetBmpDoesNothingBeforeTheFirstDrawing_data();
     void otvetBmpDoesNothingBeforeTheFirstDrawing();
@@ -360,7 +328,7 @@ void WindowTest::boxesHaveTheTitleAndOneOkButton()
     w.ShowMessage(" Программа прервана. Смотри файл Otvet.txt ");
     w.ShowError("A <b>bold</b> claim.");
     w.ShowMessage("second");
-    QCOMPARE(w.boxes, (QStringList{
+    QCOMPARE(w.boxDetails, (QStringList{
                           "none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain",
                           ErrorBox("A <b>bold</b> claim."),
                           "none|Zorvanta|second|OK|plain",
@@ -382,7 +350,7 @@ void WindowTest::puskRunsARunInTheCurrentFolder()
         "rPQWrite\r\n"
         "     i     P     Q\r\n";
     QCOMPARE(dir.read("Otvet.txt"), expected);
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QVERIFY(w.isVisible());
 }
 
@@ -434,7 +402,7 @@ void WindowTest::puskShowsTheErrorOfTheLText()
     QTest::keyClicks(w.LabeledEditL, typed);
     QCOMPARE(w.LabeledEditL->text(), typed);
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
-    QCOMPARE(w.boxes, boxes);
+    QCOMPARE(w.boxDetails, boxes);
 
     const auto lines = testing::SplitReport(dir.read("Otvet.txt"));
     QVERIFY(!lines.empty());
@@ -455,17 +423,17 @@ void WindowTest::exitEndsTheEventLoop()
     QVERIFY(clicked);
     QCOMPARE(exitCode, 0);
     QVERIFY(!w.isVisible());
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
 }
 
-void WindowTest::endProcessEndsTheLoopWithItsCode_data()
+void WindowTest::endProgramEndsTheLoopWithItsCode_data()
 {
     QTest::addColumn<int>("code");
     QTest::newRow("fatal stop") << 0;
     QTest::newRow("other code") << 3;
 }
 
-void WindowTest::endProcessEndsTheLoopWithItsCode()
+void WindowTest::endProgramEndsTheLoopWithItsCode()
 {
     QFETCH(int, code);
     RecordingForm w;
@@ -479,21 +447,32 @@ void WindowTest::endProcessEndsTheLoopWithItsCode()
     QCOMPARE(ExecWith([] {}), 99);
 }
 
-// The run returns the fatal stop, and the window that a press of PUSK started it in ends the program with exit code
-// 0 once the box is dismissed.
-void WindowTest::fatalStopAfterPuskEndsTheProgram()
+// A command that names a point Axyz.txt lacks stops the run for good: after a press of PUSK (and a step of L) the program
+// ends with status 0 once the box is closed; after a run of the watch the window stays open.
+void WindowTest::aFatalStopEndsTheProgramAfterPuskOnly_data()
 {
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("PUSK") << int(RunCause::Pusk) << true;
+    QTest::newRow("a step of L") << int(RunCause::LStep) << true;
+    QTest::newRow("a save") << int(RunCause::Save) << false;
+    QTest::newRow("a folder made again") << int(RunCause::NewFolder) << false;
+}
+
+void WindowTest::aFatalStopEndsTheProgramAfterPuskOnly()
+{
+    QFETCH(int, cause);
+    QFETCH(bool, ends);
     TempDir dir;
-    dir.write("Axyz.txt", "Points\n2001 0 20 0\n0\n");
-    dir.write("Cmd.txt", "Commands\n1 1\n0\n");
+    dir.write("Axyz.txt", "Points\n1 0 20 0 A\n2 20 20 0 B\n0\n");
+    dir.write("Cmd.txt", "Commands\n1 1\n1 99 1\n0\n");
     RecordingForm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int exitCode = ExecWith([&] { QTest::mouseClick(w.Pusk, Qt::LeftButton); });
-    QCOMPARE(exitCode, 0);
-    QVERIFY(!w.isVisible());
-    QCOMPARE(w.boxes, QStringList{QString::fromUtf8("none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain")});
-    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    const int exitCode = ExecWith([&] { w.StartRun(RunCause(cause)); });
+    QCOMPARE(w.boxDetails, QStringList{"none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain"});
+    QCOMPARE(exitCode, ends ? 0 : 99);
+    QCOMPARE(w.isVisible(), !ends);
 }
 
 void WindowTest::startUpShowsTheWindowMaximized()
@@ -532,7 +511,7 @@ void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
     RecordingForm w;
     w.show();
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     if (oldFile) {
         QCOMPARE(dir.read("OtvetBMP.bmp"), std::string("old picture"));
         QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
@@ -544,7 +523,7 @@ void WindowTest::otvetBmpDoesNothingBeforeTheFirstDrawing()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     QVERIFY(!w.Image1->Picture().get());
-    QCOMPARE(w.boxes, QStringList{ErrorBox("''x'' is not a valid integer value.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("''x'' is not a valid integer value.")});
     QCOMPARE(dir.exists("OtvetBMP.bmp"), oldFile);
 }
 
@@ -565,7 +544,7 @@ void WindowTest::otvetBmpSavesThePicture()
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     QCOMPARE(dir.read("OtvetBMP.bmp"), AsString(testing::kSmallPictureFile));
 
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
 }
 
@@ -580,7 +559,7 @@ void WindowTest::otvetBmpFailureKeepsWhatStoodThere()
 
     QTest::mouseClick(w.OtvetBMP, Qt::LeftButton);
     const QString full = QString::fromStdString((std::filesystem::current_path() / "OtvetBMP.bmp").string());
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
     QVERIFY(std::filesystem::is_directory(dir.path() / "OtvetBMP.bmp"));
     QCOMPARE(dir.read("OtvetBMP.bmp/inside"), std::string("kept"));
     QCOMPARE(Entries(dir.path()), std::set<std::string>{"OtvetBMP.bmp"});
@@ -598,7 +577,7 @@ void WindowTest::pictureMenuIsDisabledUntilTheFirstDrawing()
     // folder.
     const QList<QAction*> actions = w.Image1->actions();
     QCOMPARE(actions.size(), 7);
-    QCOMPARE(actions[6], w.Explorer->OpenFolder);
+    QCOMPARE(actions[6], w.OpenFolder);
     QCOMPARE(actions.mid(0, 2), (QList<QAction*>{w.SavePictureAs, w.CopyPicture}));
     QCOMPARE(w.SavePictureAs->text(), QString::fromUtf8("Save picture as\u2026"));
     QCOMPARE(w.CopyPicture->text(), QString("Copy picture"));
@@ -657,7 +636,7 @@ void WindowTest::savePictureAsWritesTheKindTheNameAsks()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.answers << qMakePair(QString::fromStdString((dir.path() / typed.toStdString()).string()), filter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     const std::string bytes = dir.read(file.toStdString());
     QVERIFY2(bytes.rfind(start.toStdString(), 0) == 0, bytes.substr(0, 8).c_str());
     QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", file.toStdString()}));
@@ -690,7 +669,7 @@ void WindowTest::savePictureAsRemembersTheFolderAndTheKind()
                                      here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter}));
     QCOMPARE(later.dialogs, QStringList{here + "/pictures/picture.svg|" + kFilters + "|" + kSvgFilter});
     QCOMPARE(Entries(dir.path() / "pictures"), std::set<std::string>{"house.svg"});
-    QCOMPARE(w.boxes + later.boxes, QStringList());
+    QCOMPARE(w.boxDetails + later.boxDetails, QStringList());
 }
 
 void WindowTest::savePictureAsFailureShowsTheErrorBox()
@@ -704,7 +683,7 @@ void WindowTest::savePictureAsFailureShowsTheErrorBox()
     const QString full = QString::fromStdString((dir.path() / "taken.pdf").string());
     w.answers << qMakePair(full, kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". Is a directory.")});
     QCOMPARE(Entries(dir.path()), (std::set<std::string>{"Axyz.txt", "Cmd.txt", "Otvet.txt", "taken.pdf"}));
     QVERIFY(std::filesystem::is_empty(dir.path() / "taken.pdf"));
     QVERIFY(w.isVisible());
@@ -741,7 +720,7 @@ void WindowTest::savePictureAsRefusesWhatIsNoPictureFile()
     const QString full = QString::fromStdString((dir.path() / typed.toStdString()).string());
     w.answers << qMakePair(full, kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList{ErrorBox("Cannot create file \"" + full + "\". " + reason)});
+    QCOMPARE(w.boxDetails, QStringList{ErrorBox("Cannot create file \"" + full + "\". " + reason)});
     QCOMPARE(Entries(dir.path()), before);
     QCOMPARE(dir.read("Axyz.txt"), points);
     QCOMPARE(dir.read("Otvet.txt"), report);
@@ -764,7 +743,7 @@ void WindowTest::savePictureAsThroughALinkKeepsTheLink()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     w.answers << qMakePair(QString::fromStdString((dir.path() / "latest.png").string()), kPngFilter);
     w.SavePictureAs->trigger();
-    QCOMPARE(w.boxes, QStringList());
+    QCOMPARE(w.boxDetails, QStringList());
     QVERIFY(std::filesystem::is_symlink("latest.png"));
     QCOMPARE(dir.read("pictures/house.png").substr(0, 4), std::string("\x89PNG"));
     QCOMPARE(std::filesystem::status("pictures/house.png").permissions(),
