@@ -22,9 +22,12 @@ struct StageRun {
     std::vector<std::string> events;  // the host's messages and the end of the process, in order
 };
 
+// One reader stage, reading in the current directory.
+using ReaderStage = ReadEnd (*)(Workspace& ws, Report& report, UserMessages& messages);
+
 // Writes `file` under `name` (no file when empty), runs `stage` with the report open, closes the report.
-template <typename Stage, typename Prepare>
-StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::string_view> file, Stage stage,
+template <typename Prepare>
+StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::string_view> file, ReaderStage stage,
                   Prepare prepare)
 {
     StageRun run;
