@@ -1,11 +1,12 @@
 // zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER].
 #pragma once
 
+#include "batch/options.h"
+
 namespace zorvanta {
 
-// Whether the command line asks for the check.
-bool IsCheckMode(int argc, char** argv);
-// Prints the diagnostics; returns the exit status: 0 no error, 1 an error, 2 a usage error.
-int RunCheckMode(int argc, char** argv);
+// Prints the diagnostics of the files in the current directory (the runner has entered FOLDER); returns the exit
+// status: 0 no error, 1 an error.
+int RunCheckMode(const BatchOptions& options);
 
 }  // namespace zorvanta

@@ -40,10 +40,12 @@ void Hex(std::string& out, std::uint8_t byte)
 
 }  // namespace
 
-std::string QuotedFileName(std::string_view name)
+std::string QuotedFileName(std::string_view name) { return '"' + EscapedText(name) + '"'; }
+
+std::string EscapedText(std::string_view name)
 {
-    std::string out = "\"";
-    out.reserve(name.size() + 2);
+    std::string out;
+    out.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
         const std::size_t length = SequenceLength(name, pos);
         const auto byte = static_cast<std::uint8_t>(name[pos]);
@@ -71,7 +73,6 @@ std::string QuotedFileName(std::string_view name)
         }
         pos += length;
     }
-    out += '"';
     return out;
 }
 

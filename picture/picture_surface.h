@@ -12,6 +12,17 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+// The largest picture a run draws: each side from 1 to 16384 pixels, and a bitmap of 1 GiB at most.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr long long kMaxPictureBytes = 1LL << 30;
+
+// Whether a picture of `size` is within those limits (4 bytes a pixel).
+constexpr bool WithinPictureLimits(PixelSize size)
+{
+    return size.width >= 1 && size.height >= 1 && size.width <= kMaxPictureSide && size.height <= kMaxPictureSide &&
+           4LL * size.width * size.height <= kMaxPictureBytes;
+}
+
 class PictureSurface {
 public:
     virtual ~PictureSurface() = default;

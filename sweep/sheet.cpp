@@ -46,15 +46,23 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t width)
     return lines;
 }
 
+SheetExtent SheetSizeOf(std::size_t panels, PixelSize size, int columns)
+{
+    const auto count = static_cast<long long>(panels);
+    const long long used = std::max(1LL, std::min<long long>(columns, std::max(count, 1LL)));
+    const long long rows = std::max(1LL, (count + used - 1) / used);
+    return {kSheetGap + used * (size.width + kSheetGap), kSheetGap + rows * (kCaptionBand + size.height + kSheetGap)};
+}
+
 Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int columns)
 {
     Sheet sheet;
     sheet.columns = std::max(1, std::min<int>(columns, static_cast<int>(std::max<std::size_t>(panels.size(), 1))));
     sheet.panelWidth = size.width;
     sheet.panelHeight = size.height;
-    const int rows = static_cast<int>((panels.size() + sheet.columns - 1) / sheet.columns);
-    sheet.width = kSheetGap + sheet.columns * (size.width + kSheetGap);
-    sheet.height = kSheetGap + std::max(rows, 1) * (kCaptionBand + size.height + kSheetGap);
+    const SheetExtent extent = SheetSizeOf(panels.size(), size, sheet.columns);
+    sheet.width = static_cast<int>(extent.width);
+    sheet.height = static_cast<int>(extent.height);
     // About 8 pixels a character at the box text's size, Cyrillic included.
     const std::size_t wrap = static_cast<std::size_t>(std::max(8, (size.width - 2 * kBoxTextLeft) / 8));
 

@@ -49,6 +49,19 @@ struct Sheet {
 // The columns when none are asked for: as many as make the grid about square.
 int DefaultColumns(std::size_t panels);
 
+// The most pixels a sheet may have: 2 GiB at 4 bytes a pixel, which its PNG file or animation is drawn in. The
+// panels are held at 1 bit a pixel until then, at most 1/32 of it more.
+inline constexpr long long kMaxSheetPixels = 1LL << 29;
+inline constexpr const char* kMaxSheetMemoryText = "2 GiB";
+
+// The size of the sheet of `panels` panels of `size` in `columns` columns (at least 1), as LayOutSheet lays it
+// out; in 64-bit numbers, since a sheet of many large panels need not fit an int.
+struct SheetExtent {
+    long long width = 0;
+    long long height = 0;
+};
+SheetExtent SheetSizeOf(std::size_t panels, PixelSize size, int columns);
+
 // The sheet of the sweep's panels in `columns` columns (at least 1); the panels stay the caller's.
 Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int columns);
 

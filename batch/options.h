@@ -1,0 +1,65 @@
+// The batch runner's command line, read once for every mode: the plain run, --check and --sweep share -L, --nomera,
+// --size, FOLDER, the files they write and their usage errors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "batch/picture_targets.h"
+#include "picture/picture_surface.h"
+
+namespace zorvanta {
+
+enum class BatchMode { Run, Check, Sweep };
+
+// A command line that is refused: `why` is the line told after "zorvanta-batch: ", followed by the usage of its
+// mode. Exit status 2; nothing is read or written.
+struct UsageError {
+    BatchMode mode = BatchMode::Run;
+    std::string why;
+};
+
+struct BatchOptions {
+    BatchMode mode = BatchMode::Run;
+    bool help = false;     // print the mode's usage and stop
+    bool version = false;  // print the version and stop
+    std::string lText = "0";
+    bool nomera = false;
+    PixelSize size{512, 384};
+    std::optional<std::string> folder;
+    // Every file the mode writes beside the run's own, in the order given, each named from where the runner
+    // started (made absolute; "-" is standard output): "--png", "--svg", "--pdf", "--sheet", "--animation".
+    std::vector<PictureTarget> targets;
+    bool bmp = false;   // the plain run's OtvetBMP.bmp
+    bool json = false;  // --check --json
+    // --sweep
+    std::vector<std::int32_t> values;
+    int columns = 0;  // 0: about as many as rows
+    bool sameScale = false;
+
+    // The targets of one option, in order.
+    std::vector<std::string> TargetsOf(std::string_view option) const;
+};
+
+// The mode's usage text.
+const char* UsageText(BatchMode mode);
+
+// The options, or the usage error, of the arguments after the program's name. Relative file names are made
+// absolute against the current directory.
+std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::string>& arguments);
+
+// "WIDTHxHEIGHT" within the picture limits (WithinPictureLimits).
+std::optional<PixelSize> ParsePictureSize(std::string_view text);
+
+// Enters FOLDER (when one is given) and checks the targets against the run's own files there and against each
+// other (CheckPictureTargets): the usage error, if any.
+std::optional<UsageError> EnterFolder(const BatchOptions& options);
+
+// Tells the usage error on standard error, with the mode's usage; returns the exit status 2.
+int TellUsageError(const UsageError& error);
+
+}  // namespace zorvanta
