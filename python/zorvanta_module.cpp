@@ -17,6 +17,7 @@
 #include "picture/bitmap.h"
 #include "picture/file_name_text.h"
 #include "picture/picture.h"
+#include "picture/picture_surface.h"
 #include "picture_files/save_picture.h"
 #include "report/meanings.h"
 #include "run/run_from_bytes.h"
@@ -38,15 +39,6 @@ const char* EndName(RunEnd end)
     return "?";
 }
 
-const char* SeverityName(Severity severity)
-{
-    switch (severity) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Note: return "note";
-    }
-    return "?";
-}
 
 // The report for reading: line by line as the window's Report view decodes it.
 std::string ReportText(const std::string& report)
@@ -123,7 +115,7 @@ py::object PointsArray(const RunResult& r)
     }
     py::array array(dtype, {static_cast<py::ssize_t>(rows.size())}, {static_cast<py::ssize_t>(sizeof(Row))});
     if (!rows.empty()) std::memcpy(array.mutable_data(), rows.data(), rows.size() * sizeof(Row));
-    return std::move(array);
+    return array;
 }
 
 py::object PictureArray(py::object self)
@@ -136,7 +128,7 @@ py::object PictureArray(py::object self)
                                      static_cast<py::ssize_t>(sizeof(std::uint32_t))},
                                     bitmap.pixels().data(), self);
     py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
-    return std::move(view);
+    return view;
 }
 
 void Save(const CoreResult& r, const std::string& path)
@@ -157,32 +149,63 @@ void Save(const CoreResult& r, const std::string& path)
     }
 }
 
+std::optional<PixelSize> ParsePictureSize(const std::string& text)
+{
+    PixelSize size;
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        size.width = std::stoi(text.substr(0, x), &used);
+        if (used != x) return std::nullopt;
+        size.height = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!WithinPictureLimits(size)) return std::nullopt;
+    return size;
+}
+
+std::string BadSizeMessage(const std::string& value)
+{
+    return "bad size: " + QuotedFileName(value) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
+           std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
+}
+
+std::string CannotWorkInFolderMessage(const std::string& path, int error)
+{
+    return "cannot work in the folder " + QuotedFileName(path) + ": " + std::strerror(error);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_zorvanta, m)
 {
     m.doc() = "The compiled core of the zorvanta package; use the package's functions instead.";
-    m.attr("__version__") = ZORVANTA_VERSION;
-    m.attr("DEFAULT_SIZE") = py::make_tuple(kDefaultControlSize.width, kDefaultControlSize.height);
+    m.attr("__version__") = kVersion;
+    m.attr("DEFAULT_SIZE") = py::make_tuple(RunInput{}.size.width, RunInput{}.size.height);
     m.attr("MAX_SIDE") = kMaxPictureSide;
-    m.attr("MAX_BITMAP_BYTES") = kMaxBitmapBytes;
+    m.attr("MAX_BITMAP_BYTES") = kMaxPictureBytes;
 
     py::class_<CoreResult>(m, "CoreResult")
         .def_property_readonly("end", [](const CoreResult& r) { return EndName(r.run.end); })
         .def_property_readonly("boxes",
                                [](const CoreResult& r) {
+                                   // A run that ended with the error box showed it last.
                                    py::list boxes;
-                                   for (const auto& [kind, text] : r.run.boxes)
-                                       boxes.append(py::make_tuple(kind == BoxKind::Error ? "error" : "message",
-                                                                   text, EnglishMeaning(text)));
+                                   const std::size_t count = r.run.boxes.size();
+                                   for (std::size_t i = 0; i < count; ++i) {
+                                       const bool error = r.run.end == RunEnd::ErrorBox && i + 1 == count;
+                                       const std::string& text = r.run.boxes[i];
+                                       boxes.append(py::make_tuple(error ? "error" : "message", text,
+                                                                   EnglishMeaning(text)));
+                                   }
                                    return boxes;
                                })
         .def_property_readonly("report", [](const CoreResult& r) { return py::bytes(r.run.report); })
         .def_property_readonly("report_text", [](const CoreResult& r) { return ReportText(r.run.report); })
-        .def_property_readonly("L", [](const CoreResult& r) -> py::object {
-            if (!r.run.L) return py::none();
-            return py::int_(*r.run.L);
-        })
+        .def_property_readonly("L", [](const CoreResult& r) { return r.run.L; })
         .def_property_readonly("points", [](const CoreResult& r) { return PointsArray(r.run); })
         .def_property_readonly("picture", &PictureArray)
         .def("save", &Save);
@@ -217,7 +240,7 @@ PYBIND11_MODULE(_zorvanta, m)
                 options.lText = lText;
                 options.controlSize = PixelSize{width, height};
                 options.keepValues = false;
-                result = CheckBytes(p, c, options);
+                result = CheckFiles(BytesInput(p, c), options);
             }
             py::list findings;
             for (const Diagnostic& d : result.diagnostics)

@@ -23,7 +23,7 @@ import math
 import os
 import threading
 from concurrent.futures import ThreadPoolExecutor
-from typing import Any, Iterable, Optional, Sequence, Tuple, Union
+from typing import Any, Iterable, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _zorvanta as _core
 
@@ -37,8 +37,25 @@ DEFAULT_SIZE: Tuple[int, int] = tuple(_core.DEFAULT_SIZE)  # type: ignore[assign
 MAX_SIDE: int = _core.MAX_SIDE
 MAX_BITMAP_BYTES: int = _core.MAX_BITMAP_BYTES
 
-Box = _core.Box
-Finding = _core.Finding
+
+
+class Box(NamedTuple):
+    """A box the run showed: ``kind`` "message" or "error" (the error box that ended the run), its ``text`` as
+    shown, and its English ``meaning`` ("" where the text is English already)."""
+    kind: str
+    text: str
+    meaning: str
+
+
+class Finding(NamedTuple):
+    """One finding of the checker, as ``zorvanta-batch --check`` prints it: FILE:LINE:COLUMN: SEVERITY: TEXT
+    (lines counted at each LF, columns in bytes; severity "error", "warning" or "note")."""
+    file: str
+    line: int
+    column: int
+    severity: str
+    text: str
+
 
 # The title lines written above data given as tuples; the program reads a title line and ignores it.
 _POINTS_TITLE = "Axyz.txt"
@@ -158,7 +175,7 @@ class Result:
     @property
     def boxes(self):
         """The boxes the run showed, in order: each a Box with its ``text`` as shown and its English ``meaning``."""
-        return self._r.boxes
+        return [Box._make(b) for b in self._r.boxes]
 
     @property
     def report(self) -> bytes:
@@ -171,8 +188,8 @@ class Result:
         return self._r.report_text
 
     @property
-    def L(self) -> Optional[int]:
-        """L as the run converted it; None when the run ended before it read L."""
+    def L(self) -> int:
+        """L as the run converted it; 0 when the run ended before it converted L."""
         return self._r.L
 
     @property
@@ -195,7 +212,7 @@ class Result:
         (file, line, column, severity, text); worked out on first use."""
         with self._lock:
             if self._findings is None:
-                self._findings = _core.check(*self._check)
+                self._findings = [Finding._make(f) for f in _core.check(*self._check)]
             return self._findings
 
     def save(self, path: Union[str, os.PathLike]) -> None:
@@ -241,7 +258,7 @@ def check(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE):
     """The checker's findings alone, as ``zorvanta-batch --check`` gives them: Finding tuples
     (file, line, column, severity, text)."""
     p, c, l_text, (w, h), _ = _prepare(points, commands, L, size, False)
-    return _core.check(p, c, l_text, w, h)
+    return [Finding._make(f) for f in _core.check(p, c, l_text, w, h)]
 
 
 def sweep(Ls: Iterable[Union[int, str]], points, commands, size=DEFAULT_SIZE, nomera: bool = False,

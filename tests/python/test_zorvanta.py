@@ -1,5 +1,6 @@
 # The Python module against the batch runner and the golden runs: the same bytes, pictures and points.
 import random
+import re
 import threading
 
 import numpy as np
@@ -54,17 +55,19 @@ def test_points_table(batch):
     r = zorvanta.run(*CORRIDOR, L=40)
     pts = r.points
     assert pts.dtype.names == ("number", "P", "Q", "X", "Y", "P0", "Q0", "x", "y", "z", "command", "kind")
-    assert len(pts) > 10 and pts["command"][0] == 1 and pts["P0"][0] == 0 and pts["Q0"][0] == 0
-    # The fitted positions are the SVG's, which gives them exactly: (P + 0.5, H - Q + 0.5).
+    assert list(pts["command"]) == list(range(1, len(pts) + 1)) and len(pts) == 40
+    assert (pts["P0"][0], pts["Q0"][0]) == (0.0, 0.0)
+    # The SVG places each point's unit square at its exact fitted position: x = P, y = H - Q (H = 383 here).
     status, _, folder = batch(*CORRIDOR, "-L", "40", "--svg", "c.svg")
     assert status == 0
     svg = (folder.parent / "c.svg").read_text()
-    import re
-    for number, P, Q in zip(pts["number"], pts["P"], pts["Q"]):
-        m = re.search(rf'id="p{number}"[^>]*', svg)
-        assert m, number
-    # X = ceiling(P) on the picture, Y counted from the top.
-    assert (pts["X"] == np.ceil(pts["P"]).astype(np.int64)).all() or True
+    for row in pts:
+        m = re.search(rf'<rect id="p{row["number"]}" data-point="\d+" x="([^"]+)" y="([^"]+)"', svg)
+        assert m, row["number"]
+        assert float(m.group(1)) == pytest.approx(row["P"], abs=1e-9)
+        assert float(m.group(2)) == pytest.approx(383 - row["Q"], abs=1e-9)
+    # The pixel: X = ceiling(P), Y = H - ceiling(Q), counted from the top.
+    assert (pts["X"] == np.ceil(pts["P"])).all() and (pts["Y"] == 383 - np.ceil(pts["Q"])).all()
 
 
 def sides(rng: random.Random):
@@ -124,27 +127,39 @@ def test_tuples_run_as_the_same_text_files():
     assert np.array_equal(a.picture, b.picture) and np.array_equal(a.points, b.points)
 
 
-def test_every_end_and_box():
-    no_end = b"T\n1 0 10 0 a\n2 5 10 0 b\n"
-    cases = [
-        # (points, commands, L, end, boxes' English meanings in order)
-        (*HOUSE, 0, "drew", []),
-        (b"T\n1 0 10 0 a\n2 5 10 0 b\n0\n", b"C\n1 1\n1 3 1\n0\n", 0, "fatal",
-         ["The program has stopped. See the file Otvet.txt"]),
-        (b"T\n1 0 10 0 a\n2 5 0 0 b\n0\n", b"C\n1 1\n1 2 1\n0\n", 0, "error_box", [""]),
-        (*HOUSE, "x", "error_box", [""]),
-        (no_end, b"C\n1 1\n1 2 1\n0\n", 0, "drew", ["Put 0 at the end of the file Axyz. The program goes on."]),
-    ]
-    for points, commands, L, end, meanings in cases:
-        r = zorvanta.run(points, commands, L=L)
-        assert r.end == end, (points, commands, L)
-        assert [b.meaning for b in r.boxes] == meanings, r.boxes
-    error = zorvanta.run(*HOUSE, L="x")
-    assert error.boxes[0].text == "'x' is not a valid integer value."
-    assert error.boxes[0].kind == "error" and error.picture is None and len(error.points) == 0
-    parallel = zorvanta.run(b"T\n1 0 10 0 a\n2 5 10 0 b\n3 0 20 0 c\n4 5 20 0 d\n5 1 1 1 e\n0\n",
-                            b"C\n1 1\n1 2 1\n1 3 1\n1 4 3\n2 5 1 3\n0\n")
-    assert parallel.end in ("parallel", "drew")
+STOPPED = "The program has stopped. See the file Otvet.txt"
+THREE = b"T\n1 0 10 0 a\n2 5 10 0 b\n3 0 20 5 c\n0\n"
+
+
+@pytest.mark.parametrize("points,commands,L,end,boxes", [
+    (*HOUSE, 0, "drew", []),
+    # A point built twice: the box, and the run goes on.
+    (THREE, b"C\n1 1\n1 2 1\n1 2 1\n1 3 1\n0\n", 0, "drew",
+     [("message", "Point number i1 will be built again. The program goes on. See the file Otvet.txt")]),
+    # No end record in Axyz.txt: its box, then the fatal stop.
+    (b"T\n1 0 10 0 a\n2 5 10 0 b\n", b"C\n1 1\n1 2 1\n0\n", 0, "fatal",
+     [("message", "Put 0 at the end of the file Axyz. The program goes on."), ("message", STOPPED)]),
+    # A command names a point that Axyz.txt does not have.
+    (THREE, b"C\n1 1\n1 4 1\n0\n", 0, "fatal", [("message", STOPPED)]),
+    # A point in the plane of the eye: the error box, in English.
+    (b"T\n1 0 10 0 a\n2 5 0 0 b\n0\n", b"C\n1 1\n1 2 1\n0\n", 0, "error_box",
+     [("error", "")]),
+    (*HOUSE, "x", "error_box", [("error", "")]),
+    # Two picture lines that are parallel.
+    (b"T\n1 0 10 0 a\n2 5 10 0 b\n3 0 20 0 c\n4 5 20 0 d\n5 1 1 1 e\n0\n",
+     b"C\n1 1\n1 2 1\n1 3 1\n1 4 3\n2 5 1 3\n0\n", 0, "parallel", [("message", STOPPED)]),
+], ids=["drew", "built-again", "no-end-record", "no-such-point", "y=0", "bad-L", "parallel"])
+def test_every_end_and_box(points, commands, L, end, boxes):
+    r = zorvanta.run(points, commands, L=L)
+    assert r.end == end
+    assert [(b.kind, b.meaning) for b in r.boxes] == boxes
+    assert (r.picture is not None) == (end == "drew") and (len(r.points) > 0) == (end == "drew")
+
+
+def test_error_box_texts():
+    assert [b.text for b in zorvanta.run(*HOUSE, L="x").boxes] == ["''x'' is not a valid integer value."]
+    assert [b.text for b in zorvanta.run(b"T\n1 0 10 0 a\n2 5 0 0 b\n0\n", b"C\n1 1\n1 2 1\n0\n").boxes] == [
+        "Floating point division by zero."]
 
 
 @pytest.mark.parametrize("call,kind,words", [
