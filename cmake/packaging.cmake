@@ -17,8 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Wayland platform plugin (without it the window runs through XWayland), and the SVG icon engine that reads
-# the window's icon from the icon theme.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
+# the window's icon from the icon theme; numpy, which the Python module needs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6, python3-numpy")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "perspective pictures of points in space from a construction script\n"
        "Zorvanta constructs a perspective picture of numbered points in space. The\n"

@@ -95,4 +95,21 @@ cp "$source/examples/house/Axyz.txt" "$source/examples/house/Cmd.txt" "$run/"
 file "$run/h.png" | grep -qF "PNG image data, 512 x 384, 1-bit grayscale" || fail "installed PNG file"
 head -c 5 "$run/h.pdf" | grep -qF "%PDF-" || fail "installed PDF file"
 grep -qF 'inkscape:label="Numbers"' "$run/h.svg" || fail "installed SVG file"
+# The Python module, where the build made it: in the system python3's dist-packages, importable from there, with
+# its type stubs, and giving the golden run's report.
+if [ -d "$build/python/zorvanta" ]; then
+    site="$usr/lib/python3/dist-packages"
+    for file in zorvanta/__init__.py zorvanta/__init__.pyi zorvanta/py.typed; do
+        [ -f "$site/$file" ] || fail "not installed: the Python module's $file"
+    done
+    case="$source/tests/golden/house-numbers"
+    PYTHONPATH="$site" /usr/bin/python3 - "$source/examples/house" "$case/Otvet.txt" <<'PY' || fail "the installed Python module"
+import pathlib, sys
+import zorvanta
+assert pathlib.Path(zorvanta.__file__).parts[-4:-1] == ("python3", "dist-packages", "zorvanta"), zorvanta.__file__
+folder = pathlib.Path(sys.argv[1])
+r = zorvanta.run_folder(folder, L=0, nomera=True, size=(200, 150))
+assert r.report == pathlib.Path(sys.argv[2]).read_bytes()
+PY
+fi
 echo "installed files checked"

@@ -42,6 +42,11 @@ for file in ./usr/bin/zorvanta ./usr/bin/zorvanta-batch "./usr/share/application
             ./usr/share/doc/zorvanta/figures/corridor-sweep.svg; do
     grep -qxF "$file" "$work/contents.txt" || fail "package lacks $file"
 done
+# The Python module, where the build made it.
+if [ -d "$build/python/zorvanta" ]; then
+    grep -q '^\./usr/lib/python3/dist-packages/zorvanta/_zorvanta\..*\.so$' "$work/contents.txt" ||
+        fail "package lacks the Python module"
+fi
 # Files only under /usr, owned by root.
 dpkg-deb -c "$deb" | awk '$2 != "root/root" || $NF !~ /^\.\/usr\//' >"$work/stray.txt"
 [ ! -s "$work/stray.txt" ] || { cat "$work/stray.txt"; fail "files outside /usr or not root's"; }
