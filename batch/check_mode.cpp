@@ -8,7 +8,7 @@
 
 namespace zorvanta {
 
-int RunCheckMode(const BatchOptions& options)
+int RunCheckMode(const BatchOptions& options, const InputSource& input)
 {
     CheckOptions check;
     check.keepValues = false;
@@ -16,7 +16,7 @@ int RunCheckMode(const BatchOptions& options)
     check.controlSize = options.size;  // numbers (--nomera) change nothing that the checker says
     // The folder's files are read where they lie; the diagnostics name them through the folder.
     const std::string folder = options.folder.value_or("");
-    const CheckResult result = CheckFiles(check);
+    const CheckResult result = CheckFiles(input, check);
     if (options.json) {
         std::cout << DiagnosticsJson(result.diagnostics, folder);
     } else {
@@ -26,13 +26,13 @@ int RunCheckMode(const BatchOptions& options)
     return result.HasError() ? 1 : 0;
 }
 
-std::string NothingDrawnNote(const BatchOptions& options)
+std::string NothingDrawnNote(const BatchOptions& options, const InputSource& input)
 {
     CheckOptions check;
     check.keepValues = false;
     check.lText = options.lText;
     check.controlSize = options.size;
-    const CheckResult result = CheckFiles(check);
+    const CheckResult result = CheckFiles(input, check);
     // The first error says what the run missed; a warning of the same file before it (lines that end in CR alone)
     // says how it came to miss it.
     const Diagnostic* why = nullptr;

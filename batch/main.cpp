@@ -31,7 +31,7 @@ enum ExitStatus { kDrew = 0, kErrorBox = 1, kParallelStop = 3, kFatalInput = 4 }
 // The picture files after a run that drew: BMP and SVG first, then PNG and PDF, whose module is loaded only then,
 // so that a module that cannot be loaded costs neither of the others. Every file is tried; each failure is told
 // on standard error. True when all were written.
-bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& picture, bool bmp, const std::string& png,
+bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& picture, const std::string& bmp, const std::string& png,
                       const std::string& svg, const std::string& pdf)
 {
     bool saved = true;
@@ -42,7 +42,7 @@ bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& pic
     };
     const zorvanta::Bitmap* bitmap = host.picture();
     if (!bitmap) return true;
-    if (bmp) tell(zorvanta::SaveBmp(*bitmap, zorvanta::kPictureFileName));
+    if (!bmp.empty()) tell(zorvanta::SaveBmp(*bitmap, bmp));
     if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
 
     const zorvanta::PictureFileWriters* writers = nullptr;
@@ -62,14 +62,15 @@ bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& pic
     return saved;
 }
 
-// One run in the current directory (the runner has entered FOLDER) and its picture files.
-int PlainRun(const zorvanta::BatchOptions& options)
+// One run on FOLDER's files, its report and "OtvetBMP.bmp" written there, and its picture files.
+int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput& input)
 {
     zorvanta::MessageLines lines(std::cerr);
     std::ostream messages(&lines);
     zorvanta::HeadlessHost host(options.lText, options.nomera, options.size, zorvanta::BoxesTo(messages));
     zorvanta::Picture picture;
-    switch (zorvanta::RunConstruction(host, picture)) {
+    zorvanta::RunState state;
+    switch (zorvanta::RunConstruction(host, input, picture, state, zorvanta::RunOptions{})) {
     case zorvanta::RunEnd::Drew:
         break;
     case zorvanta::RunEnd::ErrorBox:
@@ -81,12 +82,13 @@ int PlainRun(const zorvanta::BatchOptions& options)
     }
     // Nothing on the picture: say why, as the window's Problems view would.
     const bool drewPoint = std::any_of(picture.dots.begin(), picture.dots.end(), [](const auto& dot) { return dot.drawn; });
-    if (!drewPoint) messages << zorvanta::NothingDrawnNote(options) << '\n' << std::flush;
+    if (!drewPoint) messages << zorvanta::NothingDrawnNote(options, input) << '\n' << std::flush;
     auto one = [&](const char* option) {
         const auto paths = options.TargetsOf(option);
         return paths.empty() ? std::string() : paths.front();
     };
-    if (!SavePictureFiles(host, picture, options.bmp, one("--png"), one("--svg"), one("--pdf"))) return kErrorBox;
+    const std::string bmp = options.bmp ? input.Path() + "/" + zorvanta::kPictureFileName : std::string();
+    if (!SavePictureFiles(host, picture, bmp, one("--png"), one("--svg"), one("--pdf"))) return kErrorBox;
     return kDrew;
 }
 
@@ -108,14 +110,16 @@ int main(int argc, char** argv)
         std::cout << "zorvanta-batch " << zorvanta::kVersion << '\n';
         return kDrew;
     }
-    if (const auto error = zorvanta::EnterFolder(options)) return zorvanta::TellUsageError(*error);
+    auto held = zorvanta::HoldFolder(options);
+    if (const auto* error = std::get_if<zorvanta::UsageError>(&held)) return zorvanta::TellUsageError(*error);
+    const auto& input = std::get<zorvanta::FolderInput>(held);
     switch (options.mode) {
     case zorvanta::BatchMode::Check:
-        return zorvanta::RunCheckMode(options);
+        return zorvanta::RunCheckMode(options, input);
     case zorvanta::BatchMode::Sweep:
-        return zorvanta::SweepMain(options);
+        return zorvanta::SweepMain(options, input);
     case zorvanta::BatchMode::Run:
         break;
     }
-    return PlainRun(options);
+    return PlainRun(options, input);
 }

@@ -270,15 +270,20 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
     return options;
 }
 
-std::optional<UsageError> EnterFolder(const BatchOptions& options)
+std::variant<FolderInput, UsageError> HoldFolder(const BatchOptions& options)
 {
-    if (options.folder && ::chdir(options.folder->c_str()) != 0) {
-        const int error = errno;
-        return UsageError{options.mode, "cannot work in the folder " + QuotedFileName(*options.folder) + ": " +
-                                            std::strerror(error)};
+    FolderInput input;
+    if (options.folder) {
+        int error = 0;
+        std::optional<FolderInput> held = FolderInput::Hold(*options.folder, error);
+        if (!held)
+            return UsageError{options.mode, "cannot work in the folder " + QuotedFileName(*options.folder) + ": " +
+                                                std::strerror(error)};
+        input = std::move(*held);
     }
-    if (auto refused = CheckPictureTargets(options.targets, options.bmp)) return UsageError{options.mode, *refused};
-    return std::nullopt;
+    if (auto refused = CheckPictureTargets(options.targets, options.bmp, input))
+        return UsageError{options.mode, *refused};
+    return input;
 }
 
 int TellUsageError(const UsageError& error)

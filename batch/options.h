@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/picture_targets.h"
+#include "input/input_source.h"
 #include "picture/picture_surface.h"
 
 namespace zorvanta {
@@ -55,9 +56,9 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
 // "WIDTHxHEIGHT" within the picture limits (WithinPictureLimits).
 std::optional<PixelSize> ParsePictureSize(std::string_view text);
 
-// Enters FOLDER (when one is given) and checks the targets against the run's own files there and against each
-// other (CheckPictureTargets): the usage error, if any.
-std::optional<UsageError> EnterFolder(const BatchOptions& options);
+// Holds FOLDER open (the current directory without one), where the run reads its files and writes its report, and
+// checks the targets against the run's own files there and against each other (CheckPictureTargets).
+std::variant<FolderInput, UsageError> HoldFolder(const BatchOptions& options);
 
 // Tells the usage error on standard error, with the mode's usage; returns the exit status 2.
 int TellUsageError(const UsageError& error);

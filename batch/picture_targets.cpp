@@ -8,12 +8,13 @@
 
 namespace zorvanta {
 
-std::optional<std::string> CheckPictureTargets(const std::vector<PictureTarget>& targets, bool bmp)
+std::optional<std::string> CheckPictureTargets(const std::vector<PictureTarget>& targets, bool bmp,
+                                               const InputSource& input)
 {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const PictureTarget& target = targets[i];
         if (target.path != "-") {
-            if (const auto own = RunFileOf(target.path, bmp)) {
+            if (const auto own = RunFileOf(target.path, bmp, input)) {
                 return target.option + " " + QuotedFileName(target.path) + " is the run's own file " + *own +
                        (*own == kPictureFileName ? " (--bmp)" : "");
             }

@@ -21,7 +21,7 @@ namespace zorvanta {
 namespace {
 
 // What the checker says of each run that ended with a box: its first error, place and text.
-void Explain(std::vector<SweepPanel>& panels, PixelSize size)
+void Explain(std::vector<SweepPanel>& panels, PixelSize size, const InputSource& input)
 {
     for (SweepPanel& panel : panels) {
         if (panel.end == RunEnd::Drew) continue;
@@ -29,7 +29,7 @@ void Explain(std::vector<SweepPanel>& panels, PixelSize size)
         check.keepValues = false;
         check.lText = std::to_string(panel.L);
         check.controlSize = size;
-        const CheckResult result = CheckFiles(check);
+        const CheckResult result = CheckFiles(input, check);
         for (const Diagnostic& d : result.diagnostics) {
             if (d.severity != Severity::Error) continue;
             panel.explanation = FormatDiagnostic(d);
@@ -40,15 +40,16 @@ void Explain(std::vector<SweepPanel>& panels, PixelSize size)
 
 }  // namespace
 
-int SweepMain(const BatchOptions& options)
+int SweepMain(const BatchOptions& options, const InputSource& input)
 {
     SweepOptions sweep;
     sweep.values = options.values;
     sweep.nomera = options.nomera;
     sweep.size = options.size;
     sweep.sameScale = options.sameScale;
+    sweep.input = &input;
     std::vector<SweepPanel> panels = RunSweep(sweep);
-    Explain(panels, options.size);
+    Explain(panels, options.size, input);
     const Sheet sheet =
         LayOutSheet(panels, options.size, options.columns ? options.columns : DefaultColumns(panels.size()));
 

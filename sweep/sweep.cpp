@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "arithmetic/run_error.h"
+#include "input/input_source.h"
 #include "picture/drawing.h"
 #include "report/report.h"
 #include "run/headless_host.h"
@@ -53,7 +54,7 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
         if (options.sameScale)
             run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
         RunState state;
-        panel.end = RunConstruction(host, panel.picture, state, run);
+        panel.end = RunConstruction(host, options.input ? *options.input : CurrentFolder(), panel.picture, state, run);
         // Packed as soon as the run ends: only the runs going on hold a whole bitmap.
         if (panel.end == RunEnd::Drew) {
             if (const std::optional<Bitmap> bitmap = host.TakePicture()) panel.bitmap.emplace(*bitmap);

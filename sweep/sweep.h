@@ -15,6 +15,8 @@
 
 namespace zorvanta {
 
+class InputSource;
+
 struct SweepOptions {
     std::vector<std::int32_t> values;  // L of each panel, in the sheet's order
     bool nomera = false;
@@ -24,6 +26,8 @@ struct SweepOptions {
     bool sameScale = false;
     // How many runs go on at once; 0 for one per core. The panels do not depend on it.
     unsigned workers = 0;
+    // Where the runs read their files: the current directory when none is given.
+    const InputSource* input = nullptr;
 };
 
 struct SweepPanel {
