@@ -13,6 +13,7 @@
 #include <set>
 
 #include "picture/file_name_text.h"
+#include "picture/picture_size.h"
 #include "sweep/sheet.h"
 #include "sweep/sweep_list.h"
 
@@ -150,8 +151,7 @@ std::optional<std::string> TakeValue(BatchOptions& options, std::string_view nam
     } else if (name == "--size") {
         const auto size = ParsePictureSize(value);
         if (!size)
-            return "bad size: " + QuotedFileName(value) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
-                   std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
+            return BadSizeText(value);
         options.size = *size;
     } else if (name == "--sweep") {
         list = value;
@@ -204,20 +204,6 @@ std::vector<std::string> BatchOptions::TargetsOf(std::string_view option) const
 const char* UsageText(BatchMode mode)
 {
     return mode == BatchMode::Run ? kRunUsage : mode == BatchMode::Check ? kCheckUsage : kSweepUsage;
-}
-
-std::optional<PixelSize> ParsePictureSize(std::string_view text)
-{
-    auto dimension = [](std::string_view part, int& value) {
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        return error == std::errc() && end == part.data() + part.size();
-    };
-    const std::size_t x = text.find('x');
-    PixelSize size;
-    if (x == std::string_view::npos || !dimension(text.substr(0, x), size.width) ||
-        !dimension(text.substr(x + 1), size.height) || !WithinPictureLimits(size))
-        return std::nullopt;
-    return size;
 }
 
 std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::string>& arguments)
@@ -277,8 +263,7 @@ std::variant<FolderInput, UsageError> HoldFolder(const BatchOptions& options)
         int error = 0;
         std::optional<FolderInput> held = FolderInput::Hold(*options.folder, error);
         if (!held)
-            return UsageError{options.mode, "cannot work in the folder " + QuotedFileName(*options.folder) + ": " +
-                                                std::strerror(error)};
+            return UsageError{options.mode, CannotWorkInFolderText(*options.folder, error)};
         input = std::move(*held);
     }
     if (auto refused = CheckPictureTargets(options.targets, options.bmp, input))

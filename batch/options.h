@@ -53,9 +53,6 @@ const char* UsageText(BatchMode mode);
 // absolute against the current directory.
 std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::string>& arguments);
 
-// "WIDTHxHEIGHT" within the picture limits (WithinPictureLimits).
-std::optional<PixelSize> ParsePictureSize(std::string_view text);
-
 // Holds FOLDER open (the current directory without one), where the run reads its files and writes its report, and
 // checks the targets against the run's own files there and against each other (CheckPictureTargets).
 std::variant<FolderInput, UsageError> HoldFolder(const BatchOptions& options);

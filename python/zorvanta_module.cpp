@@ -17,6 +17,7 @@
 #include "picture/bitmap.h"
 #include "picture/file_name_text.h"
 #include "picture/picture.h"
+#include "picture/picture_size.h"
 #include "picture/picture_surface.h"
 #include "picture_files/save_picture.h"
 #include "report/meanings.h"
@@ -149,35 +150,6 @@ void Save(const CoreResult& r, const std::string& path)
     }
 }
 
-std::optional<PixelSize> ParsePictureSize(const std::string& text)
-{
-    PixelSize size;
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    try {
-        std::size_t used = 0;
-        size.width = std::stoi(text.substr(0, x), &used);
-        if (used != x) return std::nullopt;
-        size.height = std::stoi(text.substr(x + 1), &used);
-        if (used != text.size() - x - 1) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!WithinPictureLimits(size)) return std::nullopt;
-    return size;
-}
-
-std::string BadSizeMessage(const std::string& value)
-{
-    return "bad size: " + QuotedFileName(value) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
-           std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
-}
-
-std::string CannotWorkInFolderMessage(const std::string& path, int error)
-{
-    return "cannot work in the folder " + QuotedFileName(path) + ": " + std::strerror(error);
-}
-
 }  // namespace
 
 PYBIND11_MODULE(_zorvanta, m)
@@ -254,7 +226,7 @@ PYBIND11_MODULE(_zorvanta, m)
         [](const std::string& path) {
             int error = 0;
             std::optional<FolderInput> folder = FolderInput::Hold(path, error);
-            if (!folder) throw py::value_error(CannotWorkInFolderMessage(path, error));
+            if (!folder) throw py::value_error(CannotWorkInFolderText(path, error));
             const InputFileBytes points = ReadWhole(*folder, "Axyz.txt");
             const InputFileBytes commands = ReadWhole(*folder, "Cmd.txt");
             return py::make_tuple(py::bytes(points.bytes), py::bytes(commands.bytes));
@@ -265,7 +237,7 @@ PYBIND11_MODULE(_zorvanta, m)
         "parse_size",
         [](const std::string& text) {
             const auto size = ParsePictureSize(text);
-            if (!size) throw py::value_error(BadSizeMessage(text));
+            if (!size) throw py::value_error(BadSizeText(text));
             return py::make_tuple(size->width, size->height);
         },
         "WIDTHxHEIGHT as --size takes it.");
@@ -273,7 +245,7 @@ PYBIND11_MODULE(_zorvanta, m)
         "check_size",
         [](int width, int height) {
             const std::string text = std::to_string(width) + "x" + std::to_string(height);
-            if (!ParsePictureSize(text)) throw py::value_error(BadSizeMessage(text));
+            if (!ParsePictureSize(text)) throw py::value_error(BadSizeText(text));
             return py::make_tuple(width, height);
         },
         "A picture size as --size allows it.");

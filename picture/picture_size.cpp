@@ -1,0 +1,36 @@
+// The picture control's size as a caller gives it.
+#include "picture/picture_size.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "picture/file_name_text.h"
+
+namespace zorvanta {
+
+std::optional<PixelSize> ParsePictureSize(std::string_view text)
+{
+    auto dimension = [](std::string_view part, int& value) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return error == std::errc() && end == part.data() + part.size();
+    };
+    const std::size_t x = text.find('x');
+    PixelSize size;
+    if (x == std::string_view::npos || !dimension(text.substr(0, x), size.width) ||
+        !dimension(text.substr(x + 1), size.height) || !WithinPictureLimits(size))
+        return std::nullopt;
+    return size;
+}
+
+std::string BadSizeText(std::string_view text)
+{
+    return "bad size: " + QuotedFileName(text) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
+           std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
+}
+
+std::string CannotWorkInFolderText(std::string_view folder, int error)
+{
+    return "cannot work in the folder " + QuotedFileName(folder) + ": " + std::strerror(error);
+}
+
+}  // namespace zorvanta
