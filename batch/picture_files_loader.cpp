@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "picture/file_name_text.h"
+#include "picture/safe_file.h"
 #include "sweep/sheet_files_module.h"
 
 namespace zorvanta {
@@ -68,11 +70,13 @@ std::optional<std::string> CheckModuleFile(const std::string& path)
 
 namespace {
 
-// The entry `entryName` of the module, when it hands out writers of `version`.
+// The entry `entryName` of the module file `module`, when it hands out writers of `version`. `found` tells whether
+// a file of that name was there at all.
 template <typename Writers>
-const Writers* LoadWriters(const char* entryName, int version, std::string& error)
+const Writers* LoadWriters(const char* module, const char* entryName, int version, std::string& error, bool& found)
 {
     namespace fs = std::filesystem;
+    found = false;
     std::error_code failed;
     const fs::path program = fs::read_symlink("/proc/self/exe", failed);
     if (failed) {
@@ -82,48 +86,102 @@ const Writers* LoadWriters(const char* entryName, int version, std::string& erro
     const fs::path folder = program.parent_path();
     // Beside the program (the build tree), then as installed: <bindir>/../lib/zorvanta, and <libdir>/zorvanta
     // as this build installs it, should its libdir be another (a multiarch one).
-    std::vector<fs::path> candidates = {folder / kPictureFilesModule,
-                                        folder / "../lib/zorvanta" / kPictureFilesModule};
-    const fs::path installed = folder / ZORVANTA_INSTALLED_MODULE_DIR / kPictureFilesModule;
+    std::vector<fs::path> candidates = {folder / module, folder / "../lib/zorvanta" / module};
+    const fs::path installed = folder / ZORVANTA_INSTALLED_MODULE_DIR / module;
     if (installed.lexically_normal() != candidates[1].lexically_normal()) candidates.push_back(installed);
 
     error.clear();
     for (const fs::path& candidate : candidates) {
         if (!fs::exists(candidate, failed)) continue;
+        found = true;
         if (const auto bad = CheckModuleFile(candidate.lexically_normal().string())) {
             error = *bad;
             continue;
         }
         // The path always has a slash, so the loader takes exactly this file and searches no folder.
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
+        void* loaded = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!loaded) {
             const char* why = ::dlerror();
             error = why ? why : "cannot load " + candidate.string();
             continue;
         }
-        const auto entry = reinterpret_cast<const Writers* (*)()>(::dlsym(module, entryName));
+        const auto entry = reinterpret_cast<const Writers* (*)()>(::dlsym(loaded, entryName));
         const Writers* writers = entry ? entry() : nullptr;
         if (writers && writers->version == version) return writers;
         error = candidate.lexically_normal().string() + " is not this program's version of the module";
-        ::dlclose(module);
+        ::dlclose(loaded);
     }
     if (error.empty()) {
-        error = std::string(kPictureFilesModule) + " is neither beside the program nor in " +
+        error = std::string(module) + " is neither beside the program nor in " +
                 (folder / "../lib/zorvanta").lexically_normal().string();
     }
     return nullptr;
 }
 
+// The module with every writer, loaded once; with the reason when it cannot be.
+const PictureFileWriters* AllWriters(std::string& error)
+{
+    static std::string why;
+    static const PictureFileWriters* const writers = [] {
+        bool found = false;
+        return LoadWriters<PictureFileWriters>(kPictureFilesModule, kPictureFilesEntry, kPictureFilesVersion, why,
+                                               found);
+    }();
+    error = why;
+    return writers;
+}
+
+using SavePixels = int (*)(const PlainPixels*, const char*, char*, std::size_t);
+using SavePicture = int (*)(const PlainPicture*, const char*, char*, std::size_t);
+
+// The answer of a writer whose module cannot be loaded: the file is not made, and the old one under its name stays.
+int NotLoaded(const char* path, const std::string& why, char* error, std::size_t errorSize)
+{
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    const std::string text = CannotWriteText(full.empty() ? std::string(path) : full.string(),
+                                             "The PNG and PDF writer cannot be loaded: " + why);
+    std::snprintf(error, errorSize, "%s", text.c_str());
+    return 1;
+}
+
+// The PNG writer from its own module, which needs libpng only; where that module is not there at all, from the
+// module with every writer.
+int SavePngFromModule(const PlainPixels* pixels, const char* path, char* error, std::size_t errorSize)
+{
+    static std::string why;
+    static const SavePixels save = []() -> SavePixels {
+        bool found = false;
+        if (const auto* png = LoadWriters<PngFileWriter>(kPngFileModule, kPngFileEntry, kPngFileVersion, why, found))
+            return png->savePng;
+        if (found) return nullptr;
+        const PictureFileWriters* all = AllWriters(why);
+        return all ? all->savePng : nullptr;
+    }();
+    return save ? save(pixels, path, error, errorSize) : NotLoaded(path, why, error, errorSize);
+}
+
+int SavePdfFromModule(const PlainPicture* picture, const char* path, char* error, std::size_t errorSize)
+{
+    std::string why;
+    const PictureFileWriters* all = AllWriters(why);
+    return all ? all->savePdf(picture, path, error, errorSize) : NotLoaded(path, why, error, errorSize);
+}
+
+constexpr PictureFileWriters kWritersFromModules{kPictureFilesVersion, SavePngFromModule, SavePdfFromModule};
+
 }  // namespace
 
 const PictureFileWriters* LoadPictureFileWriters(std::string& error)
 {
-    return LoadWriters<PictureFileWriters>(kPictureFilesEntry, kPictureFilesVersion, error);
+    error.clear();
+    return &kWritersFromModules;
 }
 
 const SweepSheetWriters* LoadSweepSheetWriters(std::string& error)
 {
-    return LoadWriters<SweepSheetWriters>(kSweepSheetsEntry, kSweepSheetsVersion, error);
+    bool found = false;
+    return LoadWriters<SweepSheetWriters>(kPictureFilesModule, kSweepSheetsEntry, kSweepSheetsVersion, error, found);
 }
 
 }  // namespace zorvanta

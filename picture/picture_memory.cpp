@@ -11,6 +11,10 @@ namespace zorvanta {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// From here on a picture gets huge pages even when it is smaller than one: the page's first writes cost a small
+// part of what its hundreds of small pages cost (on a virtual machine, each small page's first write is slow even
+// once it is present), for at most a megabyte and a half of memory held besides.
+constexpr std::size_t kHugeFrom = std::size_t{512} << 10;
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
 #endif
@@ -23,17 +27,24 @@ std::size_t PageSize()
     return size;
 }
 
+// The length mapped for a picture of `bytes`: a whole huge page for one smaller than that.
+std::size_t MappedLength(std::size_t bytes)
+{
+    if (bytes >= kHugeFrom && bytes < kHugePage) return kHugePage;
+    return RoundUp(bytes, PageSize());
+}
+
 }  // namespace
 
 void* MapPictureMemory(std::size_t bytes)
 {
-    if (bytes < kHugePage) {
+    if (bytes < kHugeFrom) {
         void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return p;
     }
     // Map a huge page more than needed, keep the aligned part and give the rest back.
-    const std::size_t length = RoundUp(bytes, PageSize());
+    const std::size_t length = MappedLength(bytes);
     void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
@@ -49,6 +60,6 @@ void* MapPictureMemory(std::size_t bytes)
     return memory;
 }
 
-void UnmapPictureMemory(void* memory, std::size_t bytes) { ::munmap(memory, RoundUp(bytes, PageSize())); }
+void UnmapPictureMemory(void* memory, std::size_t bytes) { ::munmap(memory, MappedLength(bytes)); }
 
 }  // namespace zorvanta

@@ -10,8 +10,8 @@ namespace zorvanta {
 inline constexpr std::size_t kPictureMappedFrom = 256 * 1024;
 
 // `bytes` of writable memory, with its pages present, so that the first painting takes no fault per page.
-// From 2 MiB on the mapping is aligned to 2 MiB and asks for huge pages, which the system clears and maps in
-// a few steps instead of hundreds. Throws std::bad_alloc when the system has no memory to give.
+// From 512 KiB on the mapping is aligned to 2 MiB (a whole huge page at least) and asks for huge pages, which the
+// system clears and maps in a few steps instead of hundreds. Throws std::bad_alloc when the system has no memory to give.
 void* MapPictureMemory(std::size_t bytes);
 void UnmapPictureMemory(void* memory, std::size_t bytes);
 

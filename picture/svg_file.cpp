@@ -12,10 +12,26 @@
 namespace zorvanta {
 namespace {
 
-// Appends text to the file, with numbers in their shortest exact form.
+// Appends text to the file, with numbers in their shortest exact form. With a sink, the text goes to the file in
+// pieces of about kPiece bytes, each written once an element that ends past it is complete, so that a large
+// picture's file never stands whole in memory.
 class SvgText {
 public:
-    explicit SvgText(std::string& out) : out_(out) {}
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    explicit SvgText(std::string& out, FileSink* sink = nullptr) : out_(out), sink_(sink) {}
+
+    // After an element: writes the text so far when it has grown past a piece.
+    void ElementDone()
+    {
+        if (sink_ && out_.size() >= kPiece) WriteOut();
+    }
+    // Writes what is left; false when a write failed.
+    bool Finish()
+    {
+        if (sink_) WriteOut();
+        return written_;
+    }
 
     SvgText& operator<<(std::string_view text)
     {
@@ -59,7 +75,15 @@ public:
     }
 
 private:
+    void WriteOut()
+    {
+        if (written_ && !out_.empty()) written_ = sink_->Write(out_.data(), out_.size());
+        out_.clear();
+    }
+
     std::string& out_;
+    FileSink* sink_;
+    bool written_ = true;
 };
 
 // A number in its shortest exact form, for an attribute built as a string.
@@ -113,13 +137,9 @@ void Line(SvgText& svg, const Picture& picture, const PictureLine& line, std::st
     svg << "/>\n";
 }
 
-}  // namespace
-
-std::string EncodeSvg(const Picture& picture)
+// The file's text, into `svg`.
+void WriteSvg(const Picture& picture, SvgText& svg)
 {
-    std::string out;
-    out.reserve(4096 + picture.dots.size() * 80 + picture.lines.size() * 160 + picture.numbers.size() * 240);
-    SvgText svg(out);
     const std::int64_t width = picture.width;
     const std::int64_t height = picture.height;
 
@@ -139,13 +159,17 @@ std::string EncodeSvg(const Picture& picture)
         const RealPoint at = RealPosition(picture, dot);
         svg << "<rect id=\"" << ids.Next('p', dot.number) << "\" data-point=\"" << dot.number << "\" x=\""
             << at.x - 0.5 << "\" y=\"" << at.y - 0.5 << "\" width=\"1\" height=\"1\"/>\n";
+        svg.ElementDone();
     }
     svg << "</g>\n";
 
     const std::string_view lineStyle = "fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"butt\"";
     Layer(svg, "solid-lines", "Solid lines", lineStyle);
-    for (const PictureLine& line : picture.lines)
-        if (line.kind == LineKind::Solid) Line(svg, picture, line, "c" + std::to_string(line.command));
+    for (const PictureLine& line : picture.lines) {
+        if (line.kind != LineKind::Solid) continue;
+        Line(svg, picture, line, "c" + std::to_string(line.command));
+        svg.ElementDone();
+    }
     svg << "</g>\n";
 
     Layer(svg, "dotted-lines", "Dotted lines",
@@ -157,6 +181,7 @@ std::string EncodeSvg(const Picture& picture)
         const bool second = i > 0 && picture.lines[i - 1].kind == LineKind::Dotted &&
                             picture.lines[i - 1].command == line.command;
         Line(svg, picture, line, "c" + std::to_string(line.command) + (second ? 'b' : 'a'));
+        svg.ElementDone();
     }
     svg << "</g>\n";
 
@@ -174,15 +199,34 @@ std::string EncodeSvg(const Picture& picture)
             << "<text x=\"" << cell.x << "\" y=\"" << cell.y + kNumberBaseline << "\" textLength=\"" << cellWidth
             << "\" lengthAdjust=\"spacingAndGlyphs\">";
         svg.Escaped(number.text) << "</text></g>\n";
+        svg.ElementDone();
     }
     svg << "</g>\n</svg>\n";
+}
+
+}  // namespace
+
+std::string EncodeSvg(const Picture& picture)
+{
+    std::string out;
+    out.reserve(4096 + picture.dots.size() * 96 + picture.lines.size() * 192 + picture.numbers.size() * 272);
+    SvgText svg(out);
+    WriteSvg(picture, svg);
     return out;
 }
 
 std::optional<std::string> SaveSvg(const Picture& picture, const std::string& path, const FileCalls& calls)
 {
-    const std::string text = EncodeSvg(picture);
-    return ReplaceFile(path, [&text](FileSink& sink) { return sink.Write(text.data(), text.size()); }, calls);
+    return ReplaceFile(
+        path,
+        [&picture](FileSink& sink) {
+            std::string piece;
+            piece.reserve(SvgText::kPiece + 4096);
+            SvgText svg(piece, &sink);
+            WriteSvg(picture, svg);
+            return svg.Finish();
+        },
+        calls);
 }
 
 }  // namespace zorvanta

@@ -1,5 +1,5 @@
-// The PNG and PDF writers as a module that a program loads only when it needs them, so that a program that does
-// not write those files does not load cairo and its libraries at start-up.
+// The PNG and PDF writers as modules that a program loads only when it needs them, so that a program that does
+// not write those files does not load cairo and its libraries at start-up, nor one that writes only a PNG file.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,17 @@ struct PictureFileWriters {
     int version;
     int (*savePng)(const PlainPixels* pixels, const char* path, char* error, std::size_t errorSize);
     int (*savePdf)(const PlainPicture* picture, const char* path, char* error, std::size_t errorSize);
+};
+
+// The PNG writer alone, a module of its own that needs libpng and zlib only (no cairo), with the entry
+// extern "C" const PngFileWriter* zorvanta_png_file(). Its call is the one of PictureFileWriters.
+inline constexpr const char* kPngFileModule = "zorvanta-png-file.so";
+inline constexpr const char* kPngFileEntry = "zorvanta_png_file";
+inline constexpr int kPngFileVersion = 1;
+
+struct PngFileWriter {
+    int version;
+    int (*savePng)(const PlainPixels* pixels, const char* path, char* error, std::size_t errorSize);
 };
 
 // A call of the module as the program makes it: the error's message, if any.

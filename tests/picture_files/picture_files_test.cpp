@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -601,6 +602,55 @@ TEST(PictureFiles, SaveFailedAnywhereLeavesTheOldFileWhole)
         // Every failure names the file and the system's reason (a writer's own reason never hides it).
         EXPECT_EQ(told, static_cast<int>(size) + 3);
 
+    }
+}
+
+// A picture of thousands of points, lines and numbers at made-up real positions: an SVG file of more than a
+// megabyte.
+Picture LargePicture()
+{
+    Picture picture;
+    picture.width = 1920;
+    picture.height = 1080;
+    picture.H = 1079;
+    for (std::int32_t k = 1; k <= 3000; ++k) {
+        const double P = 1919.0 * ((k * 7919) % 3001) / 3001.0;
+        const double Q = 1079.0 * ((k * 104729) % 2999) / 2999.0;
+        const auto X = static_cast<std::int64_t>(std::ceil(P));
+        const auto Y = 1079 - static_cast<std::int64_t>(std::ceil(Q));
+        picture.dots.push_back(PictureDot{k, P, Q, X, Y, true});
+        const PictureDot& from = picture.dots[static_cast<std::size_t>(k - 1) / 2];
+        picture.lines.push_back(PictureLine{k, k % 3 == 0 ? LineKind::Dotted : LineKind::Solid, from.number, k,
+                                            from.P, from.Q, P, Q, from.X, from.Y, X, Y});
+        picture.numbers.push_back(PictureNumber{k, std::to_string(k), P, Q, 0, 8, X, Y + 8});
+    }
+    return picture;
+}
+
+// The SVG file goes out in pieces as it is made: the file is the encoded text byte for byte, and a write that
+// fails in a later piece fails the save whole.
+TEST(SvgFile, LargeFileIsTheEncodedTextAndFailsWhole)
+{
+    TempDir dir;
+    const Picture picture = LargePicture();
+    const std::string text = EncodeSvg(picture);
+    ASSERT_GT(text.size(), 1000000u);
+    FailingCalls counted;
+    ASSERT_EQ(SaveSvg(picture, "large.svg", counted.calls()), std::nullopt);
+    EXPECT_TRUE(dir.read("large.svg") == text);
+    EXPECT_EQ(counted.written, text.size());
+
+    const std::string full = (dir.path() / "large.svg").string();
+    dir.write("large.svg", "old");
+    for (const std::size_t position : {std::size_t{0}, std::size_t{70000}, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(position);
+        FailingCalls failing;
+        failing.at = FailingCalls::At::Write;
+        failing.budget = position;
+        EXPECT_EQ(SaveSvg(picture, "large.svg", failing.calls()),
+                  "Cannot write file \"" + full + "\". No space left on device");
+        EXPECT_EQ(dir.read("large.svg"), "old");
+        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"large.svg"});
     }
 }
 
