@@ -12,6 +12,10 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+// The picture control Image1 as the window was designed, and so the size of a run without a window unless told
+// otherwise.
+inline constexpr PixelSize kDesignControlSize{512, 384};
+
 class PictureSurface {
 public:
     virtual ~PictureSurface() = default;
