@@ -29,6 +29,7 @@
 #include "input/read_end.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
+#include "picture/picture_surface.h"
 #include "run/run.h"
 
 namespace zorvanta {
@@ -37,15 +38,14 @@ TkvpForm1* kvpForm1 = nullptr;
 
 namespace {
 
-// The design, in pixels of the client area.
-constexpr int kClientWidth = 538;
-constexpr int kClientHeight = 423;
 // Image1 is anchored on all four sides: it keeps these margins when the window changes size.
 constexpr int kImageLeft = 14;
 constexpr int kImageTop = 31;
 constexpr int kImageRight = 12;
 constexpr int kImageBottom = 8;
-
+// The design, in pixels of the client area: Image1 at its design size within its margins (538 x 423).
+constexpr int kClientWidth = kImageLeft + kDesignControlSize.width + kImageRight;
+constexpr int kClientHeight = kImageTop + kDesignControlSize.height + kImageBottom;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void TkvpForm1::CreateControls()
 {
     Image1 = new PictureControl(this);
     Image1->setObjectName("Image1");
-    Image1->setGeometry(kImageLeft, kImageTop, 512, 384);
+    Image1->setGeometry(kImageLeft, kImageTop, kDesignControlSize.width, kDesignControlSize.height);
     Image1->SetDetails(&Details);
     connect(this, &TkvpForm1::runEnded, Image1, &PictureControl::RunEnded);
 

@@ -100,10 +100,6 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
 
-    // Ends the program with `exitCode`: closes the window and ends the event loop once the current event has been
-    // handled. A press of PUSK whose run returns a fatal stop ends it so.
-    void EndProgram(int exitCode);
-
 signals:
     void runStarted(zorvanta::RunCause cause);
     // The run has ended: the picture, its data and Details are as it left them.

@@ -174,6 +174,7 @@ void ProblemsTest::rerunOnSaveKeepsTheWindowAfterTheFatalStop()
     w.Rerun->setQuiet(20ms);
     w.show();
     w.RerunOnSaveAction->trigger();
+    QTRY_VERIFY(dir.exists("Otvet.txt"));  // turning the watch on runs once at once
     QSignalSpy runs(&w, &TkvpForm1::runEnded);
 
     dir.write("Cmd.txt", "Commands\n1 1\n1 99 1\n0\n");
