@@ -30,7 +30,7 @@ struct BatchOptions {
     bool version = false;  // print the version and stop
     std::string lText = "0";
     bool nomera = false;
-    PixelSize size{512, 384};
+    PixelSize size = kDesignControlSize;
     std::optional<std::string> folder;
     // Every file the mode writes beside the run's own, in the order given, each named from where the runner
     // started (made absolute; "-" is standard output): "--png", "--svg", "--pdf", "--sheet", "--animation".

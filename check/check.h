@@ -18,7 +18,7 @@ class InputSource;
 
 struct CheckOptions {
     std::string lText = "0";              // the text of the L edit box
-    PixelSize controlSize{512, 384};      // the picture control's size
+    PixelSize controlSize = kDesignControlSize;  // the picture control's size
     bool keepValues = true;               // fill CheckResult::values and ::report (the diagnostics need neither)
 };
 

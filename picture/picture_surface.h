@@ -12,7 +12,6 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
-<<<<<<< HEAD
 // The largest picture a run draws: each side from 1 to 16384 pixels, and a bitmap of 1 GiB at most.
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr long long kMaxPictureBytes = 1LL << 30;
@@ -23,11 +22,10 @@ constexpr bool WithinPictureLimits(PixelSize size)
     return size.width >= 1 && size.height >= 1 && size.width <= kMaxPictureSide && size.height <= kMaxPictureSide &&
            4LL * size.width * size.height <= kMaxPictureBytes;
 }
-=======
+
 // The picture control Image1 as the window was designed, and so the size of a run without a window unless told
 // otherwise.
 inline constexpr PixelSize kDesignControlSize{512, 384};
->>>>>>> h3-window
 
 class PictureSurface {
 public:

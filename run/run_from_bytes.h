@@ -21,7 +21,7 @@ struct RunInput {
     std::string commands;  // the bytes of "Cmd.txt"
     std::string lText = "0";  // the text of the L edit box, exactly as it stands
     bool nomera = false;      // the check box Nomera: the points' numbers on the picture
-    PixelSize size{512, 384};  // the picture control's size; the screen is taken to be as large
+    PixelSize size = kDesignControlSize;  // the picture control's size; the screen is taken to be as large
 };
 
 struct RunResult {

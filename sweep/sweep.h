@@ -20,7 +20,7 @@ class InputSource;
 struct SweepOptions {
     std::vector<std::int32_t> values;  // L of each panel, in the sheet's order
     bool nomera = false;
-    PixelSize size{512, 384};  // the picture control's size of every run
+    PixelSize size = kDesignControlSize;  // the picture control's size of every run
     // All panels fitted with one scale and one centre, those of the box around every panel's points, so that
     // sizes compare; without it each panel is fitted on its own, as the window fits it.
     bool sameScale = false;
