@@ -1,12 +1,14 @@
 // The software extended arithmetic, apart from its common case (inline in the header): every other result of
-// the four operations, every square root and the rarer roundings to double are rounded by GNU MPFR at 64 bits
-// of precision, with the extended format's exponent range, its subnormals and the x87 special cases applied
-// here.
+// the four operations (zeros, subnormals, infinities, NaNs, overflow), every square root and the rarer
+// roundings to double, exactly on the bits, with the x87 special cases.
 #include "arithmetic/soft_extended.h"
 
-#include <mpfr.h>
-
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "arithmetic/bit_cast.h"
 
 namespace zorvanta {
 
@@ -14,13 +16,8 @@ namespace {
 
 thread_local unsigned raisedFaults = 0;
 
-static_assert(sizeof(mp_limb_t) == 8, "one 64-bit limb holds the significand");
-
-// MPFR writes a regular value as 0.1xxx (binary) times 2^e, the extended format as 1.xxx times 2^(field - bias).
-constexpr mpfr_exp_t kMinNormalExp = 1 - SoftExtended::kBias + 1;                         // -16381
-constexpr mpfr_exp_t kMaxExp = (SoftExtended::kMaxBiased - 1) - SoftExtended::kBias + 1;  // 16384
-constexpr mpfr_exp_t kMinSubnormalExp = kMinNormalExp - 63;                                // -16444
-constexpr mpfr_prec_t kPrecision = 64;
+using soft_extended_detail::QuotientBits;
+using soft_extended_detail::Wide;
 
 constexpr std::uint16_t kSign = 0x8000;
 constexpr SoftExtended kDefaultNan = SoftExtended::FromBits(0xFFFF, 0xC000000000000000);
@@ -65,73 +62,131 @@ SoftExtended InvalidResult()
     return kDefaultNan;
 }
 
-// An MPFR number over one limb of its own. Not copyable: the MPFR header points at the limb.
-class Number {
-public:
-    Number() { mpfr_custom_init_set(x, MPFR_ZERO_KIND, 0, kPrecision, &limb); }
-
-    // The operand a; not a NaN.
-    explicit Number(SoftExtended a)
-    {
-        const bool negative = a.SignExponent() & kSign;
-        const int field = a.SignExponent() & 0x7FFF;
-        limb = a.Significand();
-        if (field == SoftExtended::kMaxBiased) {
-            mpfr_custom_init_set(x, negative ? -MPFR_INF_KIND : MPFR_INF_KIND, 0, kPrecision, &limb);
-        } else if (limb == 0) {
-            mpfr_custom_init_set(x, negative ? -MPFR_ZERO_KIND : MPFR_ZERO_KIND, 0, kPrecision, &limb);
-        } else {
-            mpfr_exp_t exp = field - SoftExtended::kBias + 1;
-            if (field == 0) {
-                // A subnormal: normalise. (With the integer bit set, a pseudo-denormal, the unit reads it the same.)
-                const int shift = std::countl_zero(limb);
-                limb <<= shift;
-                exp = kMinNormalExp - shift;
-            }
-            mpfr_custom_init_set(x, negative ? -MPFR_REGULAR_KIND : MPFR_REGULAR_KIND, exp, kPrecision, &limb);
-        }
-    }
-
-    Number(const Number&) = delete;
-    Number& operator=(const Number&) = delete;
-
-    // The result held here, rounded once more to the extended exponent range. ternary is MPFR's sign of the
-    // rounding error so far, which keeps a subnormal result from being rounded twice.
-    SoftExtended Result(int ternary)
-    {
-        const int kind = mpfr_custom_get_kind(x);
-        const std::uint16_t sign = kind < 0 ? kSign : 0;
-        switch (kind < 0 ? -kind : kind) {
-        case MPFR_NAN_KIND: return InvalidResult();  // inf - inf, 0 * inf, inf / inf
-        case MPFR_INF_KIND: return SoftExtended::FromBits(sign | SoftExtended::kMaxBiased, SoftExtended::kIntegerBit);
-        case MPFR_ZERO_KIND: return SoftExtended::FromBits(sign, 0);
-        default: break;
-        }
-        mpfr_exp_t exp = mpfr_custom_get_exp(x);
-        if (exp > kMaxExp) {
-            raisedFaults |= kSoftOverflow;
-            return SoftExtended::FromBits(sign | SoftExtended::kMaxBiased, SoftExtended::kIntegerBit);
-        }
-        if (exp < kMinNormalExp) {
-            // Below the normal range: round again to the bits a subnormal keeps, in MPFR's own way.
-            const mpfr_exp_t emin = mpfr_get_emin();
-            const mpfr_exp_t emax = mpfr_get_emax();
-            mpfr_set_emin(kMinSubnormalExp);
-            mpfr_set_emax(kMaxExp);
-            ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
-            mpfr_subnormalize(x, ternary, MPFR_RNDN);
-            mpfr_set_emin(emin);
-            mpfr_set_emax(emax);
-            if (mpfr_zero_p(x)) return SoftExtended::FromBits(sign, 0);
-            exp = mpfr_custom_get_exp(x);
-            if (exp < kMinNormalExp) return SoftExtended::FromBits(sign, limb >> (kMinNormalExp - exp));
-        }
-        return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | (exp + SoftExtended::kBias - 1)), limb);
-    }
-
-    mp_limb_t limb = 0;
-    mpfr_t x;
+// A finite nonzero operand, normalised: its significand with the top bit set, and the exponent field it would
+// have as a normal number (below 1 for a subnormal). The unit reads a pseudo-denormal (exponent field 0 with
+// the integer bit set) as the subnormal of the same significand, and so does this.
+struct Unpacked {
+    std::uint16_t sign;
+    int field;
+    std::uint64_t significand;
 };
+
+Unpacked Unpack(SoftExtended a)
+{
+    const int field = a.SignExponent() & 0x7FFF;
+    Unpacked u{static_cast<std::uint16_t>(a.SignExponent() & kSign), field, a.Significand()};
+    if (field == 0) {
+        const int shift = std::countl_zero(u.significand);
+        u.significand <<= shift;
+        u.field = 1 - shift;
+    }
+    return u;
+}
+
+constexpr bool IsZero(SoftExtended a) { return (a.SignExponent() & 0x7FFF) == 0 && a.Significand() == 0; }
+
+SoftExtended Infinity(std::uint16_t sign)
+{
+    return SoftExtended::FromBits(sign | SoftExtended::kMaxBiased, SoftExtended::kIntegerBit);
+}
+
+// Rounds a value to the extended format, to nearest with ties to even: bits, with the top bit set, holds the
+// significand and 64 bits more (the lowest of them also standing for any nonzero bits below); field is the
+// exponent field of the value, which may lie below the normal range (a subnormal result, rounded once at its
+// own last bit, as the unit rounds it) or above it (overflow to an infinity, with its flag).
+SoftExtended Round(std::uint16_t sign, int field, Wide bits)
+{
+    if (field < 1) {
+        const int shift = 1 - field;
+        bits = shift < 128 ? (bits >> shift) | static_cast<Wide>((bits << (128 - shift)) != 0)
+                           : static_cast<Wide>(bits != 0);
+        field = 0;
+    }
+    std::uint64_t kept = static_cast<std::uint64_t>(bits >> 64);
+    const std::uint64_t rest = static_cast<std::uint64_t>(bits);
+    constexpr std::uint64_t half = std::uint64_t{1} << 63;
+    kept += (rest > half) | ((rest == half) & kept);
+    if (field == 0) {
+        if (kept & SoftExtended::kIntegerBit) field = 1;  // rounded up to the smallest normal
+    } else if (kept == 0) {
+        kept = SoftExtended::kIntegerBit;  // all ones rounded up: the next power of two
+        ++field;
+    }
+    if (field >= SoftExtended::kMaxBiased) {
+        raisedFaults |= kSoftOverflow;
+        return Infinity(sign);
+    }
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+}
+
+// The sum of two finite values (b's sign already flipped for a difference).
+SoftExtended Sum(SoftExtended a, SoftExtended b, std::uint16_t signB)
+{
+    if (IsZero(a) && IsZero(b)) {
+        // -0 only for two negative zeros; x + -x below is +0 too, as in rounding to nearest.
+        return SoftExtended::FromBits((a.SignExponent() & signB) & kSign, 0);
+    }
+    if (IsZero(b)) {
+        const Unpacked x = Unpack(a);
+        return Round(x.sign, x.field, static_cast<Wide>(x.significand) << 64);
+    }
+    if (IsZero(a)) {
+        const Unpacked y = Unpack(b);
+        return Round(signB, y.field, static_cast<Wide>(y.significand) << 64);
+    }
+    Unpacked x = Unpack(a), y = Unpack(b);
+    y.sign = signB;
+    if (x.field < y.field || (x.field == y.field && x.significand < y.significand)) std::swap(x, y);
+    // y aligned to x in the 128 bits, with a sticky 1 for the bits shifted out, as in the inline case.
+    const Wide high = static_cast<Wide>(x.significand) << 64;
+    const int shift = x.field - y.field;
+    Wide low;
+    if (shift <= 64) low = (static_cast<Wide>(y.significand) << 64) >> shift;
+    else if (shift < 128) low = (static_cast<Wide>(y.significand) >> (shift - 64)) | ((y.significand << (128 - shift)) != 0);
+    else low = 1;
+    if (x.sign == y.sign) {
+        Wide sum = high + low;
+        int field = x.field;
+        if (sum < high) {  // carried out of the 128 bits
+            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
+            ++field;
+        }
+        return Round(x.sign, field, sum);
+    }
+    Wide difference = high - low;
+    if (difference == 0) return SoftExtended();
+    const std::uint64_t top = static_cast<std::uint64_t>(difference >> 64);
+    const int leading =
+        top != 0 ? std::countl_zero(top) : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
+    return Round(x.sign, x.field - leading, difference << leading);
+}
+
+SoftExtended AddOrSubtract(SoftExtended a, SoftExtended b, bool subtract)
+{
+    if (IsNan(a) || IsNan(b)) return NanResult(a, b);
+    const std::uint16_t signB = (b.SignExponent() & kSign) ^ (subtract ? kSign : 0);
+    if (IsInf(a) || IsInf(b)) {
+        if (IsInf(a) && IsInf(b) && (a.SignExponent() & kSign) != signB) return InvalidResult();  // inf - inf
+        return IsInf(a) ? a : Infinity(signB);
+    }
+    return Sum(a, b, signB);
+}
+
+// The integer square root of r, from 2^126 up to below 2^128, and whether the root lies above the half
+// between it and the next integer (it is never exactly on it: that would take r = q^2 + q + 1/4).
+std::uint64_t IntegerSqrt(Wide r, std::uint64_t& remainderAboveHalf)
+{
+    // Within some 2^12 from the double's root of the high half, within 1 after a Newton step, then exact.
+    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(r >> 64))) * 4294967296.0;
+    std::uint64_t q = estimate >= 18446744073709551615.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+    const Wide next = (static_cast<Wide>(q) + r / q) >> 1;
+    q = next >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(next);
+    while (static_cast<Wide>(q) * q > r) --q;
+    while (q != ~std::uint64_t{0} && static_cast<Wide>(q + 1) * (q + 1) <= r) ++q;
+    const Wide remainder = r - static_cast<Wide>(q) * q;  // at most 2q
+    remainderAboveHalf = remainder > q ? 2 : remainder != 0 ? 1 : 0;
+    return q;
+}
 
 }  // namespace
 
@@ -142,65 +197,103 @@ void RaiseSoftFaults(unsigned faults) { raisedFaults |= faults; }
 // Zeros, infinities, NaNs, and the values that round to a subnormal double or overflow on their way there.
 double SoftExtended::ToDoubleElsewhere() const
 {
+    const std::uint64_t sign = std::uint64_t{SignBit(*this)} << 63;
     if (IsNan(*this)) {
         if (IsSignalingNan(*this) || IsUnsupported(*this)) raisedFaults |= kSoftInvalid;
-        if (IsUnsupported(*this)) return -std::bit_cast<double>(std::uint64_t{0x7FF8} << 48);
+        if (IsUnsupported(*this)) return -BitCast<double>(std::uint64_t{0x7FF8} << 48);
         // The unit keeps the top 52 bits of the fraction and sets the quiet bit.
         const std::uint64_t fraction = ((significand_ << 1) >> 12) | (std::uint64_t{1} << 51);
-        return std::bit_cast<double>((std::uint64_t{SignBit(*this)} << 63) | (std::uint64_t{0x7FF} << 52) | fraction);
+        return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52) | fraction);
     }
-    Number a(*this);
-    const double d = mpfr_get_d(a.x, MPFR_RNDN);
-    if (IsFinite(*this) && std::isinf(d)) raisedFaults |= kSoftOverflow;  // finite, rounded to an infinity
-    return d;
+    constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
+    if (IsInf(*this)) return BitCast<double>(sign | kInfinityBits);
+    if (IsZero(*this)) return BitCast<double>(sign);
+    const Unpacked x = Unpack(*this);
+    const int exponent = x.field - kBias;
+    if (exponent > 1023) {
+        raisedFaults |= kSoftOverflow;
+        return BitCast<double>(sign | kInfinityBits);
+    }
+    // The significand to 53 bits, or to fewer for a subnormal double (whose unit is 2^-1074), to nearest with
+    // ties to even; a carry out of the kept bits runs on into the exponent field, as the encoding is ordered.
+    const int shift = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
+    std::uint64_t kept = 0;
+    if (shift <= 64) {
+        const std::uint64_t rest = shift == 64 ? x.significand : x.significand & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        kept = shift == 64 ? 0 : x.significand >> shift;
+        kept += (rest > half) | ((rest == half) & kept);
+    }
+    const std::uint64_t bits = exponent >= -1022 ? (static_cast<std::uint64_t>(exponent + 1022) << 52) + kept : kept;
+    if (bits >= kInfinityBits) {
+        raisedFaults |= kSoftOverflow;
+        return BitCast<double>(sign | kInfinityBits);
+    }
+    return BitCast<double>(sign | bits);
 }
 
 namespace soft_extended_detail {
 
-// The other cases of the four operations, through MPFR.
-SoftExtended AddSlow(SoftExtended a, SoftExtended b)
-{
-    if (IsNan(a) || IsNan(b)) return NanResult(a, b);
-    Number x(a), y(b), r;
-    return r.Result(mpfr_add(r.x, x.x, y.x, MPFR_RNDN));
-}
+// The other cases of the four operations.
+SoftExtended AddSlow(SoftExtended a, SoftExtended b) { return AddOrSubtract(a, b, false); }
 
-SoftExtended SubtractSlow(SoftExtended a, SoftExtended b)
-{
-    if (IsNan(a) || IsNan(b)) return NanResult(a, b);
-    Number x(a), y(b), r;
-    return r.Result(mpfr_sub(r.x, x.x, y.x, MPFR_RNDN));
-}
+SoftExtended SubtractSlow(SoftExtended a, SoftExtended b) { return AddOrSubtract(a, b, true); }
 
 SoftExtended MultiplySlow(SoftExtended a, SoftExtended b)
 {
     if (IsNan(a) || IsNan(b)) return NanResult(a, b);
-    Number x(a), y(b), r;
-    return r.Result(mpfr_mul(r.x, x.x, y.x, MPFR_RNDN));
+    const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
+    if (IsInf(a) || IsInf(b)) {
+        if (IsZero(a) || IsZero(b)) return InvalidResult();  // 0 * inf
+        return Infinity(sign);
+    }
+    if (IsZero(a) || IsZero(b)) return SoftExtended::FromBits(sign, 0);
+    const Unpacked x = Unpack(a), y = Unpack(b);
+    int field = x.field + y.field - SoftExtended::kBias;
+    Wide product = static_cast<Wide>(x.significand) * y.significand;  // from 2^126 to below 2^128
+    if (product >> 127) ++field;
+    else product <<= 1;
+    return Round(sign, field, product);
 }
 
 SoftExtended DivideSlow(SoftExtended a, SoftExtended b)
 {
     if (IsNan(a) || IsNan(b)) return NanResult(a, b);
-    if (b.Significand() == 0 && IsFinite(b)) {
-        if (a.Significand() == 0 && IsFinite(a)) return InvalidResult();  // 0 / 0
+    const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
+    if (IsZero(b)) {
+        if (IsZero(a)) return InvalidResult();  // 0 / 0
         // A finite dividend raises division by zero; an infinite one gives the infinity quietly.
         if (IsFinite(a)) raisedFaults |= kSoftDivisionByZero;
-        return SoftExtended::FromBits((SignBit(a) != SignBit(b) ? kSign : 0) | SoftExtended::kMaxBiased,
-                                      SoftExtended::kIntegerBit);
+        return Infinity(sign);
     }
-    Number x(a), y(b), r;
-    return r.Result(mpfr_div(r.x, x.x, y.x, MPFR_RNDN));
+    if (IsInf(a)) return IsInf(b) ? InvalidResult() : Infinity(sign);  // inf / inf is invalid
+    if (IsInf(b) || IsZero(a)) return SoftExtended::FromBits(sign, 0);
+    const Unpacked x = Unpack(a), y = Unpack(b);
+    int field = x.field - y.field + SoftExtended::kBias;
+    const Wide bits = QuotientBits(x.significand, y.significand, field);
+    return Round(sign, field, bits);
 }
 
 }  // namespace soft_extended_detail
 
+// Never beyond the normal range: the root of the largest value is near 2^8192, of the smallest near 2^-8222.
 SoftExtended Sqrt(SoftExtended a)
 {
     if (IsNan(a)) return NanResult(a, a);
-    if (SignBit(a) && a.Significand() != 0) return InvalidResult();  // -0 has the root -0
-    Number x(a), r;
-    return r.Result(mpfr_sqrt(r.x, x.x, MPFR_RNDN));
+    if (IsZero(a)) return a;  // -0 has the root -0
+    if (SignBit(a)) return InvalidResult();
+    if (IsInf(a)) return a;
+    // a = significand * 2^power, with the power made even by taking one more bit into the radicand: then the
+    // root is the integer root of the radicand, 64 bits with the top one set, times 2^(power / 2).
+    const Unpacked x = Unpack(a);
+    const int power = x.field - SoftExtended::kBias - 63;
+    const bool odd = (power & 1) != 0;
+    const Wide radicand = static_cast<Wide>(x.significand) << (odd ? 63 : 64);
+    const int half = (odd ? power - 63 : power - 64) / 2;
+    std::uint64_t where = 0;
+    const std::uint64_t root = IntegerSqrt(radicand, where);
+    const Wide bits = (static_cast<Wide>(root) << 64) | (where == 2 ? (std::uint64_t{1} << 63) | 1 : where);
+    return Round(0, 63 + half + SoftExtended::kBias, bits);
 }
 
 }  // namespace zorvanta

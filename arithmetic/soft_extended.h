@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "arithmetic/bit_cast.h"
+
 namespace zorvanta {
 
 // The sticky flags of the software arithmetic, in the bits below.
@@ -37,7 +39,7 @@ void RaiseSoftFaults(unsigned faults);
 class SoftExtended;
 
 // The four operations in two parts: the common case, normal operands with a normal result, inline on the bits
-// (below the class); every other case out of line, through GNU MPFR (soft_extended.cpp).
+// (below the class); every other case out of line (soft_extended.cpp), on the bits as well.
 namespace soft_extended_detail {
 [[gnu::always_inline]] inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result);
 [[gnu::always_inline]] inline bool MultiplyNormal(SoftExtended a, SoftExtended b, SoftExtended& result);
@@ -60,7 +62,7 @@ public:
     // Exact, as the unit loads a double; a signalling NaN raises the invalid flag and loads quieted.
     SoftExtended(double value)  // NOLINT: implicit, as for long double
     {
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const std::uint64_t bits = BitCast<std::uint64_t>(value);
         const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
         const int field = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -200,7 +202,7 @@ private:
 };
 
 // The common case on the bits directly: normal operands and a normal result, rounded to nearest with ties to
-// even. Anything else (zeros, subnormals, infinities, NaNs, a result beyond the normal range) goes to MPFR.
+// even. Anything else (zeros, subnormals, infinities, NaNs, a result beyond the normal range) goes out of line.
 // The tests hold both ways to the hardware.
 namespace soft_extended_detail {
 
@@ -231,6 +233,8 @@ constexpr bool IsNormal(SoftExtended a)
     result = SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
     return true;
 }
+
+[[gnu::always_inline]] inline Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field);
 
 // a + b, or a - b when subtract, for normal operands.
 inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result)
@@ -291,7 +295,14 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
     if (!IsNormal(a) || !IsNormal(b)) return false;
     const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) - (b.SignExponent() & 0x7FFF) + SoftExtended::kBias;
-    const std::uint64_t sigA = a.Significand(), sigB = b.Significand();
+    const Wide bits = QuotientBits(a.Significand(), b.Significand(), field);
+    return RoundNormal(sign, field, bits, result);
+}
+
+// The quotient of two significands with their top bits set, as RoundNormal takes it; field, the exponent field
+// of sigA / sigB as if both had the same exponent, is one less when the quotient is below 1.
+[[gnu::always_inline]] inline Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field)
+{
     // 64 quotient bits with the top one set, and the remainder, which tells the rounding: the quotient is never
     // exactly halfway (that would take a 65-bit quotient times a divisor to give a 64-bit dividend).
     Wide dividend = static_cast<Wide>(sigA) << 63;
@@ -313,10 +324,9 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
     if (remainder != 0) {
         // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
         const bool aboveHalf = remainder > sigB - remainder;
-        const Wide bits = (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
-        return RoundNormal(sign, field, bits, result);
+        return (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
     }
-    return RoundNormal(sign, field, static_cast<Wide>(quotient) << 64, result);
+    return static_cast<Wide>(quotient) << 64;
 }
 
 }  // namespace soft_extended_detail
@@ -334,9 +344,9 @@ inline double SoftExtended::ToDouble() const
         const std::uint64_t sign = std::uint64_t{SignBit(*this)} << 63;
         if (exponent > 2046) [[unlikely]] {
             RaiseSoftFaults(kSoftOverflow);
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+            return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
         }
-        return std::bit_cast<double>(sign | (exponent << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+        return BitCast<double>(sign | (exponent << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
     }
     return ToDoubleElsewhere();
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/bit_cast.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define ZORVANTA_HAVE_X87 1
 #else
@@ -64,7 +66,7 @@ Outcome SoftOutcome(const std::function<Soft()>& operation)
 Outcome SoftDoubleOutcome(const std::function<double()>& operation)
 {
     ClearSoftFaults();
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(operation());
+    const std::uint64_t bits = BitCast<std::uint64_t>(operation());
     return {static_cast<std::uint16_t>(bits >> 48), bits, SoftFaults()};
 }
 
@@ -81,7 +83,7 @@ Outcome SoftResult(Op op, Soft a, Soft b)
     case Op::Div: return SoftOutcome([&] { return a / b; });
     case Op::Sqrt: return SoftOutcome([&] { return Sqrt(a); });
     case Op::ToDouble: return SoftDoubleOutcome([&] { return a.ToDouble(); });
-    case Op::FromDouble: return SoftOutcome([&] { return Soft(std::bit_cast<double>(b.Significand())); });
+    case Op::FromDouble: return SoftOutcome([&] { return Soft(BitCast<double>(b.Significand())); });
     }
     return {};
 }
@@ -119,7 +121,7 @@ Outcome HardwareResult(Op op, Soft a, Soft b)
 {
     volatile long double x = Hard(a);
     volatile long double y = Hard(b);
-    volatile double d = std::bit_cast<double>(b.Significand());
+    volatile double d = BitCast<double>(b.Significand());
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile long double r = 0;
     switch (op) {
@@ -135,7 +137,7 @@ Outcome HardwareResult(Op op, Soft a, Soft b)
     }
     case Op::ToDouble: {
         volatile double rounded = static_cast<double>(x);
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(rounded));
+        const std::uint64_t bits = BitCast<std::uint64_t>(static_cast<double>(rounded));
         return {static_cast<std::uint16_t>(bits >> 48), bits, HardwareFaults()};
     }
     case Op::FromDouble: r = d; break;
@@ -232,7 +234,7 @@ TEST(SoftExtended, IntegersAndDoublesConvertExactly)
     static_assert(Soft(100000).SignExponent() == 0x400F);
     for (double d : {0.1, -2.5, 1e300, 4.9e-324, -0.0, 1.0 / 3}) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(Soft(d).ToDouble()), std::bit_cast<std::uint64_t>(d));
+        EXPECT_EQ(BitCast<std::uint64_t>(Soft(d).ToDouble()), BitCast<std::uint64_t>(d));
     }
 }
 
@@ -321,7 +323,7 @@ public:
     Soft Near(int field, int spread) { return WithField(field + Uniform(-spread, spread)); }
 
     // A double, from any bit pattern: zeros, subnormals, infinities and NaNs included.
-    double AnyDouble() { return std::bit_cast<double>(Bits()); }
+    double AnyDouble() { return BitCast<double>(Bits()); }
 
 private:
     std::mt19937_64 random_;
