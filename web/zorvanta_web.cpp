@@ -9,6 +9,7 @@
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
 //   sheet.svg     the sweep's sheet (zv_sweep)
 // Each run is that of a freshly started window, so its picture is exactly the batch runner's.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -132,6 +133,9 @@ void WriteFile(const std::string& path, std::string_view bytes)
 
 void ClearOut()
 {
+    // The files are made as under a usual umask (emscripten's C library starts with 0777, which would leave them
+    // unreadable in the memory file system).
+    ::umask(022);
     std::error_code ignored;
     std::filesystem::remove_all(kOutFolder, ignored);
     std::filesystem::create_directories(kOutFolder, ignored);
@@ -149,7 +153,7 @@ std::string BoxesJson(const std::vector<Box>& boxes)
     return out + "]";
 }
 
-std::string SeverityName(zorvanta::Severity severity)
+std::string SeverityWord(zorvanta::Severity severity)
 {
     switch (severity) {
     case zorvanta::Severity::Error: return "error";
@@ -231,7 +235,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
         const zorvanta::Diagnostic& d = check.diagnostics[k];
         if (k) diagnostics += ',';
         diagnostics += "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityName(d.severity) +
+                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityWord(d.severity) +
                        "\",\"text\":" + Json(d.text) + ",\"formatted\":" + Json(zorvanta::FormatDiagnostic(d)) + "}";
     }
     diagnostics += "]";

@@ -47,7 +47,7 @@ def generated_cases(count):
             y = abs(y) + 1
             points.append(f"{k} {x} {y} {z} p{k}")
         points.append("0")
-        commands = ["Commands", "1"]
+        commands = ["Commands", "1 1"]
         for k in range(2, n + 1):
             if k > 3 and rng.random() < 0.4:
                 a, b = rng.sample(range(1, k), 2)
@@ -68,9 +68,10 @@ def generated_cases(count):
             commands.insert(-1, "2 1 2 2")
         elif kind == 4:  # an overlong token and bytes that are no text
             points[1] = "1" + "0" * 300 + " 1 1 1"
-            commands[0] = "\u0416\u0443\u0440 \xff"
+            commands[0] = "\u0416\u0443\u0440 @@"  # Cyrillic, then bytes that are no text (below)
         axyz = crlf(points)
         cmd = crlf(commands) if kind != 5 else "\n".join(commands).encode()
+        cmd = cmd.replace(b"@@", b"\x98\xff\x00")
         l_text = rng.choice(["0", "40", "-15", "7", "abc", "", " 3", "99999999999", "-1"])
         size = rng.choice(["512x384", "160x120", "97x61", "1x1"])
         nomera = rng.random() < 0.5
@@ -169,20 +170,25 @@ def main():
         module_cases = []
         outcomes = {}
         for name, files, l_text, nomera, size in cases:
-            native_dir = os.path.join(work, name, "native")
-            web_dir = os.path.join(work, name, "web")
+            # Both runners in the same folder, one after the other: the messages name it.
+            folder = os.path.join(work, name, "run")
+            inputs = os.path.join(work, name, "inputs")
             module_dir = os.path.join(work, name, "module")
-            for folder in (native_dir, web_dir):
-                prepare(folder, files)
+            prepare(inputs, files)
+            prepare(folder, files)
+            native = batch_outcome([args.native], folder, l_text, nomera, size)
+            shutil.rmtree(folder)
+            prepare(folder, files)
+            web = batch_outcome([args.node, args.web_batch], folder, l_text, nomera, size)
             os.makedirs(module_dir)
-            native = batch_outcome([args.native], native_dir, l_text, nomera, size)
-            web = batch_outcome([args.node, args.web_batch], web_dir, l_text, nomera, size)
             outcomes[name] = native
             for key in native:
                 if native[key] != web[key]:
                     failures.append(f"{name}: the runner under node differs in {key}: native {native[key]!r:.300} "
                                     f"against {web[key]!r:.300}")
-            module_cases.append({"files": {f: os.path.join(native_dir, f) for f in files if f in ("Axyz.txt", "Cmd.txt")},
+            # The page's module works in its folder /run.
+            native["check"] = native["check"].replace(folder.encode(), b"/run")
+            module_cases.append({"files": {f: os.path.join(inputs, f) for f in files},
                                  "L": l_text, "nomera": nomera, "size": size, "out": module_dir, "name": name})
 
         driver = os.path.join(work, "driver.js")
