@@ -24,6 +24,7 @@
 #include "app/save_picture_as.h"
 #include "app/window_explorer.h"
 #include "picture/bitmap.h"
+#include "input/read_end.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
 
@@ -172,6 +173,8 @@ void TkvpForm1::PuskClick()
     fitCanvas_ = true;
     boxes_.BeginRun(SteppedRun);
     const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
+    // A run that re-run on save started keeps the window open after its box: the next save runs again.
+    if (end == RunEnd::FatalInput && !rerunRunning_) EndProgram(kFatalStopExitCode);
     if (end == RunEnd::Drew) {
         SavePictureAs->setEnabled(true);
         CopyPicture->setEnabled(true);
@@ -263,10 +266,8 @@ void TkvpForm1::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIc
 
 void TkvpForm1::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
 
-void TkvpForm1::EndProcess(int exitCode)
+void TkvpForm1::EndProgram(int exitCode)
 {
-    // A run that re-run on save started keeps the window open after its box: the next save runs again.
-    if (rerunRunning_) return;
     // Closing the last window would post a quit of its own, with exit code 0; keep it from doing so, so that
     // the loop ends with this code.
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();

@@ -86,7 +86,10 @@ public:
     PixelSize ScreenSize() override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
-    void EndProcess(int exitCode) override;
+
+    // Ends the program with `exitCode`: closes the window and ends the event loop once the current event has been
+    // handled. A press of PUSK whose run returns a fatal stop ends it so.
+    void EndProgram(int exitCode);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

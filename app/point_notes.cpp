@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -12,18 +11,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "input/command_file.h"
+#include "input/input_source.h"
+#include "input/point_file.h"
 #include "report/meanings.h"
 
 namespace zorvanta {
 namespace {
-
-std::string FileBytes(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
 
 // The lines of `bytes` as a line-by-line reader gives them: split at each LF, a CR before it dropped, no line
 // after a final LF.
@@ -57,7 +51,11 @@ std::string Number(double value)
 
 }  // namespace
 
-InputBytes InputBytes::Read() { return {FileBytes("Axyz.txt"), FileBytes("Cmd.txt")}; }
+// Read as the run reads them: only regular files, never waiting on a pipe.
+InputBytes InputBytes::Read()
+{
+    return {ReadWhole(CurrentFolder(), kPointFileName).bytes, ReadWhole(CurrentFolder(), kCommandFileName).bytes};
+}
 
 InputLines InputLines::Parse(const InputBytes& bytes)
 {

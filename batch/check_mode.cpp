@@ -1,16 +1,16 @@
 // zorvanta-batch --check: the checker's diagnostics of a folder's files on standard output; nothing is written.
 #include "batch/check_mode.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "check/check.h"
+#include "input/input_source.h"
 
 namespace zorvanta {
 namespace {
@@ -78,12 +78,17 @@ int RunCheckMode(int argc, char** argv)
             return CheckUsageError("unknown argument with --check: " + std::string(arg));
         }
     }
-    // The folder's files are read where they lie; the diagnostics name them through the folder.
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-        std::cerr << "zorvanta-batch: cannot enter folder \"" << folder << "\": " << std::strerror(errno) << '\n';
-        return 2;
+    // The folder's files are read where they lie, the folder held open; the diagnostics name them through it.
+    std::optional<FolderInput> held;
+    if (!folder.empty()) {
+        int error = 0;
+        held = FolderInput::Hold(folder, error);
+        if (!held) {
+            std::cerr << "zorvanta-batch: cannot enter folder \"" << folder << "\": " << std::strerror(error) << '\n';
+            return 2;
+        }
     }
-    const CheckResult result = CheckFiles(options);
+    const CheckResult result = CheckFiles(held ? static_cast<const InputSource&>(*held) : CurrentFolder(), options);
     if (json) {
         std::cout << DiagnosticsJson(result.diagnostics, folder);
     } else {

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_host.h"
 #include "batch/check_mode.h"
 #include "batch/picture_files_loader.h"
 #include "batch/picture_targets.h"
@@ -25,6 +24,7 @@
 #include "picture/plain_picture.h"
 #include "picture/safe_file.h"
 #include "picture/svg_file.h"
+#include "run/headless_host.h"
 #include "run/run.h"
 #include "zorvanta/version.h"
 
@@ -79,7 +79,7 @@ bool ParseSize(std::string_view text, zorvanta::PixelSize& size)
 // The picture files after a run that drew: BMP and SVG first, then PNG and PDF, whose module is loaded only then,
 // so that a module that cannot be loaded costs neither of the others. Every file is tried; each failure is told
 // on standard error. True when all were written.
-bool SavePictureFiles(zorvanta::BatchHost& host, const zorvanta::Picture& picture, bool bmp, const std::string& png,
+bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& picture, bool bmp, const std::string& png,
                       const std::string& svg, const std::string& pdf)
 {
     bool saved = true;
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     }
     if (const auto refused = zorvanta::CheckPictureTargets(targets, bmp)) return UsageError(*refused);
 
-    zorvanta::BatchHost host(lText, nomera, size, std::cerr);
+    zorvanta::HeadlessHost host(lText, nomera, size, zorvanta::BoxesTo(std::cerr));
     zorvanta::Picture picture;
     switch (zorvanta::RunConstruction(host, picture)) {
     case zorvanta::RunEnd::Drew:

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "batch/batch_host.h"
+#include "run/headless_host.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -71,9 +71,9 @@ private:
     std::filesystem::path dir_, previous_;
 };
 
-class SilentHost : public BatchHost {
+class SilentHost : public HeadlessHost {
 public:
-    explicit SilentHost(PixelSize size, bool nomera) : BatchHost("10", nomera, size, sink_) {}
+    explicit SilentHost(PixelSize size, bool nomera) : HeadlessHost("10", nomera, size, BoxesTo(sink_)) {}
 
 private:
     std::ostringstream sink_;

@@ -27,7 +27,7 @@ void BM_SweepSingleRuns(benchmark::State& state)
     for (auto _ : state) {
         for (const std::int32_t L : values) {
             std::ostringstream sink;
-            BatchHost host(std::to_string(L), false, {512, 384}, sink);
+            HeadlessHost host(std::to_string(L), false, {512, 384}, BoxesTo(sink));
             if (RunConstruction(host) != RunEnd::Drew) state.SkipWithError("a run did not draw");
             benchmark::DoNotOptimize(host.picture());
         }

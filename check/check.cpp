@@ -1,25 +1,25 @@
 // The checker.
 #include "check/check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "construction/commands.h"
 #include "input/command_file.h"
+#include "input/input_source.h"
 #include "input/input_text.h"
 #include "input/input_trace.h"
 #include "input/point_file.h"
 #include "picture/bitmap.h"
 #include "picture/picture.h"
+#include "run/headless_host.h"
+#include "report/file_kind.h"
 #include "report/meanings.h"
 #include "report/report_lines.h"
 #include "workspace/workspace.h"
@@ -46,16 +46,41 @@ struct Position {
     int column = 1;
 };
 
-// One file as a reader opened it, its bytes read beside it, and every read in order.
+// One input file as the checker read it, once, and every read of the run's reader in it, in order. The run reads
+// these very bytes, so that what is explained is what the run read even when the file changes meanwhile.
 struct FileTrace {
     std::string name;
-    bool opened = false;
-    int error = 0;  // why it could not be opened or read
+    bool opened = false;  // a regular file, read
+    bool traced = false;  // the run's reader opened it
+    int error = 0;        // why it could not be opened, or read
+    mode_t kind = 0;      // the st_mode of a file that is there but is not a regular one
     bool readable = true;
     std::string bytes;
     std::vector<std::uint64_t> lineStarts{0};
     std::vector<Event> events;
     std::vector<std::string> rests;
+
+    // Reads the file of `input` once.
+    void Read(const InputSource& input, const std::string& fileName)
+    {
+        name = fileName;
+        InputFileBytes whole = ReadWhole(input, fileName);
+        opened = whole.found;
+        error = whole.error;
+        kind = whole.kind;
+        readable = !whole.found || whole.error == 0;
+        bytes = std::move(whole.bytes);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n') lineStarts.push_back(i + 1);
+        // A point record is five reads a line, a command at most four.
+        events.reserve(5 * lineStarts.size() + 8);
+    }
+    // The bytes as the run reads them: none for a file that could not be opened.
+    std::optional<std::string> ForTheRun() const
+    {
+        if (!opened) return std::nullopt;
+        return bytes;
+    }
 
     // The bytes a read took.
     std::string_view Bytes(const Event& e) const
@@ -77,42 +102,20 @@ struct FileTrace {
     }
 };
 
+// Follows the run's reader through both files.
 class Tracer : public InputTrace {
 public:
-    std::vector<FileTrace> files;
+    FileTrace points;
+    FileTrace commands;
 
-    void Opened(const std::string& name, bool opened, int errorNumber) override
+    void Opened(const std::string& name, bool, int) override
     {
-        FileTrace& f = files.emplace_back();
-        f.name = name;
-        f.opened = opened;
-        f.error = errorNumber;
-        if (!opened) return;
-        // The same bytes, read once more in one piece, for positions and the file's shape.
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return;
-        struct stat status {};
-        if (::fstat(fd, &status) == 0 && status.st_size > 0) f.bytes.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                f.readable = false;
-                f.error = errno;
-            }
-            if (n <= 0) break;
-            f.bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-        for (std::size_t i = 0; i < f.bytes.size(); ++i)
-            if (f.bytes[i] == '\n') f.lineStarts.push_back(i + 1);
-        // A point record is five reads a line, a command at most four.
-        f.events.reserve(5 * f.lineStarts.size() + 8);
+        current_ = name == points.name ? &points : &commands;
+        current_->traced = true;
     }
     void Token(std::uint64_t offset, std::string_view bytes, bool found, bool real) override
     {
-        Event& e = files.back().events.emplace_back();
+        Event& e = current_->events.emplace_back();
         e.offset = offset;
         e.size = static_cast<std::uint32_t>(bytes.size());
         e.found = found;
@@ -120,18 +123,21 @@ public:
     }
     void Value(double value) override
     {
-        Event& e = files.back().events.back();
+        Event& e = current_->events.back();
         e.valued = true;
         e.value = value;
     }
     void RestOfLine(std::uint64_t offset, std::string_view bytes) override
     {
-        FileTrace& f = files.back();
+        FileTrace& f = *current_;
         f.rests.emplace_back(bytes);
         Event& e = f.events.emplace_back();
         e.rest = static_cast<std::uint32_t>(f.rests.size());
         e.offset = offset;
     }
+
+private:
+    FileTrace* current_ = &points;
 };
 
 using Stage = RunStage;
@@ -139,55 +145,28 @@ using Stage = RunStage;
 struct HostEvent {
     Stage stage;
     std::int32_t k;  // the command, in Stage::Command
-    enum Kind { Message, Error, Exit } kind;
+    BoxKind kind;
     std::string text;
 };
 
-// The host of the run carried out in memory: the boxes are recorded, the picture is drawn into a bitmap of its
-// own that nobody sees.
-class CheckHost : public Host {
-public:
-    explicit CheckHost(const CheckOptions& options) : options_(options) {}
-
+// What the run carried out in memory showed, each box put down to the stage and the command it came in.
+struct RunLog {
     Stage stage = Stage::Points;
     std::int32_t k = 0;
     std::vector<HostEvent> events;
 
-    std::string LText() override { return options_.lText; }
-    bool NomeraTicked() override { return false; }
-    PixelSize PictureControlSize() override { return options_.controlSize; }
-    Bitmap& PictureCanvas() override { return picture_.obtain(options_.controlSize); }
-    PixelSize ScreenSize() override { return options_.controlSize; }
-    void ShowMessage(const std::string& text) override { events.push_back({stage, k, HostEvent::Message, text}); }
-    void ShowError(const std::string& text) override { events.push_back({stage, k, HostEvent::Error, text}); }
-    void EndProcess(int exitCode) override
-    {
-        events.push_back({stage, k, HostEvent::Exit, std::to_string(exitCode)});
-    }
-
-    bool Had(Stage s, HostEvent::Kind kind) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const HostEvent& e) { return e.stage == s && e.kind == kind; });
-    }
     std::string ErrorBox() const
     {
         for (const HostEvent& e : events)
-            if (e.kind == HostEvent::Error) return e.text;
+            if (e.kind == BoxKind::Error) return e.text;
         return {};
     }
-
-private:
-    const CheckOptions& options_;
-    PictureSlot picture_;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-std::string Folder()
-{
-    std::error_code ignored;
-    return std::filesystem::current_path(ignored).string();
-}
+// " in FOLDER" for a file's message; nothing for files in memory.
+std::string In(const std::string& folder) { return folder.empty() ? std::string() : " in " + folder; }
 
 // The diagnostics being written, with the notes that give the meaning of the Russian texts.
 class Diagnostics {
@@ -228,20 +207,24 @@ public:
 
     Position At(std::uint64_t offset) const { return f_.At(offset); }
 
-    // Missing, unreadable or empty; false when there is nothing more to say about the file.
-    bool Shape(const char* emptyMeans)
+    // Missing, not a regular file, unreadable or empty; false when there is nothing more to say about the file.
+    // `folder` is where it was looked for.
+    bool Shape(const char* emptyMeans, const std::string& folder)
     {
         if (!f_.opened) {
-            if (f_.error == ENOENT)
-                out_.Add(f_.name, {}, Severity::Error, "no " + f_.name + " in " + Folder());
+            if (f_.kind != 0)
+                out_.Add(f_.name, {}, Severity::Error,
+                         f_.name + " is " + FileKind(f_.kind) + ", not a regular file: the run reads it as a missing file");
+            else if (f_.error == ENOENT)
+                out_.Add(f_.name, {}, Severity::Error, "no " + f_.name + In(folder));
             else
                 out_.Add(f_.name, {}, Severity::Error,
-                         f_.name + " in " + Folder() + " cannot be opened: " + std::strerror(f_.error));
+                         f_.name + In(folder) + " cannot be opened: " + std::strerror(f_.error));
             return false;
         }
         if (!f_.readable) {
             out_.Add(f_.name, {}, Severity::Error,
-                     f_.name + " in " + Folder() + " cannot be read: " + std::strerror(f_.error));
+                     f_.name + In(folder) + " cannot be read: " + std::strerror(f_.error));
             return false;
         }
         if (f_.bytes.empty()) {
@@ -424,11 +407,20 @@ int CheckResult::Count(Severity severity) const
                                           [&](const Diagnostic& d) { return d.severity == severity; }));
 }
 
-CheckResult CheckFiles(const CheckOptions& options)
+CheckResult CheckFiles(const CheckOptions& options) { return CheckFiles(CurrentFolder(), options); }
+
+CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
 {
     CheckResult result;
-    CheckHost host(options);
+    // Each file is read once, and the run reads those bytes: a file that changes meanwhile changes neither.
     Tracer tracer;
+    tracer.points.Read(input, kPointFileName);
+    tracer.commands.Read(input, kCommandFileName);
+    const BytesInput read(tracer.points.ForTheRun(), tracer.commands.ForTheRun());
+    RunLog log;
+    HeadlessHost host(options.lText, false, options.controlSize, [&log](BoxKind kind, const std::string& text) {
+        log.events.push_back({log.stage, log.k, kind, text});
+    });
     auto ws = std::make_unique<Workspace>();
     Picture picture;
 
@@ -440,27 +432,24 @@ CheckResult CheckFiles(const CheckOptions& options)
         run.report = ReportTo::Memory;
         if (options.keepValues) run.reportBytes = &result.report;
         run.workspace = ws.get();
-        run.stage = [&host](RunStage stage, std::int32_t k) {
-            host.stage = stage;
-            host.k = k;
+        run.stage = [&log](RunStage stage, std::int32_t k) {
+            log.stage = stage;
+            log.k = k;
         };
         RunState state;
-        result.end = RunConstruction(host, picture, state, run);
+        result.end = RunConstruction(host, read, picture, state, run);
         result.L = state.L;
     }
+    // A fatal stop ends the run in the stage that read the bad file.
+    const auto fatalIn = [&](Stage stage) { return result.end == RunEnd::FatalInput && log.stage == stage; };
+    const std::string folder = input.Path();
 
     Diagnostics out(result.diagnostics);
-    std::size_t reads = 0;
-    for (const FileTrace& f : tracer.files) reads += f.events.size();
-    if (options.keepValues) result.values.reserve(reads);
+    if (options.keepValues) result.values.reserve(tracer.points.events.size() + tracer.commands.events.size());
     static const FileTrace kNotOpened;
-    const FileTrace* pointTrace = &kNotOpened;
-    const FileTrace* commandTrace = &kNotOpened;
-    for (const FileTrace& f : tracer.files) {
-        if (f.name == kPointFileName && pointTrace == &kNotOpened) pointTrace = &f;
-        if (f.name == kCommandFileName && commandTrace == &kNotOpened) commandTrace = &f;
-    }
-    const std::string errorBox = host.ErrorBox();
+    const FileTrace* pointTrace = tracer.points.traced ? &tracer.points : &kNotOpened;
+    const FileTrace* commandTrace = tracer.commands.traced ? &tracer.commands : &kNotOpened;
+    const std::string errorBox = log.ErrorBox();
     const std::string endsWithBox = " the run ends with the error box " + Quoted(errorBox);
 
     // The point file.
@@ -471,11 +460,11 @@ CheckResult CheckFiles(const CheckOptions& options)
         out.Add(kPointFileName, {}, Severity::Note,
                 "Otvet.txt heads the points with " + Quoted("Axyz.txt Точки") + ", meaning " +
                     Quoted(EnglishMeaning("Axyz.txt Точки")));
-        if (file.Shape("the run reads no point")) {
+        if (file.Shape("the run reads no point", folder)) {
             const std::vector<Event>& e = pointTrace->events;
             if (!e.empty()) file.RestCut(e[0], "the title line");
             std::vector<std::int32_t> firstLine(kNpmax + 1, 0);
-            const bool fatal = host.Had(Stage::Points, HostEvent::Exit);
+            const bool fatal = fatalIn(Stage::Points);
             const std::size_t records = e.empty() ? 0 : (e.size() - 1 + 4) / 5;
             for (std::size_t r = 0; r < records; ++r) {
                 const std::size_t base = 1 + 5 * r;
@@ -556,16 +545,16 @@ CheckResult CheckFiles(const CheckOptions& options)
 
     // The command file.
     std::vector<CommandRead> commands(1);  // by place k, from 1
-    if (result.end != RunEnd::FatalInput || !host.Had(Stage::Points, HostEvent::Exit)) {
+    if (!fatalIn(Stage::Points)) {
         if (commandTrace != &kNotOpened) {
             FileChecker file(*commandTrace, out, result, options.keepValues);
             out.Add(kCommandFileName, {}, Severity::Note,
                     "Otvet.txt heads the commands with " + Quoted("Cmd.txt  Команды") + ", meaning " +
                         Quoted(EnglishMeaning("Cmd.txt  Команды")));
-            if (file.Shape("the run reads no command, and draws nothing")) {
+            if (file.Shape("the run reads no command, and draws nothing", folder)) {
                 const std::vector<Event>& e = commandTrace->events;
                 if (!e.empty()) file.RestCut(e[0], "the title line");
-                const bool fatal = host.Had(Stage::Commands, HostEvent::Exit);
+                const bool fatal = fatalIn(Stage::Commands);
                 std::vector<std::uint8_t> built(kNpmax + 1, 0);
                 std::size_t n = 1;
                 std::int32_t k = 0;
@@ -678,15 +667,15 @@ CheckResult CheckFiles(const CheckOptions& options)
 
     // The run.
     const std::string withL = " (L = " + std::to_string(result.L) + ")";
-    for (const HostEvent& h : host.events) {
-        if (h.stage == Stage::L && h.kind == HostEvent::Error) {
+    for (const HostEvent& h : log.events) {
+        if (h.stage == Stage::L && h.kind == BoxKind::Error) {
             out.Add("L", {}, Severity::Error,
                     Quoted(options.lText) + " is not a whole number: the run ends with the error box " + Quoted(h.text));
         }
     }
-    if (host.stage == Stage::Command && result.end != RunEnd::Drew && host.k >= 2 &&
-        host.k < static_cast<std::int32_t>(commands.size())) {
-        const std::int32_t k = host.k;
+    if (log.stage == Stage::Command && result.end != RunEnd::Drew && log.k >= 2 &&
+        log.k < static_cast<std::int32_t>(commands.size())) {
+        const std::int32_t k = log.k;
         const CommandRead& c = commands[k];
         const std::string which = "command " + std::to_string(ws->Cmd[k]) + " building point " + std::to_string(ws->i1[k]);
         if (result.end == RunEnd::ParallelStop) {
@@ -708,7 +697,7 @@ CheckResult CheckFiles(const CheckOptions& options)
             out.Add(kCommandFileName, c.Cmd.at, Severity::Error, which + " faults: " + why + withL + ";" + endsWithBox);
         }
     }
-    if (host.stage == Stage::Drawing && result.end == RunEnd::ErrorBox) {
+    if (log.stage == Stage::Drawing && result.end == RunEnd::ErrorBox) {
         const Position at = commands.size() > 1 ? commands[1].Cmd.at : Position{};
         std::string why = ws->Cmdn == 1 ? "only the first command builds a point, so the picture has no extent to fit"
                                         : "every built point lies at the same picture position along one axis, so "

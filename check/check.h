@@ -1,6 +1,6 @@
-// The checker: reads "Axyz.txt" and "Cmd.txt" of the current directory with the very reader the run uses, carries
-// the run out in memory (no report file, no boxes, no picture shown), and explains in English what the reader took
-// and where the run faulted or stopped. A run is not changed by it in any way.
+// The checker: reads "Axyz.txt" and "Cmd.txt" of a run's input once, carries the run out in memory on those bytes
+// with the very reader the run uses (no report file, no boxes, no picture shown), and explains in English what the
+// reader took and where the run faulted or stopped. A run is not changed by it in any way.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "run/run.h"
 
 namespace zorvanta {
+
+class InputSource;
 
 struct CheckOptions {
     std::string lText = "0";              // the text of the L edit box
@@ -47,6 +49,8 @@ struct CheckResult {
     bool HasError() const { return Count(Severity::Error) > 0; }
 };
 
+// Checks the files of `input`.
+CheckResult CheckFiles(const InputSource& input, const CheckOptions& options = {});
 // Checks the files of the current directory.
 CheckResult CheckFiles(const CheckOptions& options = {});
 

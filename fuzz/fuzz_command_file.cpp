@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ws->Np = (data[0] | data[1] << 8) % (kNpmax + 1);
     Report report(host);
     if (ReadCommands(*ws, report, host) == ReadEnd::FatalStop) {
-        if (!host.ended) std::abort();
+        if (host.messages == 0) std::abort();  // a fatal stop has shown its box
         return 0;
     }
     // What the later stages rely on.

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Report report(host);  // not created: lines are formatted, then dropped
     try {
         const ReadEnd end = ReadPoints(*ws, report, host);
-        if ((end == ReadEnd::FatalStop) != host.ended) std::abort();
+        // A fatal stop has shown its box.
+        if (end == ReadEnd::FatalStop && host.messages == 0) std::abort();
         if (ws->Np < 0 || ws->Np > ws->Npmax) std::abort();
     } catch (const RunError&) {
         // A coordinate beyond the range of a double ends the run; that is a defined way out.

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietHost host;
     fuzz::PrepareRun(data, size, host);
     const RunEnd end = RunConstruction(host);
-    if ((end == RunEnd::FatalInput) != host.ended) std::abort();
+    // A fatal stop has shown its box.
+    if (end == RunEnd::FatalInput && host.messages == 0) std::abort();
     return 0;
 }

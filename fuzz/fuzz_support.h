@@ -25,7 +25,6 @@ public:
     bool nomera = true;
     PixelSize size{64, 48};
     int messages = 0;
-    bool ended = false;
 
     std::string LText() override { return lText; }
     bool NomeraTicked() override { return nomera; }
@@ -34,7 +33,6 @@ public:
     PixelSize ScreenSize() override { return size; }
     void ShowMessage(const std::string&) override { ++messages; }
     void ShowError(const std::string&) override { ++messages; }
-    void EndProcess(int) override { ended = true; }
 
     PictureSlot picture;
 };

@@ -1,6 +1,7 @@
 // The command file "Cmd.txt".
 #include "input/command_file.h"
 
+#include "input/input_source.h"
 #include "input/input_text.h"
 #include "report/report.h"
 #include "report/report_lines.h"
@@ -95,10 +96,15 @@ void TellListEnd(const Workspace& ws, Report& report, UserMessages& messages, co
 
 ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
 {
+    return ReadCommands(CurrentFolder(), ws, report, messages);
+}
+
+ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages)
+{
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.Built[i] = 0;
 
     InputText in;
-    in.Open(kCommandFileName);
+    in.Open(input, kCommandFileName);
     in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(CommandSectionHeading());

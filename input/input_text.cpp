@@ -1,7 +1,6 @@
 // The text reader of the input files.
 #include "input/input_text.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "arithmetic/fpu.h"
 #include "arithmetic/whole_number.h"
+#include "input/input_source.h"
 #include "input/input_trace.h"
 
 namespace zorvanta {
@@ -148,22 +148,33 @@ InputTraceScope::~InputTraceScope() { currentTrace = previous_; }
 
 InputTrace* CurrentInputTrace() { return currentTrace; }
 
-InputText::InputText() : buffer_(new unsigned char[kInputBufferSize]) {}
+InputText::InputText() : buffer_(new unsigned char[kInputBufferSize]), data_(buffer_.get()) {}
 
 InputText::~InputText() { Close(); }
 
-void InputText::Open(const std::string& name)
+void InputText::Open(const std::string& name) { Open(CurrentFolder(), name); }
+
+void InputText::Open(const InputSource& source, const std::string& name)
 {
     Close();
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    InputFile file = source.Open(name);
+    open_ = file.IsOpen();
+    if (file.inMemory()) {
+        data_ = reinterpret_cast<const unsigned char*>(file.bytes().data());
+        len_ = file.bytes().size();
+    } else {
+        fd_ = file.Release();
+    }
     trace_ = currentTrace;
-    if (trace_) trace_->Opened(name, fd_ >= 0, fd_ >= 0 ? 0 : errno);
+    if (trace_) trace_->Opened(name, open_, file.error());
 }
 
 void InputText::Close()
 {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    open_ = false;
+    data_ = buffer_.get();
     pos_ = 0;
     len_ = 0;
     consumed_ = 0;
@@ -191,7 +202,7 @@ bool InputText::Fill(std::size_t count)
 int InputText::PeekSlow(std::size_t ahead)
 {
     if (!Fill(ahead + 1)) return -1;
-    return buffer_[pos_ + ahead];
+    return data_[pos_ + ahead];
 }
 
 bool InputText::AtEnd()
@@ -214,7 +225,7 @@ bool InputText::NextToken(std::size_t limit)
     const std::uint64_t start = trace_ ? Offset() : 0;
     // Usually the whole token lies in the buffer: take it in one piece. Where the buffer ends inside it, the
     // rest comes byte by byte as the buffer is refilled.
-    const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
+    const char* begin = reinterpret_cast<const char*>(data_) + pos_;
     const std::size_t held = std::min(len_ - pos_, limit);
     std::size_t n = 0;
     while (n < held && static_cast<unsigned char>(begin[n]) > kSeparatorTop) ++n;
@@ -262,7 +273,7 @@ std::string InputText::ReadRestOfLine(std::size_t limit)
     const std::uint64_t start = trace_ ? Offset() : 0;
     while (line.size() < limit) {
         // Ordinary bytes up to the next CR, LF or end mark are taken from the buffer in one piece.
-        const char* begin = reinterpret_cast<const char*>(buffer_.get()) + pos_;
+        const char* begin = reinterpret_cast<const char*>(data_) + pos_;
         const std::size_t held = std::min(len_ - pos_, limit - line.size());
         std::size_t n = 0;
         while (n < held && begin[n] != '\n' && begin[n] != '\r' && begin[n] != kEndMark) ++n;

@@ -9,8 +9,9 @@
 //   separator  0 to 32 except 26; skipped before a number.
 //   token byte 33 to 255.
 //
-// The file is read through a buffer of fixed size, so memory does not grow with the size of the file and only
-// the part of the file that is actually read is ever fetched from the disk.
+// A file is read through a buffer of fixed size, so memory does not grow with the size of the file and only
+// the part of the file that is actually read is ever fetched from the disk. A file whose bytes are in memory is
+// read where it lies, with the same results.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 
 namespace zorvanta {
 
+class InputSource;
 class InputTrace;
 
 // Size of the read buffer; a file is fetched in pieces of this size.
@@ -37,8 +39,10 @@ public:
     InputText(const InputText&) = delete;
     InputText& operator=(const InputText&) = delete;
 
-    // Opens the file read-only, relative to the current directory. A file that cannot be opened leaves the
-    // reader not open, and every read then behaves as at the end of an empty file.
+    // Opens the input file `name` of `source` (OpenInputFile). A file that cannot be opened, or is not a regular
+    // file, leaves the reader not open, and every read then behaves as at the end of an empty file.
+    void Open(const InputSource& source, const std::string& name);
+    // The same in the current directory.
     void Open(const std::string& name);
     // Skips separators, takes one token of at most 32 bytes and converts it by the whole-number form.
     // 0 at the end of the file; a malformed token gives the value of its leading digits, unsigned; a value
@@ -58,13 +62,13 @@ public:
     bool AtEnd();
     // Closes the file; does nothing when the reader is not open.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return open_; }
 
 private:
     // The byte `ahead` places after the read position, or -1 when the file ends before it (ahead is 0 or 1).
     int Peek(std::size_t ahead = 0)
     {
-        if (pos_ + ahead < len_) return buffer_[pos_ + ahead];
+        if (pos_ + ahead < len_) return data_[pos_ + ahead];
         return PeekSlow(ahead);
     }
     int PeekSlow(std::size_t ahead);
@@ -76,10 +80,12 @@ private:
     // Skips separators and takes the next token of at most `limit` bytes into token_; false at the end.
     bool NextToken(std::size_t limit);
 
-    int fd_ = -1;
+    int fd_ = -1;        // a file read through the buffer
+    bool open_ = false;  // open on a file, or on bytes in memory
     std::unique_ptr<unsigned char[]> buffer_;
-    std::size_t pos_ = 0;  // read position in the buffer
-    std::size_t len_ = 0;  // bytes held in the buffer
+    const unsigned char* data_ = nullptr;  // the buffer, or the bytes in memory
+    std::size_t pos_ = 0;  // read position in data_
+    std::size_t len_ = 0;  // bytes held in data_
     std::string token_;
     std::uint64_t consumed_ = 0;    // file bytes that lay before the buffer's start
     InputTrace* trace_ = nullptr;  // what this thread's trace scope set when the file was opened

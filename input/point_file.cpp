@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "input/input_source.h"
 #include "input/input_text.h"
 #include "report/report.h"
 #include "report/report_lines.h"
@@ -37,10 +38,15 @@ PointRecord ReadRecord(InputText& in)
 
 ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
 {
+    return ReadPoints(CurrentFolder(), ws, report, messages);
+}
+
+ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages)
+{
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{};
 
     InputText in;
-    in.Open(kPointFileName);
+    in.Open(input, kPointFileName);
     in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(PointSectionHeading());

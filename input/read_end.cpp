@@ -11,7 +11,6 @@ ReadEnd FatalStop(Report& report, UserMessages& messages)
 {
     report.Close();
     messages.ShowMessage(kProgramStoppedMessage);
-    messages.EndProcess(0);
     return ReadEnd::FatalStop;
 }
 

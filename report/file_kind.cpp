@@ -8,13 +8,22 @@
 
 namespace zorvanta {
 
+std::string FileKind(mode_t mode)
+{
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
 std::string NotRegular(mode_t mode)
 {
     if (S_ISREG(mode)) return {};
     if (S_ISDIR(mode)) return std::strerror(EISDIR);
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "It is a device, not a regular file";
-    if (S_ISFIFO(mode)) return "It is a pipe (FIFO), not a regular file";
-    if (S_ISSOCK(mode)) return "It is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode))
+        return "It is " + FileKind(mode) + ", not a regular file";
     return "It is not a regular file";
 }
 

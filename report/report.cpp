@@ -50,7 +50,9 @@ std::string ToCp1251(std::string_view utf8)
 
 Report::~Report() { Close(); }
 
-void Report::Create(const std::string& path)
+void Report::Create(const std::string& path) { Create(AT_FDCWD, path); }
+
+void Report::Create(int folder, const std::string& path)
 {
     Close();
     failureTold_ = false;
@@ -65,11 +67,11 @@ void Report::Create(const std::string& path)
     // file is looked at before it is opened, and again once it is open, since it may change in between; opening
     // it without waiting keeps a pipe put there meanwhile from holding the run.
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    if (::fstatat(folder, path.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         Failed(NotRegular(status.st_mode));
         return;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    fd_ = ::openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd_ < 0) {
         Failed(errno);
         return;

@@ -30,6 +30,8 @@ public:
     // closes, so that it holds the new report alone. A failure is told once; the run goes on. A name that stands
     // for anything but a regular file (a pipe, a device) is not opened: that report cannot be written.
     void Create(const std::string& path = kReportFileName);
+    // The same for `name` in the folder open as `folder` (AT_FDCWD: the current directory).
+    void Create(int folder, const std::string& name);
     // Opens a report that is never written to a file, for a run carried out only to be explained; with `keep`,
     // InMemory() holds its bytes, else they are dropped.
     void CreateInMemory(bool keep = true);

@@ -8,6 +8,7 @@
 #include "arithmetic/whole_number.h"
 #include "construction/commands.h"
 #include "input/command_file.h"
+#include "input/input_source.h"
 #include "input/point_file.h"
 #include "picture/drawing.h"
 #include "picture/picture.h"
@@ -56,12 +57,14 @@ void KeepDetails(const Workspace& ws, RunDetails& details)
 
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails& details)
 {
-    RunDetails kept;
+    return RunConstruction(host, CurrentFolder(), picture, state, details);
+}
+
+RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state, RunDetails& details)
+{
     RunOptions options;
-    options.commandsDone = [&kept](const Workspace& ws) { KeepDetails(ws, kept); };
-    const RunEnd end = RunConstruction(host, picture, state, options);
-    if (end == RunEnd::Drew) details = std::move(kept);
-    return end;
+    options.details = &details;
+    return RunConstruction(host, input, picture, state, options);
 }
 
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host)
@@ -73,6 +76,12 @@ void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& ho
 }
 
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options)
+{
+    return RunConstruction(host, CurrentFolder(), picture, state, options);
+}
+
+RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state,
+                       const RunOptions& options)
 {
     // The tables are large; the workspace lives on the heap for the length of the run, unless the caller keeps
     // it. Its capacities are those of a fresh workspace.
@@ -90,15 +99,19 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunO
         {
             if (bytes) *bytes = report.InMemory();
         }
-    } kept{report, options.report == ReportTo::Memory ? options.reportBytes : nullptr};
+    };
+    // A run whose input has no folder keeps the report that it would write there in memory.
+    const ReportTo reportTo =
+        options.report == ReportTo::File && input.Folder() == kNoFolder ? ReportTo::Memory : options.report;
+    KeptReport kept{report, reportTo == ReportTo::Memory ? options.reportBytes : nullptr};
     try {
-        if (options.report == ReportTo::File) report.Create();
-        if (options.report == ReportTo::Memory) report.CreateInMemory(options.reportBytes != nullptr);
+        if (reportTo == ReportTo::File) report.Create(input.Folder(), kReportFileName);
+        if (reportTo == ReportTo::Memory) report.CreateInMemory(options.reportBytes != nullptr);
 
         stage(RunStage::Points);
-        if (ReadPoints(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
+        if (ReadPoints(input, *ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
         stage(RunStage::Commands);
-        if (ReadCommands(*ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
+        if (ReadCommands(input, *ws, report, host) == ReadEnd::FatalStop) return RunEnd::FatalInput;
 
         stage(RunStage::L);
         const std::string text = host.LText();
@@ -123,9 +136,12 @@ RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunO
         }
 
         if (options.commandsDone) options.commandsDone(*ws);
+        RunDetails details;
+        if (options.details) KeepDetails(*ws, details);
         stage(RunStage::Drawing);
         DrawPicture(*ws, report, host, picture);
         report.Close();
+        if (options.details) *options.details = std::move(details);
         return RunEnd::Drew;
     } catch (const RunError& error) {
         report.Close();

@@ -8,6 +8,7 @@
 namespace zorvanta {
 
 class Host;
+class InputSource;
 class Report;
 struct ParallelLines;
 struct RunDetails;
@@ -19,7 +20,7 @@ enum class RunEnd {
     Drew,          // normal end: the picture was drawn
     ErrorBox,      // an error ended the run; the host showed the error box
     ParallelStop,  // command 2 met parallel lines; nothing was drawn
-    FatalInput,    // a bad input file; the host was asked to end the program
+    FatalInput,    // a bad input file stopped the run; after a press of PUSK the window ends the program
 };
 
 // What outlives a run in the program that carries runs out: L as the last run converted it.
@@ -30,7 +31,7 @@ struct RunState {
 // Carries out one whole run in the current directory: reads "Axyz.txt" and "Cmd.txt", writes "Otvet.txt",
 // carries out the commands and draws through the host. After a run that drew, `picture` is the picture drawn, as
 // data, for the picture files; a run that did not draw leaves it as it was. A run that converts L keeps it in
-// `state`.
+// `state`. The overloads that take an InputSource read its files instead, and write the report in its folder.
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state);
 // The same for a program that keeps neither the picture's data nor L.
 RunEnd RunConstruction(Host& host);
@@ -47,7 +48,7 @@ enum class RunStage { Points, Commands, L, Command, Drawing };
 
 // Where a run's report goes.
 enum class ReportTo {
-    File,    // "Otvet.txt", as for a press of "PUSK"
+    File,    // "Otvet.txt" in the input's folder, as for a press of "PUSK"; for an input in memory, as Memory
     Memory,  // nowhere on disk: its bytes stay in memory (RunOptions::reportBytes)
     None,    // nowhere: neither created nor written, and no line of it is lost to a failure
 };
@@ -66,11 +67,17 @@ struct RunOptions {
     // Called once the commands are carried out, before the fit, with the points' P and Q as the commands left
     // them; not called when the run ended before.
     std::function<void(const Workspace&)> commandsDone;
+    // When given: after a run that drew, its built points as the commands left them (a run that did not draw
+    // leaves it as it was).
+    RunDetails* details = nullptr;
 };
 // A run with options; `state` keeps L as for a press of "PUSK".
+RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state,
+                       const RunOptions& options);
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options);
 // A press of "PUSK" for a window that explains its picture: after a run that drew, `details` holds its built points
 // as the commands left them; a run that did not draw leaves it as it was.
+RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state, RunDetails& details);
 RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails& details);
 
 }  // namespace zorvanta

@@ -1,7 +1,10 @@
 // The run's own files.
 #include "run/run_files.h"
 
+#include <fcntl.h>
+
 #include "input/command_file.h"
+#include "input/input_source.h"
 #include "input/point_file.h"
 #include "picture/bmp_file.h"
 #include "picture/file_identity.h"
@@ -14,9 +17,17 @@ namespace zorvanta {
 
 std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile)
 {
+    return RunFileOf(path, withPictureFile, CurrentFolder());
+}
+
+std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile, const InputSource& input)
+{
+    if (input.Folder() == kNoFolder) return std::nullopt;
+    // The current directory's files by their own names, as before; a held folder's through its path.
+    const std::string folder = input.Folder() == AT_FDCWD ? std::string() : input.Path() + "/";
     for (const char* name : {kPointFileName, kCommandFileName, kReportFileName})
-        if (SameFile(path, name)) return std::string(name);
-    if (withPictureFile && SameFile(path, kPictureFileName)) return std::string(kPictureFileName);
+        if (SameFile(path, folder + name)) return std::string(name);
+    if (withPictureFile && SameFile(path, folder + kPictureFileName)) return std::string(kPictureFileName);
     return std::nullopt;
 }
 

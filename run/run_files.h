@@ -6,9 +6,13 @@
 
 namespace zorvanta {
 
+class InputSource;
+
 // The run's own file that `path` stands for, compared as files (SameFile), not as names: "Axyz.txt", "Cmd.txt" or
 // "Otvet.txt", and "OtvetBMP.bmp" too when `withPictureFile`. None when it is none of them.
 std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile);
+// The same for a run on `input`: its files in the input's folder. None for an input in memory, which has no files.
+std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile, const InputSource& input);
 
 // The error's message when a picture is to be saved as `path` and that is one of the run's own files (RunFileOf,
 // without "OtvetBMP.bmp"): "Cannot create file "PATH". It is the run's own file NAME", the path absolute and

@@ -9,35 +9,11 @@
 #include "arithmetic/run_error.h"
 #include "picture/drawing.h"
 #include "report/report.h"
+#include "run/headless_host.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
 namespace {
-
-// The host of one run of a sweep: the edit box holds the panel's L, and every box is kept for the panel.
-class SweepHost : public Host {
-public:
-    SweepHost(std::int32_t L, bool nomera, PixelSize size) : lText_(std::to_string(L)), nomera_(nomera), size_(size) {}
-
-    std::string LText() override { return lText_; }
-    bool NomeraTicked() override { return nomera_; }
-    PixelSize PictureControlSize() override { return size_; }
-    Bitmap& PictureCanvas() override { return slot_.obtain(size_); }
-    PixelSize ScreenSize() override { return size_; }
-    void ShowMessage(const std::string& text) override { boxes.push_back(text); }
-    void ShowError(const std::string& text) override { boxes.push_back(text); }
-    void EndProcess(int) override {}
-
-    std::optional<Bitmap> TakePicture() { return slot_.take(); }
-
-    std::vector<std::string> boxes;
-
-private:
-    std::string lText_;
-    bool nomera_;
-    PixelSize size_;
-    PictureSlot slot_;
-};
 
 // Hands out the panels to the workers one at a time, in order.
 template <typename Work>
@@ -70,14 +46,14 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
     OnWorkers(count, workers, [&](std::size_t n) {
         SweepPanel& panel = panels[n];
         panel.L = options.values[n];
-        SweepHost host(panel.L, options.nomera, options.size);
+        // The edit box holds the panel's L, and every box is kept for the panel.
+        HeadlessHost host(std::to_string(panel.L), options.nomera, options.size, BoxesInto(panel.boxes));
         RunOptions run;
         run.report = ReportTo::None;
         if (options.sameScale)
             run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
         RunState state;
         panel.end = RunConstruction(host, panel.picture, state, run);
-        panel.boxes = std::move(host.boxes);
         if (panel.end == RunEnd::Drew) panel.bitmap = host.TakePicture();
         else if (options.sameScale) built[n].reset();
     });
@@ -101,7 +77,7 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
 
     OnWorkers(count, workers, [&](std::size_t n) {
         if (!built[n]) return;
-        SweepHost host(panels[n].L, options.nomera, options.size);
+        HeadlessHost host(std::to_string(panels[n].L), options.nomera, options.size, {});
         Report noReport(host);  // never created: the lines go nowhere
         Picture picture;
         try {

@@ -149,6 +149,7 @@ private slots:
     void exitEndsTheEventLoop();
     void endProcessEndsTheLoopWithItsCode_data();
     void endProcessEndsTheLoopWithItsCode();
+    void fatalStopAfterPuskEndsTheProgram();
     void startUpShowsTheWindowMaximized();
     void otvetBmpDoesNothingBeforeTheFirstDrawing_data();
     void otvetBmpDoesNothingBeforeTheFirstDrawing();
@@ -470,12 +471,29 @@ void WindowTest::endProcessEndsTheLoopWithItsCode()
     RecordingForm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int exitCode = ExecWith([&] { static_cast<Host&>(w).EndProcess(code); });
+    const int exitCode = ExecWith([&] { w.EndProgram(code); });
     QCOMPARE(exitCode, code);
     QVERIFY(!w.isVisible());
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
     // Closing the window left no quit of its own waiting: a later loop runs until it is ended.
     QCOMPARE(ExecWith([] {}), 99);
+}
+
+// The run returns the fatal stop, and the window that a press of PUSK started it in ends the program with exit code
+// 0 once the box is dismissed.
+void WindowTest::fatalStopAfterPuskEndsTheProgram()
+{
+    TempDir dir;
+    dir.write("Axyz.txt", "Points\n2001 0 20 0\n0\n");
+    dir.write("Cmd.txt", "Commands\n1 1\n0\n");
+    RecordingForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int exitCode = ExecWith([&] { QTest::mouseClick(w.Pusk, Qt::LeftButton); });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.boxes, QStringList{QString::fromUtf8("none|Zorvanta| Программа прервана. Смотри файл Otvet.txt |OK|plain")});
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
 }
 
 void WindowTest::startUpShowsTheWindowMaximized()

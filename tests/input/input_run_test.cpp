@@ -36,6 +36,7 @@ WholeRun RunWith(const TempDir& dir, const std::string& points, const std::strin
     if (!commands.empty()) dir.write(kCommandFileName, commands);
     RecordingHost host;
     const RunEnd end = RunConstruction(host);
+    if (end == RunEnd::FatalInput) host.EndAfterFatalStop();
     return {end, testing::SplitReport(dir.read(kReportFileName)), host.events};
 }
 

@@ -19,12 +19,15 @@ struct StageRun {
     ReadEnd end = ReadEnd::Done;
     std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
     std::vector<std::string> lines;   // the report's lines
-    std::vector<std::string> events;  // the host's messages and the end of the process, in order
+    std::vector<std::string> events;  // the host's messages and the end of the program, in order
 };
 
+// One reader stage, reading in the current directory.
+using ReaderStage = ReadEnd (*)(Workspace& ws, Report& report, UserMessages& messages);
+
 // Writes `file` under `name` (no file when empty), runs `stage` with the report open, closes the report.
-template <typename Stage, typename Prepare>
-StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::string_view> file, Stage stage,
+template <typename Prepare>
+StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::string_view> file, ReaderStage stage,
                   Prepare prepare)
 {
     StageRun run;
@@ -37,6 +40,7 @@ StageRun RunStage(const TempDir& dir, const char* name, std::optional<std::strin
         run.end = stage(*run.ws, report, host);
         report.Close();
     }
+    if (run.end == ReadEnd::FatalStop) host.EndAfterFatalStop();
     run.lines = SplitReport(dir.read(kReportFileName));
     run.events = host.events;
     return run;

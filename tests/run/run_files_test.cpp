@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "input/input_source.h"
 #include "picture/file_identity.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +51,27 @@ TEST(RunFiles, FoundThroughAnyName)
     EXPECT_EQ(RefusedPictureFile("sub/points.svg"),
               "Cannot create file \"" + here + "/sub/points.svg\". It is the run's own file Axyz.txt");
     EXPECT_EQ(RefusedPictureFile("OtvetBMP.bmp"), std::nullopt);
+}
+
+// A run on a held folder has the folder's files as its own, not those of the current directory; files in memory
+// are no files.
+TEST(RunFiles, OfAHeldFolder)
+{
+    TempDir dir;
+    fs::create_directory("work");
+    dir.write("work/Cmd.txt", "commands");
+    dir.write("Cmd.txt", "commands here");
+    fs::create_symlink("work/Cmd.txt", "script.svg");
+    int error = 0;
+    const std::optional<FolderInput> work = FolderInput::Hold("work", error);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(RunFileOf("work/Axyz.txt", false, *work), "Axyz.txt");
+    EXPECT_EQ(RunFileOf("script.svg", false, *work), "Cmd.txt");
+    EXPECT_EQ(RunFileOf("work/OtvetBMP.bmp", true, *work), "OtvetBMP.bmp");
+    EXPECT_EQ(RunFileOf("work/OtvetBMP.bmp", false, *work), std::nullopt);
+    EXPECT_EQ(RunFileOf("Cmd.txt", false, *work), std::nullopt);
+    EXPECT_EQ(RunFileOf("Cmd.txt", false, CurrentFolder()), "Cmd.txt");
+    EXPECT_EQ(RunFileOf("Cmd.txt", false, BytesInput(std::nullopt, std::nullopt)), std::nullopt);
 }
 
 TEST(FileIdentity, LinksInALoopAreNoFile)

@@ -1,11 +1,12 @@
-// A host for tests: records every message, error box and end of the process in order, and holds the picture
-// like the window does.
+// A host for tests: records every message and error box in order, and the end of the program that the window
+// makes of a fatal stop, and holds the picture like the window does.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "input/read_end.h"
 #include "picture/bitmap.h"
 #include "run/host.h"
 
@@ -30,10 +31,12 @@ public:
     PixelSize ScreenSize() override { return screenSize; }
     void ShowMessage(const std::string& text) override { events.push_back("message: " + text); }
     void ShowError(const std::string& text) override { events.push_back("error: " + text); }
-    void EndProcess(int code) override
+    // What the window does once a run has returned a fatal stop: it ends the program with the fatal stop's exit
+    // code, recorded as "exit: CODE" after the run's boxes.
+    void EndAfterFatalStop()
     {
-        exitCode = code;
-        events.push_back("exit: " + std::to_string(code));
+        exitCode = kFatalStopExitCode;
+        events.push_back("exit: " + std::to_string(kFatalStopExitCode));
     }
 };
 

@@ -1,0 +1,18 @@
+// Where a headless run's boxes go.
+#include "run/headless_host.h"
+
+#include <ostream>
+
+namespace zorvanta {
+
+HeadlessHost::Boxes BoxesTo(std::ostream& out)
+{
+    return [&out](BoxKind, const std::string& text) { out << text << '\n' << std::flush; };
+}
+
+HeadlessHost::Boxes BoxesInto(std::vector<std::string>& texts)
+{
+    return [&texts](BoxKind, const std::string& text) { texts.push_back(text); };
+}
+
+}  // namespace zorvanta
