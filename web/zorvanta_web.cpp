@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "check/check.h"
+#include "input/input_source.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "picture/picture.h"
 #include "picture/svg_file.h"
 #include "report/meanings.h"
+#include "run/headless_host.h"
 #include "run/host.h"
 #include "run/run.h"
 #include "run/run_details.h"
@@ -41,37 +43,21 @@ namespace {
 constexpr const char* kRunFolder = "/run";
 constexpr const char* kOutFolder = "/out";
 
-// A box the run showed, in order, and whether the run asked the program to end (a fatal stop).
+// A box the run showed, in order.
 struct Box {
     bool error = false;
     std::string text;
 };
 
-class PageHost : public zorvanta::Host {
-public:
-    PageHost(std::string lText, bool nomera, zorvanta::PixelSize size)
-        : lText_(std::move(lText)), nomera_(nomera), size_(size) {}
-
-    std::string LText() override { return lText_; }
-    bool NomeraTicked() override { return nomera_; }
-    zorvanta::PixelSize PictureControlSize() override { return size_; }
-    zorvanta::Bitmap& PictureCanvas() override { return picture_.obtain(size_); }
-    zorvanta::PixelSize ScreenSize() override { return size_; }
-    void ShowMessage(const std::string& text) override { boxes.push_back({false, text}); }
-    void ShowError(const std::string& text) override { boxes.push_back({true, text}); }
-    void EndProcess(int code) override { endCode = code; }
-
-    const zorvanta::Bitmap* picture() const { return picture_.get(); }
-
-    std::vector<Box> boxes;
-    std::optional<int> endCode;
-
-private:
-    std::string lText_;
-    bool nomera_;
-    zorvanta::PixelSize size_;
-    zorvanta::PictureSlot picture_;
-};
+// A file of /run as bytes; none when it is not there.
+std::optional<std::string> ReadRunFile(const std::string& name)
+{
+    std::ifstream in(std::string(kRunFolder) + "/" + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // A JSON string: UTF-8 passes as it is, every control character and every byte that is not UTF-8 is escaped.
 std::string Json(std::string_view text)
@@ -191,19 +177,25 @@ extern "C" {
 int zv_run(const char* lText, int nomera, int width, int height)
 {
     ClearOut();
-    if (::chdir(kRunFolder) != 0) return 2;
-    std::error_code ignored;
-    std::filesystem::remove("Otvet.txt", ignored);
-    std::filesystem::remove("OtvetBMP.bmp", ignored);
-
-    PageHost host(lText, nomera != 0, {width, height});
+    // The run from the files' bytes, as RunFromBytes carries it out, with a file that is not there kept apart
+    // from an empty one.
+    const zorvanta::BytesInput files(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    std::vector<Box> boxes;
+    zorvanta::HeadlessHost host(lText, nomera != 0, {width, height},
+                                [&](zorvanta::BoxKind kind, const std::string& text) {
+                                    boxes.push_back({kind == zorvanta::BoxKind::Error, text});
+                                });
+    std::string report;
+    zorvanta::RunDetails details;
+    zorvanta::RunOptions runOptions;
+    runOptions.report = zorvanta::ReportTo::Memory;
+    runOptions.reportBytes = &report;
+    runOptions.details = &details;
     zorvanta::Picture picture;
     zorvanta::RunState state;
-    zorvanta::RunDetails details;
-    const zorvanta::RunEnd end = zorvanta::RunConstruction(host, picture, state, details);
+    const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
     int status = ExitStatus(end);
 
-    std::vector<Box> boxes = host.boxes;
     std::string savedError;
     if (end == zorvanta::RunEnd::Drew && host.picture()) {
         const zorvanta::Bitmap& bitmap = *host.picture();
@@ -223,13 +215,13 @@ int zv_run(const char* lText, int nomera, int width, int height)
             status = 1;
         }
     }
-    if (std::filesystem::exists("Otvet.txt")) std::filesystem::copy_file("Otvet.txt", std::string(kOutFolder) + "/Otvet.txt", ignored);
+    WriteFile(std::string(kOutFolder) + "/Otvet.txt", report);
 
     zorvanta::CheckOptions options;
     options.lText = lText;
     options.controlSize = {width, height};
     options.keepValues = false;
-    const zorvanta::CheckResult check = zorvanta::CheckFiles(options);
+    const zorvanta::CheckResult check = zorvanta::CheckFiles(files, options);
     std::string diagnostics = "[";
     for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
         const zorvanta::Diagnostic& d = check.diagnostics[k];
@@ -242,7 +234,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
 
     std::ostringstream json;
     json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
-         << ",\"fatal\":" << (host.endCode ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
+         << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
          << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
          << ",\"checkOutput\":" << Json([&] {
                 std::string text;

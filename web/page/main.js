@@ -1,7 +1,7 @@
 // Zorvanta in a web page: the two files in editors, a run in a worker as they change, the picture pixel for pixel.
 import { EditorState } from '@codemirror/state';
 import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLineGutter } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirror/commands';
 import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
 import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
 
@@ -11,8 +11,9 @@ const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is
 const DEBOUNCE_MS = 150;
 const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
 const STARTER = {
-  'Axyz.txt': 'Points: number x y z label (y is the depth)\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n0\n',
-  'Cmd.txt': 'Commands\n1\n1 2 1\n1 3 1\n1 4 1\n0\n',
+  'Axyz.txt': 'Points: number x y z label (y is the depth)\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n' +
+              '0 0 0 0 end\n',
+  'Cmd.txt': 'Commands: the first point, then 1 POINT FROM or 2 POINT FROM1 FROM2\n1 1\n1 2 1\n1 3 1\n1 4 1\n0\n',
 };
 
 const $ = (id) => document.getElementById(id);
@@ -112,7 +113,7 @@ function makeEditor(name, parent) {
     state: EditorState.create({
       doc: '',
       extensions: [
-        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), history(), highlightSelectionMatches(),
+        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), undoHistory(), highlightSelectionMatches(),
         lintGutter(), linter(lintSource(name), { delay: 0 }),
         keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
         EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false' }),
@@ -157,7 +158,7 @@ function keep() {
     localStorage.setItem(STORE_KEY, JSON.stringify(state));
   } catch (e) { /* storage full or refused: the address still holds it */ }
   const hash = `#a=${state.a}&c=${state.c}&L=${encodeURIComponent(state.L)}&n=${state.n}`;
-  history.replaceState(null, '', hash);
+  window.history.replaceState(null, '', hash);
 }
 
 function restore() {

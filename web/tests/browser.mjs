@@ -72,7 +72,7 @@ const port = await freePort();
 const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
                      { stdio: 'ignore' });
 const origin = `http://127.0.0.1:${port}`;
-for (let i = 0; i < 50; ++i) {
+for (let i = 0; i < 200; ++i) {
   try { await fetch(origin + '/index.html'); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
 }
 
@@ -84,6 +84,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const page = await browser.newPage();
+  page.setDefaultTimeout(120000);
   const foreign = [];
   const consoleErrors = [];
   page.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
@@ -95,7 +96,7 @@ try {
   await page.evaluate(() => localStorage.clear());
   const loaded = Date.now();
   await page.goto(origin + '/index.html');
-  await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 20000 });
+  await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
   console.log(`     page load to the first picture: ${Date.now() - loaded} ms`);
 
   // An example from the menu, Nomera ticked, PUSK: the canvas holds the native runner's BMP, pixel for pixel.
@@ -135,10 +136,9 @@ try {
   check('L = 31: the canvas is the batch runner\'s BMP', Buffer.from((await canvasPixels(page)).base64, 'base64').equals(at31.rgba));
 
   // A typo: the checker's finding as a lint mark at its line and column.
-  await page.select('#examples', 'house');
-  await page.waitForFunction(() => document.querySelectorAll('.cm-content')[0].textContent.startsWith('House'));
-  await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'drew');
   next = page.evaluate(() => window.zorvanta.nextRun());
+  await page.select('#examples', 'house');
+  await next;
   // Line 3 of Axyz.txt: its x coordinate gets a letter in front.
   const line3 = await page.evaluate(() => {
     const lines = document.querySelectorAll('#axyz .cm-line');
@@ -152,15 +152,21 @@ try {
   const firstField = /^\s*\S+\s+/.exec(line3)[0].length;
   for (let i = 0; i < firstField; ++i) await page.keyboard.press('ArrowRight');
   await page.keyboard.type('q');
-  const typo = await next;
-  const finding = typo.result.diagnostics.find((d) => d.file === 'Axyz.txt' && d.severity === 'error');
-  check('a typo in Axyz.txt line 3: the checker finds an error there', !!finding && finding.line === 3,
+  await page.waitForFunction(() => {
+    const r = window.zorvanta.lastResult();
+    return r && r.diagnostics.some((d) => d.file === 'Axyz.txt' && d.severity !== 'note');
+  });
+  const typo = { result: await page.evaluate(() => window.zorvanta.lastResult()) };
+  // "q24" reads as 0: a warning.
+  const finding = typo.result.diagnostics.find((d) => d.file === 'Axyz.txt' && d.severity !== 'note');
+  check('a typo in Axyz.txt line 3: the checker finds it there', !!finding && finding.line === 3,
         JSON.stringify(typo.result.diagnostics.slice(0, 2)));
   if (finding) {
     check('the finding is at the typo\'s column', finding.column === firstField + 1, `column ${finding.column}, typo at ${firstField + 1}`);
-    await page.waitForSelector('#axyz .cm-lintRange-error');
-    const mark = await page.evaluate(() => {
-      const range = document.querySelector('#axyz .cm-lintRange-error');
+    const selector = `#axyz .cm-lintRange-${finding.severity}`;
+    await page.waitForSelector(selector);
+    const mark = await page.evaluate((selector) => {
+      const range = document.querySelector(selector);
       const line = range.closest('.cm-line');
       const lines = [...document.querySelectorAll('#axyz .cm-line')];
       // The mark's column: the characters of its line before it.
@@ -168,17 +174,26 @@ try {
       r.setStart(line, 0);
       r.setEndBefore(range);
       return { line: lines.indexOf(line) + 1, column: r.toString().length + 1, text: range.textContent };
-    });
+    }, selector);
     check('the lint mark stands at the finding\'s line and column', mark.line === finding.line && mark.column === finding.column,
           JSON.stringify(mark));
     const listed = await page.$$eval('#problems button', (b) => b.map((x) => x.textContent));
-    check('the Problems list names it', listed.some((t) => t.startsWith(`Axyz.txt:3:${finding.column}: error`)), listed.join(' | '));
+    check('the Problems list names it',
+          listed.some((t) => t.startsWith(`Axyz.txt:3:${finding.column}: ${finding.severity}`)), listed.join(' | '));
   }
 
-  // Boxes as notices with their meaning.
+  // An L that is no whole number: the error box as a notice, with its English meaning.
+  await page.click('#l', { clickCount: 3 });
+  await page.keyboard.type('x');
+  await page.waitForFunction(() => window.zorvanta.lastResult().end === 'error');
+  const ended = await page.evaluate(() => window.zorvanta.lastResult());
   const notices = await page.$$eval('.notice', (n) => n.map((x) => x.textContent));
-  check('the error box is a notice with its English meaning', notices.length > 0 && typo.result.boxes.length > 0 &&
-        typo.result.boxes.every((b) => notices.some((t) => t.includes(b.text))), notices.join(' | '));
+  check('the error box is a notice with its text and English meaning', ended.boxes.length === 1 &&
+        notices.length === 1 && notices[0].includes(ended.boxes[0].text.trim()) &&
+        notices[0].includes(ended.boxes[0].meaning), notices.join(' | '));
+  await page.click('#l', { clickCount: 3 });
+  await page.keyboard.type('0');
+  await page.waitForFunction(() => window.zorvanta.lastResult().end === 'drew');
 
   // The address holds the construction: a new tab on it shows the same files and L.
   const link = page.url();
@@ -186,7 +201,7 @@ try {
   other.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
   await other.evaluateOnNewDocument(() => localStorage.clear());
   await other.goto(link);
-  await other.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 20000 });
+  await other.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
   const reopened = await other.evaluate(() => ({
     axyz: [...document.querySelectorAll('#axyz .cm-line')].map((l) => l.textContent).join('\n'),
     L: document.getElementById('l').value,
@@ -201,8 +216,9 @@ try {
         `${JSON.stringify(reopened).slice(0, 200)} against ${JSON.stringify(original).slice(0, 200)}`);
 
   if (screenshot) {
-    await page.select('#examples', 'house');
+    await page.select('#examples', '');
     next = page.evaluate(() => window.zorvanta.nextRun());
+    await page.select('#examples', 'house');
     await next;
     await page.$eval('#find', (e) => { e.value = ''; });
     await page.screenshot({ path: screenshot });

@@ -163,6 +163,42 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
 """
 
 
+SWEEP_DRIVER = r"""
+const fs = require('fs');
+const [modulePath, folder, list, nomera, sameScale, out] = process.argv.slice(2);
+require(modulePath)({ print: () => {}, printErr: () => {} }).then((module) => {
+  try { module.FS.mkdir('/run'); } catch (e) {}
+  for (const name of ['Axyz.txt', 'Cmd.txt']) module.FS.writeFile('/run/' + name, fs.readFileSync(folder + '/' + name));
+  const status = module.ccall('zv_sweep', 'number', ['string', 'number', 'number', 'number', 'number'],
+                              [list, Number(nomera), 512, 384, Number(sameScale)]);
+  if (status === 0) fs.writeFileSync(out, module.FS.readFile('/out/sheet.svg'));
+  process.exit(status);
+});
+"""
+
+
+def sweep_sheets(work):
+    """The sweep's SVG sheet from the page's module against the native runner's --sweep --sheet."""
+    failures = []
+    driver = os.path.join(work, "sweep.js")
+    with open(driver, "w") as f:
+        f.write(SWEEP_DRIVER)
+    for example, values, nomera, same in (("corridor", "-15,0,40", False, False), ("house", "-20:20:10", True, True)):
+        folder = os.path.join(args.source, "examples", example)
+        native_sheet = os.path.join(work, f"sweep-{example}-native.svg")
+        module_sheet = os.path.join(work, f"sweep-{example}-module.svg")
+        options = ["--sweep", values, "--sheet", native_sheet] + (["--nomera"] if nomera else []) + \
+                  (["--same-scale"] if same else [])
+        native = subprocess.run([args.native] + options + [folder], capture_output=True, timeout=120)
+        module = subprocess.run([args.node, driver, os.path.abspath(args.web_module), folder, values,
+                                 "1" if nomera else "0", "1" if same else "0", module_sheet],
+                                capture_output=True, timeout=120)
+        if native.returncode != 0 or module.returncode != 0 or read(native_sheet) != read(module_sheet):
+            failures.append(f"sweep of {example} ({values}): the page's module's sheet differs from the native one "
+                            f"(exit {native.returncode} and {module.returncode})")
+    return failures
+
+
 def main():
     cases = golden_cases() + generated_cases(args.generated)
     failures = []
@@ -186,8 +222,8 @@ def main():
                 if native[key] != web[key]:
                     failures.append(f"{name}: the runner under node differs in {key}: native {native[key]!r:.300} "
                                     f"against {web[key]!r:.300}")
-            # The page's module works in its folder /run.
-            native["check"] = native["check"].replace(folder.encode(), b"/run")
+            # The page's module reads the files' bytes, which lie in no folder: a missing file is "no Axyz.txt".
+            native["check"] = native["check"].replace(b" in " + folder.encode(), b"")
             module_cases.append({"files": {f: os.path.join(inputs, f) for f in files},
                                  "L": l_text, "nomera": nomera, "size": size, "out": module_dir, "name": name})
 
@@ -221,6 +257,7 @@ def main():
                     if want != have:
                         failures.append(f"{name}: the page's module differs in {what}: native {want!r:.300} "
                                         f"against {have!r:.300}")
+        failures.extend(sweep_sheets(work))
     drew = sum(1 for o in outcomes.values() if o["status"] == 0)
     print(f"{len(cases)} cases ({drew} drew), each by the native runner, the runner under node and the page's module")
     for failure in failures:
