@@ -139,11 +139,9 @@ try {
   next = page.evaluate(() => window.zorvanta.nextRun());
   await page.select('#examples', 'house');
   await next;
+  await page.waitForFunction(() => document.querySelector('#axyz .cm-line').textContent.startsWith('House'));
   // Line 3 of Axyz.txt: its x coordinate gets a letter in front.
-  const line3 = await page.evaluate(() => {
-    const lines = document.querySelectorAll('#axyz .cm-line');
-    return lines[2].textContent;
-  });
+  const line3 = readFileSync(join(root, 'examples', 'house', 'Axyz.txt'), 'latin1').split(/\r?\n/)[2];
   await page.click('#axyz .cm-content');
   // Put the cursor at line 3's second field with the keyboard: Ctrl+Home, Down twice, End of the first number.
   await page.keyboard.down('Control'); await page.keyboard.press('Home'); await page.keyboard.up('Control');
@@ -162,7 +160,10 @@ try {
   check('a typo in Axyz.txt line 3: the checker finds it there', !!finding && finding.line === 3,
         JSON.stringify(typo.result.diagnostics.slice(0, 2)));
   if (finding) {
-    check('the finding is at the typo\'s column', finding.column === firstField + 1, `column ${finding.column}, typo at ${firstField + 1}`);
+    // Where the letter landed, as the editor shows line 3 now.
+    const typed = await page.evaluate(() => document.querySelectorAll('#axyz .cm-line')[2].textContent.indexOf('q') + 1);
+    check('the finding is at the typo\'s column', finding.column === typed && typed === firstField + 1,
+          `column ${finding.column}, typo at ${typed} (aimed at ${firstField + 1})`);
     const selector = `#axyz .cm-lintRange-${finding.severity}`;
     await page.waitForSelector(selector);
     const mark = await page.evaluate((selector) => {
