@@ -147,6 +147,7 @@ try {
   await page.keyboard.down('Control'); await page.keyboard.press('Home'); await page.keyboard.up('Control');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Home');
   const firstField = /^\s*\S+\s+/.exec(line3)[0].length;
   for (let i = 0; i < firstField; ++i) await page.keyboard.press('ArrowRight');
   await page.keyboard.type('q');
@@ -160,10 +161,15 @@ try {
   check('a typo in Axyz.txt line 3: the checker finds it there', !!finding && finding.line === 3,
         JSON.stringify(typo.result.diagnostics.slice(0, 2)));
   if (finding) {
-    // Where the letter landed, as the editor shows line 3 now.
-    const typed = await page.evaluate(() => document.querySelectorAll('#axyz .cm-line')[2].textContent.indexOf('q') + 1);
-    check('the finding is at the typo\'s column', finding.column === typed && typed === firstField + 1,
-          `column ${finding.column}, typo at ${typed} (aimed at ${firstField + 1})`);
+    // Where the word with the letter starts, as the editor shows line 3 now.
+    const typed = await page.evaluate(() => {
+      const text = document.querySelectorAll('#axyz .cm-line')[2].textContent;
+      let at = text.indexOf('q');
+      while (at > 0 && !/\s/.test(text[at - 1])) --at;
+      return at + 1;
+    });
+    check('the finding is at the column of the word with the typo', finding.column === typed,
+          `column ${finding.column}, the word at ${typed} (aimed at ${firstField + 1})`);
     const selector = `#axyz .cm-lintRange-${finding.severity}`;
     await page.waitForSelector(selector);
     const mark = await page.evaluate((selector) => {
