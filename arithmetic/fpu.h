@@ -62,8 +62,10 @@ inline double Store(long double v) { return static_cast<double>(v); }
 inline double Store(SoftExtended v) { return v.ToDouble(); }
 #endif
 
-// The three flags that are faults.
+#if !ZORVANTA_SOFT_EXTENDED
+// The three flags that are faults (WebAssembly has no such flags, nor their names: only the hardware's use them).
 inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+#endif
 
 // Clears the fault flags of the floating-point unit. What is computed after this call is computed after it:
 // the barrier keeps the compiler from starting on values it loads from memory before the flags are clear.

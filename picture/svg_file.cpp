@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "picture/picture.h"
+#include "picture/shortest_double.h"
 
 namespace zorvanta {
 namespace {
@@ -47,7 +48,7 @@ public:
     {
         // The shortest form that reads back as the same double, so that nothing is lost at any zoom.
         char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        char* end = ShortestDouble(buffer, buffer + sizeof buffer, value);
         out_.append(buffer, end);
         return *this;
     }

@@ -1,0 +1,719 @@
+// Zorvanta in a web page: the two files in editors, a run in a worker as they change, the picture pixel for pixel.
+import { EditorState } from '@codemirror/state';
+import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLineGutter } from '@codemirror/view';
+import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirror/commands';
+import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
+import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
+
+const FILES = ['Axyz.txt', 'Cmd.txt'];
+const STORE_KEY = 'zorvanta.construction';
+const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
+const DEBOUNCE_MS = 150;
+const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
+const STARTER = {
+  'Axyz.txt': 'Points: number x y z label (y is the depth)\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n' +
+              '0 0 0 0 end\n',
+  'Cmd.txt': 'Commands: the first point, then 1 POINT FROM or 2 POINT FROM1 FROM2\n1 1\n1 2 1\n1 3 1\n1 4 1\n0\n',
+};
+
+const $ = (id) => document.getElementById(id);
+
+// ---- Bytes and text -------------------------------------------------------------------------------------------
+
+const cp1251Decoder = new TextDecoder('windows-1251');
+const cp1251Encoder = (() => {
+  const map = new Map();
+  for (let b = 0; b < 256; ++b) {
+    const c = cp1251Decoder.decode(new Uint8Array([b]));
+    if (!map.has(c)) map.set(c, b);
+  }
+  return map;
+})();
+
+function isUtf8(bytes) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// A file's bytes as text, with how to write the text back: its code page and line end.
+function decodeFile(bytes) {
+  const utf8 = isUtf8(bytes);
+  const text = utf8 ? new TextDecoder().decode(bytes) : cp1251Decoder.decode(bytes);
+  const eol = /\r\n/.test(text) ? '\r\n' : '\n';
+  return { text, encoding: utf8 ? 'utf-8' : 'windows-1251', eol };
+}
+
+function encodeText(text, encoding, eol) {
+  const withEnds = eol === '\n' ? text : text.replace(/\n/g, eol);
+  if (encoding === 'utf-8') return new TextEncoder().encode(withEnds);
+  const out = new Uint8Array(withEnds.length * 2);
+  let n = 0;
+  for (const c of withEnds) {
+    const b = cp1251Encoder.get(c);
+    if (b !== undefined) {
+      out[n++] = b;
+    } else {
+      for (const u of new TextEncoder().encode(c)) out[n++] = u;
+    }
+  }
+  return out.slice(0, n);
+}
+
+function toBase64Url(bytes) {
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64Url(text) {
+  const s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+  return bytes;
+}
+
+// ---- The construction ----------------------------------------------------------------------------------------
+
+// Each file: its editor, its code page and line end, and its bytes as opened while the text is unchanged (so that
+// a file runs byte for byte as it came, mixed line ends and all).
+const files = {};
+let lastResult = null;
+let lastRun = null;
+let diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
+
+function fileBytes(name) {
+  const f = files[name];
+  const text = f.view.state.doc.toString();
+  if (f.original && text === f.originalText) return f.original;
+  return encodeText(text, f.encoding, f.eol);
+}
+
+function lintSource(name) {
+  return (view) => {
+    const out = [];
+    for (const d of diagnosticsByFile[name]) {
+      const lineNumber = Math.min(Math.max(d.line, 1), view.state.doc.lines);
+      const line = view.state.doc.line(lineNumber);
+      const from = Math.min(line.from + Math.max(d.column - 1, 0), line.to);
+      const wordEnd = /^\S*/.exec(line.text.slice(from - line.from))[0].length;
+      out.push({ from, to: Math.min(from + Math.max(wordEnd, 1), line.to), severity:
+                 d.severity === 'note' ? 'info' : d.severity, message: d.text, source: `${name}:${d.line}:${d.column}` });
+    }
+    return out;
+  };
+}
+
+function makeEditor(name, parent) {
+  const view = new EditorView({
+    parent,
+    state: EditorState.create({
+      doc: '',
+      extensions: [
+        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), undoHistory(), highlightSelectionMatches(),
+        lintGutter(), linter(lintSource(name), { delay: 0 }),
+        keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+        EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false' }),
+        EditorView.updateListener.of((update) => { if (update.docChanged) changed(); }),
+      ],
+    }),
+  });
+  files[name] = { view, encoding: 'utf-8', eol: '\r\n', original: null, originalText: null };
+}
+
+function setFile(name, bytes) {
+  const decoded = decodeFile(bytes);
+  const f = files[name];
+  f.encoding = decoded.encoding;
+  f.eol = decoded.eol;
+  const view = f.view;
+  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: decoded.text } });
+  f.original = bytes;
+  f.originalText = view.state.doc.toString();
+}
+
+function setConstruction(axyz, cmd, settings = {}) {
+  if ('L' in settings) $('l').value = settings.L;
+  if ('nomera' in settings) $('nomera').checked = settings.nomera;
+  quiet = true;
+  setFile('Axyz.txt', axyz);
+  setFile('Cmd.txt', cmd);
+  quiet = false;
+  changed();
+}
+
+// ---- Keeping it: the address and local storage ----------------------------------------------------------------
+
+function keep() {
+  const state = {
+    a: toBase64Url(fileBytes('Axyz.txt')),
+    c: toBase64Url(fileBytes('Cmd.txt')),
+    L: $('l').value,
+    n: $('nomera').checked ? 1 : 0,
+  };
+  try {
+    localStorage.setItem(STORE_KEY, JSON.stringify(state));
+  } catch (e) { /* storage full or refused: the address still holds it */ }
+  const hash = `#a=${state.a}&c=${state.c}&L=${encodeURIComponent(state.L)}&n=${state.n}`;
+  window.history.replaceState(null, '', hash);
+}
+
+function restore() {
+  const fromHash = new URLSearchParams(location.hash.slice(1));
+  let state = null;
+  if (fromHash.has('a') && fromHash.has('c')) {
+    state = { a: fromHash.get('a'), c: fromHash.get('c'), L: fromHash.get('L') ?? '0', n: fromHash.get('n') };
+  } else {
+    try {
+      state = JSON.parse(localStorage.getItem(STORE_KEY));
+    } catch (e) {
+      state = null;
+    }
+  }
+  if (!state) return false;
+  try {
+    setConstruction(fromBase64Url(state.a), fromBase64Url(state.c), { L: state.L, nomera: String(state.n) === '1' });
+    return true;
+  } catch (e) {
+    notice({ error: true, text: 'The construction in the address cannot be read', meaning: String(e) });
+    return false;
+  }
+}
+
+// ---- Runs in the worker ---------------------------------------------------------------------------------------
+
+let worker = null;
+let busy = null;       // the request on its way: {id, sent}
+let pending = null;    // the newest request not yet sent
+let nextId = 1;
+let timer = null;
+let quiet = false;
+const waiters = [];    // for tests: resolved with each run's result
+
+function startWorker() {
+  worker = new Worker('worker.js');
+  worker.onmessage = (event) => finished(event.data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    notice({ error: true, text: 'The run stopped in the page', meaning: `${event.message || 'the worker failed'}; ` +
+            'your text is kept: press PUSK to run again' });
+    worker.terminate();
+    busy = null;
+    startWorker();
+  };
+}
+
+function pictureSize() {
+  if ($('size').value === 'panel') {
+    const panel = $('panel');
+    return { width: Math.max(1, panel.clientWidth - 2), height: Math.max(1, Math.min(panel.clientWidth * 0.75, 1080) | 0) };
+  }
+  return { width: 512, height: 384 };
+}
+
+function request(kind = 'run', extra = {}) {
+  const size = pictureSize();
+  const req = {
+    id: nextId++, kind, L: $('l').value, nomera: $('nomera').checked, width: size.width, height: size.height,
+    files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') }, asked: performance.now(), ...extra,
+  };
+  if (kind === 'run') $('status').textContent = 'running…';
+  if (busy && busy.kind === 'run' && kind === 'run' && performance.now() - busy.sent > RESTART_AFTER_MS) {
+    // The run on its way is superseded: end it with its worker.
+    worker.terminate();
+    busy = null;
+    startWorker();
+  }
+  if (busy) {
+    pending = req;
+  } else {
+    send(req);
+  }
+}
+
+function send(req) {
+  busy = { id: req.id, kind: req.kind, sent: performance.now(), asked: req.asked };
+  worker.postMessage(req);
+}
+
+function finished(message) {
+  const asked = busy ? busy.asked : performance.now();
+  busy = null;
+  if (pending) {
+    const next = pending;
+    pending = null;
+    send(next);
+    if (message.kind === 'run' && next.kind === 'run') return;  // superseded: only the newest is shown
+  }
+  if (message.failed) {
+    notice({ error: true, text: 'The module could not be loaded', meaning: message.failed });
+    return;
+  }
+  if (message.kind === 'sweep') {
+    showSweep(message);
+    return;
+  }
+  showRun(message, performance.now() - asked);
+}
+
+function changed() {
+  if (quiet) return;
+  keep();
+  clearTimeout(timer);
+  timer = setTimeout(() => request(), DEBOUNCE_MS);
+}
+
+// ---- Showing a run --------------------------------------------------------------------------------------------
+
+function notice(box) {
+  const div = document.createElement('div');
+  div.className = 'notice' + (box.error ? ' error' : '');
+  div.setAttribute('role', box.error ? 'alert' : 'status');
+  const text = document.createElement('div');
+  text.className = 'text';
+  const russian = document.createElement('div');
+  russian.textContent = box.text;
+  russian.lang = /[А-я]/.test(box.text) ? 'ru' : 'en';
+  text.append(russian);
+  if (box.meaning && box.meaning !== box.text) {
+    const meaning = document.createElement('div');
+    meaning.className = 'meaning';
+    meaning.textContent = box.meaning;
+    text.append(meaning);
+  }
+  if (box.fatal) {
+    const fatal = document.createElement('div');
+    fatal.className = 'fatal';
+    fatal.textContent = 'The desktop program would end here; the page goes on.';
+    text.append(fatal);
+  }
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.textContent = 'OK';
+  close.setAttribute('aria-label', 'Dismiss');
+  close.onclick = () => div.remove();
+  div.append(text, close);
+  $('notices').append(div);
+}
+
+function showRun(message, milliseconds) {
+  const { result } = message;
+  lastResult = result;
+  lastRun = message;
+  $('notices').replaceChildren();
+  result.boxes.forEach((box, i) => notice({ ...box, fatal: result.fatal && i === result.boxes.length - 1 }));
+  const ends = { drew: 'drew', error: 'ended with an error box', parallel: 'stopped at parallel lines',
+                 fatal: 'stopped at a bad input file' };
+  $('status').textContent = `L = ${result.L}: ${ends[result.end]} (exit status ${message.status}), ` +
+                            `${Math.round(milliseconds)} ms`;
+  if (message.pixels) drawPicture(message.pixels, result.width, result.height);
+  $('stage').dataset.drawn = message.pixels ? '1' : '0';
+  showReport(message.report);
+  showProblems(result.diagnostics);
+  for (const id of ['get-report']) $(id).disabled = !message.report;
+  for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.bmp;
+  document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+  while (waiters.length) waiters.shift()(message);
+}
+
+function drawPicture(pixels, width, height) {
+  const canvas = $('picture');
+  const marks = $('marks');
+  for (const c of [canvas, marks]) {
+    c.width = width;
+    c.height = height;
+    // One bitmap pixel to one device pixel.
+    c.style.width = `${width / devicePixelRatio}px`;
+    c.style.height = `${height / devicePixelRatio}px`;
+  }
+  const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
+  canvas.getContext('2d').putImageData(image, 0, 0);
+  drawMarks();
+  applyView();
+}
+
+function showReport(bytes) {
+  const pre = $('report');
+  pre.replaceChildren();
+  if (!bytes) return;
+  // Line by line: a line that is valid UTF-8 (a label written so) as UTF-8, the others from Windows-1251.
+  const lines = [];
+  let start = 0;
+  for (let i = 0; i <= bytes.length; ++i) {
+    if (i === bytes.length || bytes[i] === 0x0a) {
+      let line = bytes.subarray(start, i);
+      if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, line.length - 1);
+      if (i < bytes.length || line.length) lines.push(isUtf8(line) ? new TextDecoder().decode(line) : cp1251Decoder.decode(line));
+      start = i + 1;
+    }
+  }
+  for (const line of lines) {
+    const div = document.createElement('div');
+    div.textContent = line || ' ';
+    pre.append(div);
+  }
+  find(false);
+}
+
+let findIndex = -1;
+function find(next) {
+  const query = $('find').value.toLowerCase();
+  const rows = [...$('report').children];
+  const hits = [];
+  rows.forEach((row) => {
+    const hit = query && row.textContent.toLowerCase().includes(query);
+    row.classList.toggle('hit', !!hit);
+    row.classList.remove('current');
+    if (hit) hits.push(row);
+  });
+  if (!hits.length) return;
+  findIndex = next ? (findIndex + 1) % hits.length : 0;
+  hits[findIndex].classList.add('current');
+  hits[findIndex].scrollIntoView({ block: 'nearest' });
+}
+
+function showProblems(diagnostics) {
+  diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
+  const list = $('problems');
+  list.replaceChildren();
+  for (const d of diagnostics) {
+    if (diagnosticsByFile[d.file]) diagnosticsByFile[d.file].push(d);
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = `sev-${d.severity}`;
+    button.textContent = d.formatted;
+    button.onclick = () => jumpTo(d);
+    item.append(button);
+    list.append(item);
+  }
+  $('problem-count').textContent = diagnostics.length ? `(${diagnostics.length})` : '';
+  for (const name of FILES) {
+    const view = files[name].view;
+    view.dispatch(setDiagnostics(view.state, lintSource(name)(view)));
+  }
+}
+
+function jumpTo(d) {
+  if (d.file === 'L') {
+    $('l').focus();
+    return;
+  }
+  const view = files[d.file]?.view;
+  if (!view) return;
+  const line = view.state.doc.line(Math.min(Math.max(d.line, 1), view.state.doc.lines));
+  const at = Math.min(line.from + Math.max(d.column - 1, 0), line.to);
+  view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  view.focus();
+}
+
+// ---- The picture: tooltips, marks, zoom and pan ---------------------------------------------------------------
+
+const view = { scale: 1, x: 0, y: 0 };
+let marked = [];
+
+function labels() {
+  const out = new Map();
+  for (const line of files['Axyz.txt'].view.state.doc.toString().split('\n').slice(1)) {
+    const m = /^\s*(-?\d+)\s+\S+\s+\S+\s+\S+\s*(.*?)\s*$/.exec(line);
+    if (m) out.set(Number(m[1]), m[2]);
+  }
+  return out;
+}
+
+function pointAt(clientX, clientY) {
+  if (!lastResult || !lastResult.points) return [];
+  const rect = $('picture').getBoundingClientRect();
+  const x = (clientX - rect.left) * ($('picture').width / rect.width);
+  const y = (clientY - rect.top) * ($('picture').height / rect.height);
+  const near = lastResult.points.filter((p) => Math.abs(p.X - x) <= 3 && Math.abs(p.Y - y) <= 3);
+  return near;
+}
+
+const num = (v) => (v === null ? 'NaN' : Number(v.toPrecision(10)).toString());
+
+function tooltip(event) {
+  const near = pointAt(event.clientX, event.clientY);
+  const tip = $('tooltip');
+  if (!near.length) {
+    tip.hidden = true;
+    return;
+  }
+  const names = labels();
+  tip.textContent = near.map((p) => {
+    const built = p.command === 1 ? 'the first point' :
+      p.kind === 1 ? `command ${p.command}: 1 ${p.n} ${p.base1}` : `command ${p.command}: 2 ${p.n} ${p.base1} ${p.base2}`;
+    return `point ${p.n}${names.get(p.n) ? ' ' + names.get(p.n) : ''}\n x y z ${num(p.x)} ${num(p.y)} ${num(p.z)}\n` +
+           ` P Q ${num(p.P)} ${num(p.Q)} (before the fit)\n pixel ${p.X}, ${p.Y}\n built by ${built}`;
+  }).join('\n');
+  const panel = $('panel').getBoundingClientRect();
+  tip.style.left = `${event.clientX - panel.left + 14}px`;
+  tip.style.top = `${event.clientY - panel.top + 14}px`;
+  tip.hidden = false;
+}
+
+function mark(event) {
+  const near = pointAt(event.clientX, event.clientY);
+  if (!near.length) return;
+  const byNumber = new Map(lastResult.points.map((p) => [p.n, p]));
+  marked = [];
+  const seen = new Set();
+  const walk = (p) => {
+    if (!p || seen.has(p.n)) return;
+    seen.add(p.n);
+    marked.push(p);
+    walk(byNumber.get(p.base1));
+    walk(byNumber.get(p.base2));
+  };
+  walk(near[0]);
+  drawMarks();
+}
+
+function drawMarks() {
+  const c = $('marks');
+  const g = c.getContext('2d');
+  g.clearRect(0, 0, c.width, c.height);
+  g.fillStyle = '#e00';
+  for (const p of marked) g.fillRect(p.X - 2, p.Y - 2, 5, 5);
+}
+
+function applyView() {
+  const stage = $('stage');
+  stage.style.transform = `translate(${view.x}px, ${view.y}px) scale(${view.scale})`;
+  // Zoomed in, the picture is shown as vectors (the run's SVG), sharp at any scale.
+  const img = $('vectors');
+  const zoomed = view.scale > 1 && lastRun && lastRun.svg;
+  if (zoomed && img.dataset.run !== String(lastRun.id)) {
+    if (img.src) URL.revokeObjectURL(img.src);
+    img.src = URL.createObjectURL(new Blob([lastRun.svg], { type: 'image/svg+xml' }));
+    img.dataset.run = String(lastRun.id);
+  }
+  img.style.width = $('picture').style.width;
+  img.style.height = $('picture').style.height;
+  img.hidden = !zoomed;
+}
+
+function zoom(factor, cx, cy) {
+  const scale = Math.min(32, Math.max(1, view.scale * factor));
+  view.x = cx - (cx - view.x) * (scale / view.scale);
+  view.y = cy - (cy - view.y) * (scale / view.scale);
+  view.scale = scale;
+  if (scale === 1) view.x = view.y = 0;
+  applyView();
+}
+
+function fitAgain() {
+  view.scale = 1;
+  view.x = view.y = 0;
+  applyView();
+}
+
+// ---- L ---------------------------------------------------------------------------------------------------------
+
+function stepL(delta) {
+  const value = Number.parseInt($('l').value, 10);
+  $('l').value = String((Number.isNaN(value) ? 0 : value) + delta);
+  keep();
+  request();
+}
+
+// ---- Files in and out -----------------------------------------------------------------------------------------
+
+function download(name, bytes, type) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type }));
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+
+async function takeFiles(list) {
+  const got = {};
+  for (const file of list) {
+    const name = FILES.find((n) => n.toLowerCase() === file.name.toLowerCase());
+    if (!name) {
+      notice({ error: true, text: `"${file.name}" is not Axyz.txt or Cmd.txt: not opened` });
+      continue;
+    }
+    if (file.size > MAX_FILE_BYTES) {
+      notice({ error: true, text: `"${file.name}" has ${file.size} bytes, more than the page takes (${MAX_FILE_BYTES}): not opened` });
+      continue;
+    }
+    got[name] = new Uint8Array(await file.arrayBuffer());
+  }
+  if (!Object.keys(got).length) return;
+  quiet = true;
+  for (const [name, bytes] of Object.entries(got)) setFile(name, bytes);
+  quiet = false;
+  changed();
+}
+
+async function filesOfDrop(dataTransfer) {
+  const out = [];
+  const entries = [...dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+  const readEntry = (entry) => new Promise((resolve) => {
+    if (entry.isFile) {
+      entry.file((f) => { out.push(f); resolve(); }, () => resolve());
+    } else if (entry.isDirectory) {
+      entry.createReader().readEntries(async (children) => {
+        const wanted = children.filter((c) => c.isFile && FILES.some((n) => n.toLowerCase() === c.name.toLowerCase()));
+        if (!wanted.length) notice({ error: true, text: `The folder "${entry.name}" holds neither Axyz.txt nor Cmd.txt` });
+        for (const c of wanted) await readEntry(c);
+        resolve();
+      }, () => resolve());
+    } else {
+      resolve();
+    }
+  });
+  if (entries.length) {
+    for (const e of entries) await readEntry(e);
+  } else {
+    out.push(...dataTransfer.files);
+  }
+  return out;
+}
+
+async function loadExamples() {
+  try {
+    const names = await (await fetch('examples/examples.json')).json();
+    for (const name of names) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      $('examples').append(option);
+    }
+  } catch (e) { /* a site without examples */ }
+}
+
+async function openExample(name) {
+  const get = async (file) => new Uint8Array(await (await fetch(`examples/${name}/${file}`)).arrayBuffer());
+  setConstruction(await get('Axyz.txt'), await get('Cmd.txt'));
+}
+
+// ---- The sweep ------------------------------------------------------------------------------------------------
+
+let lastSheet = null;
+function showSweep(message) {
+  if (message.status !== 0) {
+    $('sweep-message').textContent = message.result.error;
+    return;
+  }
+  lastSheet = message.sheet;
+  const img = $('sweep-sheet');
+  if (img.src) URL.revokeObjectURL(img.src);
+  img.src = URL.createObjectURL(new Blob([message.sheet], { type: 'image/svg+xml' }));
+  img.hidden = false;
+  $('sweep-get').disabled = false;
+  $('sweep-message').textContent = `${message.result.panels} pictures`;
+}
+
+// ---- Wiring ---------------------------------------------------------------------------------------------------
+
+function wire() {
+  $('pusk').onclick = () => request();
+  $('nomera').onchange = () => changed();
+  $('size').onchange = () => request();
+  $('l').addEventListener('input', () => changed());
+  $('l').addEventListener('keydown', (e) => {
+    const steps = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 };
+    if (e.key in steps) {
+      e.preventDefault();
+      stepL(steps[e.key]);
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      request();
+    }
+  });
+  $('l').addEventListener('wheel', (e) => {
+    e.preventDefault();
+    stepL((e.deltaY < 0 ? 1 : -1) * (e.shiftKey ? 10 : 1));
+  }, { passive: false });
+  $('examples').onchange = () => { if ($('examples').value) openExample($('examples').value); };
+  $('new').onclick = () => {
+    const encode = (t) => new TextEncoder().encode(t.replace(/\n/g, '\r\n'));
+    setConstruction(encode(STARTER['Axyz.txt']), encode(STARTER['Cmd.txt']), { L: '0' });
+  };
+  $('open').onclick = () => $('picker').click();
+  $('picker').onchange = () => { takeFiles([...$('picker').files]); $('picker').value = ''; };
+  $('get-report').onclick = () => download('Otvet.txt', lastRun.report, 'text/plain');
+  $('get-bmp').onclick = () => download('OtvetBMP.bmp', lastRun.bmp, 'image/bmp');
+  $('get-svg').onclick = () => download('picture.svg', lastRun.svg, 'image/svg+xml');
+  $('get-png').onclick = () => {
+    const c = document.createElement('canvas');
+    c.width = $('picture').width;
+    c.height = $('picture').height;
+    c.getContext('2d').drawImage($('picture'), 0, 0);
+    c.toBlob((blob) => blob.arrayBuffer().then((b) => download('picture.png', b, 'image/png')), 'image/png');
+  };
+  $('get-axyz').onclick = () => download('Axyz.txt', fileBytes('Axyz.txt'), 'text/plain');
+  $('get-cmd').onclick = () => download('Cmd.txt', fileBytes('Cmd.txt'), 'text/plain');
+  $('find').addEventListener('input', () => find(false));
+  $('find').addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); find(true); } });
+  $('sweep-run').onclick = () => request('sweep', { list: $('sweep-list').value, sameScale: $('sweep-same').checked });
+  $('sweep-get').onclick = () => download('sheet.svg', lastSheet, 'image/svg+xml');
+
+  const picture = $('picture');
+  picture.addEventListener('mousemove', tooltip);
+  picture.addEventListener('mouseleave', () => { $('tooltip').hidden = true; });
+  picture.addEventListener('click', mark);
+  picture.addEventListener('dblclick', fitAgain);
+  $('panel').addEventListener('wheel', (e) => {
+    if (!e.ctrlKey) return;
+    e.preventDefault();
+    const r = $('panel').getBoundingClientRect();
+    zoom(e.deltaY < 0 ? 1.25 : 0.8, e.clientX - r.left, e.clientY - r.top);
+  }, { passive: false });
+  let drag = null;
+  $('panel').addEventListener('pointerdown', (e) => { if (view.scale > 1) drag = { x: e.clientX - view.x, y: e.clientY - view.y }; });
+  window.addEventListener('pointerup', () => { drag = null; });
+  window.addEventListener('pointermove', (e) => {
+    if (!drag) return;
+    view.x = e.clientX - drag.x;
+    view.y = e.clientY - drag.y;
+    applyView();
+  });
+  picture.addEventListener('keydown', (e) => {
+    const pan = { ArrowLeft: [40, 0], ArrowRight: [-40, 0], ArrowUp: [0, 40], ArrowDown: [0, -40] };
+    if (e.key === '+' || e.key === '=') zoom(1.25, picture.clientWidth / 2, picture.clientHeight / 2);
+    else if (e.key === '-') zoom(0.8, picture.clientWidth / 2, picture.clientHeight / 2);
+    else if (e.key === '0') fitAgain();
+    else if (e.key in pan && view.scale > 1) { view.x += pan[e.key][0]; view.y += pan[e.key][1]; applyView(); }
+    else return;
+    e.preventDefault();
+  });
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && marked.length) { marked = []; drawMarks(); }
+    if ((e.ctrlKey || e.metaKey) && e.key === '0' && document.activeElement === picture) fitAgain();
+  });
+
+  let dragDepth = 0;
+  window.addEventListener('dragenter', (e) => { e.preventDefault(); dragDepth++; $('drop').hidden = false; });
+  window.addEventListener('dragleave', () => { if (--dragDepth <= 0) { dragDepth = 0; $('drop').hidden = true; } });
+  window.addEventListener('dragover', (e) => e.preventDefault());
+  window.addEventListener('drop', async (e) => {
+    e.preventDefault();
+    dragDepth = 0;
+    $('drop').hidden = true;
+    takeFiles(await filesOfDrop(e.dataTransfer));
+  });
+}
+
+// For the browser tests: the next run's result.
+window.zorvanta = {
+  nextRun: () => new Promise((resolve) => waiters.push(resolve)),
+  lastResult: () => lastResult,
+};
+
+makeEditor('Axyz.txt', $('axyz'));
+makeEditor('Cmd.txt', $('cmd'));
+wire();
+startWorker();
+loadExamples();
+if (!restore()) {
+  openExample('house').catch(() => $('new').click());
+}

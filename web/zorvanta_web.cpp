@@ -1,0 +1,275 @@
+// The page's module: one press of "PUSK" on the files of a folder in the module's memory file system, and the L
+// sweep's sheet, called from the page's worker. The page writes "Axyz.txt" and "Cmd.txt" into the folder /run,
+// calls a function, and reads what it left in the folder /out:
+//   result.json   how the run ended, its boxes with their English meanings, the checker's findings and the
+//                 points the picture shows
+//   Otvet.txt     the report's bytes, as the run wrote them
+//   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
+//   picture.svg   the picture as the batch runner's --svg saves it
+//   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
+//   sheet.svg     the sweep's sheet (zv_sweep)
+// Each run is that of a freshly started window, so its picture is exactly the batch runner's.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+#include "input/input_source.h"
+#include "picture/bitmap.h"
+#include "picture/bmp_file.h"
+#include "picture/picture.h"
+#include "picture/svg_file.h"
+#include "report/meanings.h"
+#include "run/headless_host.h"
+#include "run/host.h"
+#include "run/run.h"
+#include "run/run_details.h"
+#include "sweep/sheet.h"
+#include "sweep/svg_sheet.h"
+#include "sweep/sweep.h"
+#include "sweep/sweep_list.h"
+
+namespace {
+
+constexpr const char* kRunFolder = "/run";
+constexpr const char* kOutFolder = "/out";
+
+// A box the run showed, in order.
+struct Box {
+    bool error = false;
+    std::string text;
+};
+
+// A file of /run as bytes; none when it is not there.
+std::optional<std::string> ReadRunFile(const std::string& name)
+{
+    std::ifstream in(std::string(kRunFolder) + "/" + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A JSON string: UTF-8 passes as it is, every control character and every byte that is not UTF-8 is escaped.
+std::string Json(std::string_view text)
+{
+    const std::string utf8 = zorvanta::IsValidUtf8(text) ? std::string(text) : zorvanta::FromCp1251(text);
+    std::string out = "\"";
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string Number(double value)
+{
+    if (!(value == value) || value > 1e308 || value < -1e308) return "null";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+const char* EndName(zorvanta::RunEnd end)
+{
+    switch (end) {
+    case zorvanta::RunEnd::Drew: return "drew";
+    case zorvanta::RunEnd::ErrorBox: return "error";
+    case zorvanta::RunEnd::ParallelStop: return "parallel";
+    case zorvanta::RunEnd::FatalInput: return "fatal";
+    }
+    return "drew";
+}
+
+// The batch runner's exit status for the same run.
+int ExitStatus(zorvanta::RunEnd end)
+{
+    switch (end) {
+    case zorvanta::RunEnd::Drew: return 0;
+    case zorvanta::RunEnd::ErrorBox: return 1;
+    case zorvanta::RunEnd::ParallelStop: return 3;
+    case zorvanta::RunEnd::FatalInput: return 4;
+    }
+    return 0;
+}
+
+void WriteFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ClearOut()
+{
+    // The files are made as under a usual umask (emscripten's C library starts with 0777, which would leave them
+    // unreadable in the memory file system).
+    ::umask(022);
+    std::error_code ignored;
+    std::filesystem::remove_all(kOutFolder, ignored);
+    std::filesystem::create_directories(kOutFolder, ignored);
+    std::filesystem::create_directories(kRunFolder, ignored);
+}
+
+std::string BoxesJson(const std::vector<Box>& boxes)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (i) out += ',';
+        out += "{\"error\":" + std::string(boxes[i].error ? "true" : "false") + ",\"text\":" + Json(boxes[i].text) +
+               ",\"meaning\":" + Json(zorvanta::EnglishMeaning(boxes[i].text)) + "}";
+    }
+    return out + "]";
+}
+
+std::string SeverityWord(zorvanta::Severity severity)
+{
+    switch (severity) {
+    case zorvanta::Severity::Error: return "error";
+    case zorvanta::Severity::Warning: return "warning";
+    case zorvanta::Severity::Note: return "note";
+    }
+    return "note";
+}
+
+std::string PointsJson(const zorvanta::Picture& picture, const zorvanta::RunDetails& details)
+{
+    std::string out = "[";
+    bool first = true;
+    for (const zorvanta::PictureDot& dot : picture.dots) {
+        const zorvanta::BuiltPoint* built = details.Find(dot.number);
+        if (!built) continue;
+        if (!first) out += ',';
+        first = false;
+        out += "{\"n\":" + std::to_string(dot.number) + ",\"X\":" + std::to_string(dot.X) +
+               ",\"Y\":" + std::to_string(dot.Y) + ",\"drawn\":" + (dot.drawn ? "true" : "false") +
+               ",\"x\":" + Number(built->x) + ",\"y\":" + Number(built->y) + ",\"z\":" + Number(built->z) +
+               ",\"P\":" + Number(built->P) + ",\"Q\":" + Number(built->Q) +
+               ",\"command\":" + std::to_string(built->command) + ",\"kind\":" + std::to_string(built->kind) +
+               ",\"base1\":" + std::to_string(built->base1) + ",\"base2\":" + std::to_string(built->base2) + "}";
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+extern "C" {
+
+// One run on /run/Axyz.txt and /run/Cmd.txt with the L box's text and the tick, in a picture control of
+// width x height, then the checker on the same files. Returns the batch runner's exit status for the run.
+int zv_run(const char* lText, int nomera, int width, int height)
+{
+    ClearOut();
+    // The run from the files' bytes, as RunFromBytes carries it out, with a file that is not there kept apart
+    // from an empty one.
+    const zorvanta::BytesInput files(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    std::vector<Box> boxes;
+    zorvanta::HeadlessHost host(lText, nomera != 0, {width, height},
+                                [&](zorvanta::BoxKind kind, const std::string& text) {
+                                    boxes.push_back({kind == zorvanta::BoxKind::Error, text});
+                                });
+    std::string report;
+    zorvanta::RunDetails details;
+    zorvanta::RunOptions runOptions;
+    runOptions.report = zorvanta::ReportTo::Memory;
+    runOptions.reportBytes = &report;
+    runOptions.details = &details;
+    zorvanta::Picture picture;
+    zorvanta::RunState state;
+    const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
+    int status = ExitStatus(end);
+
+    std::string savedError;
+    if (end == zorvanta::RunEnd::Drew && host.picture()) {
+        const zorvanta::Bitmap& bitmap = *host.picture();
+        if (auto error = zorvanta::SaveBmp(bitmap, std::string(kOutFolder) + "/OtvetBMP.bmp")) savedError = *error;
+        if (auto error = zorvanta::SaveSvg(picture, std::string(kOutFolder) + "/picture.svg")) savedError = *error;
+        std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
+        std::size_t i = 0;
+        for (const std::uint32_t p : bitmap.pixels()) {
+            pixels[i++] = static_cast<char>((p >> 16) & 0xFF);
+            pixels[i++] = static_cast<char>((p >> 8) & 0xFF);
+            pixels[i++] = static_cast<char>(p & 0xFF);
+            pixels[i++] = static_cast<char>(0xFF);
+        }
+        WriteFile(std::string(kOutFolder) + "/pixels", pixels);
+        if (!savedError.empty()) {
+            boxes.push_back({true, zorvanta::ErrorBoxText(savedError)});
+            status = 1;
+        }
+    }
+    WriteFile(std::string(kOutFolder) + "/Otvet.txt", report);
+
+    zorvanta::CheckOptions options;
+    options.lText = lText;
+    options.controlSize = {width, height};
+    options.keepValues = false;
+    const zorvanta::CheckResult check = zorvanta::CheckFiles(files, options);
+    std::string diagnostics = "[";
+    for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
+        const zorvanta::Diagnostic& d = check.diagnostics[k];
+        if (k) diagnostics += ',';
+        diagnostics += "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
+                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityWord(d.severity) +
+                       "\",\"text\":" + Json(d.text) + ",\"formatted\":" + Json(zorvanta::FormatDiagnostic(d)) + "}";
+    }
+    diagnostics += "]";
+
+    std::ostringstream json;
+    json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
+         << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
+         << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
+         << ",\"checkOutput\":" << Json([&] {
+                std::string text;
+                for (const zorvanta::Diagnostic& d : check.diagnostics) text += zorvanta::FormatDiagnostic(d) + "\n";
+                return text;
+            }())
+         << ",\"checkStatus\":" << (check.HasError() ? 1 : 0) << ",\"boxes\":" << BoxesJson(boxes)
+         << ",\"diagnostics\":" << diagnostics << ",\"points\":" << PointsJson(picture, details) << "}";
+    WriteFile(std::string(kOutFolder) + "/result.json", json.str());
+    return status;
+}
+
+// The L sweep of the batch runner's --sweep LIST --sheet FILE.svg on /run's files: the sheet in /out/sheet.svg.
+// Returns 0, or 2 with the reason in /out/result.json when the list is not one.
+int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
+{
+    ClearOut();
+    if (::chdir(kRunFolder) != 0) return 2;
+    auto values = zorvanta::ParseSweepList(list);
+    if (const auto* why = std::get_if<std::string>(&values)) {
+        WriteFile(std::string(kOutFolder) + "/result.json", "{\"error\":" + Json(*why) + "}");
+        return 2;
+    }
+    zorvanta::SweepOptions options;
+    options.values = std::get<std::vector<std::int32_t>>(values);
+    options.nomera = nomera != 0;
+    options.size = {width, height};
+    options.sameScale = sameScale != 0;
+    options.workers = 1;
+    const std::vector<zorvanta::SweepPanel> panels = zorvanta::RunSweep(options);
+    const zorvanta::Sheet sheet =
+        zorvanta::LayOutSheet(panels, options.size, zorvanta::DefaultColumns(panels.size()));
+    WriteFile(std::string(kOutFolder) + "/sheet.svg", zorvanta::EncodeSvgSheet(sheet));
+    WriteFile(std::string(kOutFolder) + "/result.json", "{\"panels\":" + std::to_string(panels.size()) + "}");
+    return 0;
+}
+
+}  // extern "C"
