@@ -1,6 +1,6 @@
 // kvpUnit1: the main window TkvpForm1 with its six controls and the handlers of its buttons. The window is
-// also the host of every run that PUSK starts: the run reads the edit box and the check box through it, draws
-// into Image1's picture and shows its boxes through it.
+// also the host of every run it starts (PUSK, a step of L, the watch), all through StartRun: the run reads the
+// edit box and the check box through it, draws into Image1's picture and shows its boxes through it.
 #pragma once
 
 #include <QMessageBox>
