@@ -88,6 +88,7 @@ for case in "$source"/tests/golden/*/; do
 done
 # The installed zorvanta-batch finds its picture files module where it is installed and writes every kind.
 find "$work/root/usr" -path '*/zorvanta/zorvanta-picture-files.so' | grep -q . || fail "not installed: the picture files module"
+find "$work/root/usr" -path '*/zorvanta/zorvanta-png-file.so' | grep -q . || fail "not installed: the PNG module"
 run="$work/run-picture-files"
 mkdir "$run"
 cp "$source/examples/house/Axyz.txt" "$source/examples/house/Cmd.txt" "$run/"
