@@ -27,8 +27,6 @@
 namespace zorvanta {
 namespace {
 
-constexpr char kEndMark = 26;
-
 // One read of a reader, as the trace saw it: small, as a file at full capacity gives some ten thousand. A token's
 // bytes lie in the file as they are; a rest of a line is kept beside (the reader drops lone CRs from it).
 struct Event {
@@ -260,7 +258,7 @@ public:
         const Taking taking = !e.found ? Taking::Missing : !e.valued ? Taking::Overflow : TakingOf(bytes, e.real, e.value);
         const std::size_t limit = e.real ? kRealTokenLimit : kWholeTokenLimit;
         const int next = f_.Byte(e.offset + bytes.size());
-        const bool cut = e.found && bytes.size() == limit && next > 32 && next != kEndMark;
+        const bool cut = e.found && bytes.size() == limit && IsTokenByte(next);
         if (keepValues_)
             result_.values.push_back(ReadValue{f_.name, t.at.line, t.at.column, std::string(bytes), e.real, taking, cut, e.value});
         if (quiet) return t;
@@ -458,8 +456,8 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
     if (pointTrace != &kNotOpened) {
         FileChecker file(*pointTrace, out, result, options.keepValues);
         out.Add(kPointFileName, {}, Severity::Note,
-                "Otvet.txt heads the points with " + Quoted("Axyz.txt Точки") + ", meaning " +
-                    Quoted(EnglishMeaning("Axyz.txt Точки")));
+                "Otvet.txt heads the points with " + Quoted(kPointSectionHeadingText) + ", meaning " +
+                    Quoted(EnglishMeaning(kPointSectionHeadingText)));
         if (file.Shape("the run reads no point", folder)) {
             const std::vector<Event>& e = pointTrace->events;
             if (!e.empty()) file.RestCut(e[0], "the title line");
@@ -549,8 +547,8 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
         if (commandTrace != &kNotOpened) {
             FileChecker file(*commandTrace, out, result, options.keepValues);
             out.Add(kCommandFileName, {}, Severity::Note,
-                    "Otvet.txt heads the commands with " + Quoted("Cmd.txt  Команды") + ", meaning " +
-                        Quoted(EnglishMeaning("Cmd.txt  Команды")));
+                    "Otvet.txt heads the commands with " + Quoted(kCommandSectionHeadingText) + ", meaning " +
+                        Quoted(EnglishMeaning(kCommandSectionHeadingText)));
             if (file.Shape("the run reads no command, and draws nothing", folder)) {
                 const std::vector<Event>& e = commandTrace->events;
                 if (!e.empty()) file.RestCut(e[0], "the title line");

@@ -18,8 +18,6 @@
 namespace zorvanta {
 namespace {
 
-constexpr int kEndMark = 26;
-constexpr int kSeparatorTop = 32;  // bytes 0..32 other than the end mark separate tokens
 
 // A decimal exponent at or beyond this magnitude gives an infinite or a zero value whatever the digits are.
 constexpr std::int64_t kExponentBound = 5120;

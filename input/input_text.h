@@ -24,6 +24,12 @@ namespace zorvanta {
 class InputSource;
 class InputTrace;
 
+// The end mark (Ctrl-Z) and the separators, as the reader tells bytes apart (see the byte classes above).
+inline constexpr char kEndMark = 26;
+inline constexpr int kSeparatorTop = 32;  // bytes 0..32 other than the end mark separate tokens
+// Whether byte `c` (0..255, or -1 past the end of the file) is a token byte: it continues a number token.
+constexpr bool IsTokenByte(int c) { return c > kSeparatorTop; }
+
 // Size of the read buffer; a file is fetched in pieces of this size.
 inline constexpr std::size_t kInputBufferSize = 64 * 1024;
 // Longest number tokens: a longer run of token bytes is cut there, and its rest begins the next token.

@@ -1,6 +1,8 @@
 // The Russian texts' meanings and the report's code page.
 #include "report/meanings.h"
 
+#include "report/report_lines.h"
+
 namespace zorvanta {
 namespace {
 
@@ -39,8 +41,8 @@ const std::vector<RussianText>& RussianTexts()
 {
     using K = RussianTextKind;
     static const std::vector<RussianText> texts = {
-        {K::Heading, "Axyz.txt Точки", "Axyz.txt Points"},
-        {K::Heading, "Cmd.txt  Команды", "Cmd.txt  Commands"},
+        {K::Heading, kPointSectionHeadingText, "Axyz.txt Points"},
+        {K::Heading, kCommandSectionHeadingText, "Cmd.txt  Commands"},
         {K::ReportLine, "Неправильный номер точки: i=", "Wrong point number: i="},
         {K::ReportLine, "Неправильный номер команды или точки:", "Wrong command or point number:"},
         {K::ReportLine, "Точка с номером i2 не построена и не может использлваться при вычислении i1",

@@ -6,7 +6,7 @@
 
 namespace zorvanta {
 
-std::string PointSectionHeading() { return ToCp1251("Axyz.txt Точки"); }
+std::string PointSectionHeading() { return ToCp1251(kPointSectionHeadingText); }
 std::string PointColumnHeading() { return "     i     x     y     z"; }
 
 std::string PointEchoLine(std::int32_t i, double x, double y, double z, std::string_view label)
@@ -27,7 +27,7 @@ std::string BadPointLine(std::int32_t i)
     return ToCp1251("Неправильный номер точки: i=") + BareInteger(i);
 }
 
-std::string CommandSectionHeading() { return ToCp1251("Cmd.txt  Команды"); }
+std::string CommandSectionHeading() { return ToCp1251(kCommandSectionHeadingText); }
 std::string CommandColumnHeading() { return "   Cmd    i1    i2    i3"; }
 
 std::string CommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i2, std::int32_t i3)

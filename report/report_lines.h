@@ -8,6 +8,10 @@
 
 namespace zorvanta {
 
+// The two section headings as UTF-8 text; the report writes them in code page 1251.
+inline constexpr const char* kPointSectionHeadingText = "Axyz.txt Точки";
+inline constexpr const char* kCommandSectionHeadingText = "Cmd.txt  Команды";
+
 // Point file section.
 std::string PointSectionHeading();
 std::string PointColumnHeading();
