@@ -14,8 +14,12 @@ for figure in "$fresh"/*; do
         status=1
     fi
 done
+# The Python guide's figure is made with the Python module, which a build without it (the software arithmetic's,
+# the sanitizers') does not have.
+module="$(dirname "$(dirname "$batch")")/python/zorvanta"
 for committed in "$root"/docs/figures/*; do
     name="$(basename "$committed")"
+    [ "$name" = python-corridor-P.svg ] && [ ! -d "$module" ] && continue
     [ -e "$fresh/$name" ] || { echo "docs/figures/$name is made by no line of docs/figures.list" >&2; status=1; }
 done
 exit $status
