@@ -19,7 +19,9 @@
 
 #include "app/picture_control.h"
 #include "input/command_file.h"
+#include "input/input_source.h"
 #include "input/point_file.h"
+#include "report/file_kind.h"
 #include "report/meanings.h"
 #include "report/report.h"
 
@@ -155,12 +157,12 @@ void ProblemsPanel::ShowReport()
 
 void ProblemsPanel::FillReport()
 {
-    QFile file(kReportFileName);
+    // Read as the input files are: only a regular file, never waiting on a pipe that no run writes.
+    const InputFileBytes report = ReadWhole(CurrentFolder(), kReportFileName);
     QString text;
     int problemLine = -1;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        const std::string all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (report.found) {
+        const std::string& all = report.bytes;
         std::size_t start = 0;
         int line = 0;
         while (start < all.size()) {
@@ -173,6 +175,9 @@ void ProblemsPanel::FillReport()
             start = end + 2;
             ++line;
         }
+    } else if (report.kind != 0) {
+        text = QString("%1 in %2 is %3, not a regular file")
+                   .arg(kReportFileName, QDir::currentPath(), QString::fromStdString(FileKind(report.kind)));
     } else {
         text = QString("No %1 in %2").arg(kReportFileName, QDir::currentPath());
     }

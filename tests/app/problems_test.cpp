@@ -1,4 +1,6 @@
 // The window's Problems list, Report view and hint, offscreen, and a re-run on save that meets the fatal stop.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -53,6 +55,7 @@ class ProblemsTest : public QObject {
 
 private slots:
     void problemsListAndItsCount();
+    void reportThatIsAPipeIsNotWaitedFor();
     void reportViewDecodedAndKeptUpToDate();
     void hintOverThePictureNotInTheBitmap();
     void rerunOnSaveKeepsTheWindowAfterTheFatalStop();
@@ -100,6 +103,22 @@ void ProblemsTest::problemsListAndItsCount()
         named |= list->item(n)->text() ==
                  "Cmd.txt:4:5: error: i2 = 9 is not a point of Axyz.txt (1 to 3): the run stops";
     QVERIFY(named);
+}
+
+// A report that is a pipe is not read (nothing would ever write it): the view says what stands there, at once.
+void ProblemsTest::reportThatIsAPipeIsNotWaitedFor()
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    dir.write("Cmd.txt", kCommands);
+    RecordingForm w;
+    w.show();
+    w.Pusk->click();
+    std::filesystem::remove(dir.path() / "Otvet.txt");
+    QCOMPARE(::mkfifo((dir.path() / "Otvet.txt").c_str(), 0600), 0);
+    w.Problems->ReportAction->trigger();
+    QCOMPARE(w.Problems->ReportText->toPlainText(),
+             QString("Otvet.txt in %1 is a pipe (FIFO), not a regular file").arg(QDir::currentPath()));
 }
 
 void ProblemsTest::reportViewDecodedAndKeptUpToDate()
