@@ -4,9 +4,6 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "zorvanta/version.h"
@@ -55,10 +52,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return line;
 }
 
-std::optional<QString> EnterFolder(const QString& folder)
+std::optional<QString> HoldFolder(const QString& folder, std::optional<FolderInput>& held)
 {
-    if (::chdir(QFile::encodeName(folder).constData()) == 0) return std::nullopt;
-    const int error = errno;
+    int error = 0;
+    held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+    if (held) return std::nullopt;
     return "zorvanta: cannot work in the folder \"" + folder + "\": " + QString::fromLocal8Bit(std::strerror(error)) +
            "\n";
 }

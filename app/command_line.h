@@ -1,10 +1,12 @@
-// The window program's command line, zorvanta [--watch] [FOLDER], and entering the folder it names.
+// The window program's command line, zorvanta [--watch] [FOLDER], and holding the folder it names.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+#include "input/input_source.h"
 
 namespace zorvanta {
 
@@ -24,8 +26,8 @@ struct CommandLine {
 // taken out.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// Makes `folder` the process's current directory. Returns nothing when it did, otherwise the message for
-// standard error, naming the folder and the system's reason.
-std::optional<QString> EnterFolder(const QString& folder);
+// Holds `folder` open as `held`, the folder to work in. Returns nothing when it could, otherwise the message for
+// standard error, naming the folder and the system's reason (`held` is then none).
+std::optional<QString> HoldFolder(const QString& folder, std::optional<FolderInput>& held);
 
 }  // namespace zorvanta

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,6 +52,10 @@ constexpr int kClientHeight = kImageTop + kDesignControlSize.height + kImageBott
 
 TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
 {
+    // The current directory, held as it is now; a directory that cannot be held is read as it is at each run.
+    int error = 0;
+    if (auto held = FolderInput::Hold(".", error)) folder_ = std::move(*held);
+
     setObjectName("kvpForm1");
     setWindowTitle(kWindowCaption);
 
@@ -76,6 +81,7 @@ void TkvpForm1::CreateControls()
     Image1->setObjectName("Image1");
     Image1->setGeometry(kImageLeft, kImageTop, kDesignControlSize.width, kDesignControlSize.height);
     Image1->SetDetails(&Details);
+    Image1->SetInput(&folder_);
     connect(this, &TkvpForm1::runEnded, Image1, &PictureControl::RunEnded);
 
     Pusk = new QPushButton("PUSK", this);
@@ -131,7 +137,7 @@ void TkvpForm1::CreateContextMenu()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
 
-    Problems = new ProblemsPanel(this, Image1);
+    Problems = new ProblemsPanel(this, Image1, folder_);
     connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
         const auto& dots = drawnPicture_.dots;
         Problems->RunEnded(end, LText(),
@@ -147,7 +153,17 @@ void TkvpForm1::CreateContextMenu()
 void TkvpForm1::CreateWatch()
 {
     // Re-run on save starts a run as a press of PUSK does.
-    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, this);
+    // A folder made again under the watched name is held in place of the one that went.
+    const auto hold = [this](const QString& folder) {
+        int error = 0;
+        auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+        if (!held) return false;
+        folder_ = std::move(*held);
+        ShowFolder();
+        return true;
+    };
+    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, hold, this);
+    Rerun->setFolder(Folder());
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
     RerunOnSaveAction->setCheckable(true);
@@ -180,7 +196,7 @@ void TkvpForm1::CreateWatch()
     OpenFolder = new QAction(this);
     OpenFolder->setObjectName("OpenFolder");
     connect(OpenFolder, &QAction::triggered, this, [this] {
-        const QString chosen = AskFolder(QDir::currentPath());
+        const QString chosen = AskFolder(Folder());
         if (!chosen.isEmpty()) EnterFolder(chosen);
     });
     ShowFolder();
@@ -188,19 +204,30 @@ void TkvpForm1::CreateWatch()
 
 void TkvpForm1::ShowFolder()
 {
-    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(QDir::currentPath()) +
+    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(Folder()) +
                         ")");
 }
 
+QString TkvpForm1::Folder() const { return QString::fromStdString(folder_.Path()); }
+
 bool TkvpForm1::EnterFolder(const QString& folder)
 {
-    if (!Rerun->enterFolder(folder)) {
+    int error = 0;
+    auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+    if (!held) {
         ShowError(ErrorBoxText("Cannot work in " + QDir::toNativeSeparators(folder).toStdString()));
         return false;
     }
+    UseFolder(std::move(*held));
+    return true;
+}
+
+void TkvpForm1::UseFolder(FolderInput folder)
+{
+    folder_ = std::move(folder);
+    Rerun->setFolder(Folder());
     FolderHint->hide();
     ShowFolder();
-    return true;
 }
 
 TkvpForm1::~TkvpForm1() = default;
@@ -258,7 +285,7 @@ void TkvpForm1::StartRun(RunCause cause)
         fitCanvas_ = true;
         boxes_.BeginRun(cause == RunCause::LStep);
         emit runStarted(cause);
-        const RunEnd end = RunConstruction(*this, drawnPicture_, runState_, Details);
+        const RunEnd end = RunConstruction(*this, folder_, drawnPicture_, runState_, Details);
         fitCanvas_ = false;
         if (end == RunEnd::Drew) {
             SavePictureAs->setEnabled(true);
@@ -283,7 +310,7 @@ void TkvpForm1::OtvetBMPClick()
 {
     const Bitmap* picture = Image1->Picture().get();
     if (!picture) return;
-    if (const auto error = SaveBmp(*picture, kPictureFileName)) ShowError(ErrorBoxText(*error));
+    if (const auto error = SaveBmp(*picture, folder_.Path() + "/" + kPictureFileName)) ShowError(ErrorBoxText(*error));
 }
 
 void TkvpForm1::SavePictureAsClick()
@@ -293,7 +320,7 @@ void TkvpForm1::SavePictureAsClick()
     const auto dialog = [this](const QString& proposed, const QString& filters, QString& selected) {
         return ExecSaveDialog(proposed, filters, selected);
     };
-    if (const auto error = SavePictureThroughDialog(*picture, drawnPicture_, dialog)) ShowError(*error);
+    if (const auto error = SavePictureThroughDialog(*picture, drawnPicture_, dialog, folder_)) ShowError(*error);
 }
 
 void TkvpForm1::CopyPictureClick()

@@ -12,6 +12,7 @@
 
 #include "app/l_steps.h"
 #include "app/run_cause.h"
+#include "input/input_source.h"
 #include "picture/picture.h"
 #include "run/host.h"
 #include "run/run.h"
@@ -71,8 +72,15 @@ public:
     std::function<QString(const QString& current)> AskFolder;
     // Over Image1: says that the watched folder went away; hidden while it is there.
     QLabel* FolderHint = nullptr;
-    // Works in `folder` from now on; the watch follows it. False, with the error box, when it cannot be entered.
+    // Works in `folder` from now on, held open; the watch follows it. False, with the error box, when it cannot be
+    // entered.
     bool EnterFolder(const QString& folder);
+    // Works in a folder already held.
+    void UseFolder(FolderInput folder);
+    // The folder the runs read and write in (the current directory when the window was made, unless told
+    // otherwise), by its absolute path; the process's current directory never changes.
+    QString Folder() const;
+    const FolderInput& Input() const { return folder_; }
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
     // L as the last run converted it.
@@ -136,6 +144,8 @@ private:
     template <typename Handler>
     void Handle(Handler&& handler);
 
+    // The folder the runs read and write in.
+    FolderInput folder_;
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     RunState runState_;  // L as the last run converted it

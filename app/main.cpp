@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -28,8 +29,10 @@ int main(int argc, char* argv[])
     const auto missingDisplay = zorvanta::MissingDisplay(raw);
     const bool settledEarly = !mayHoldQtOptions || missingDisplay;
     bool watch = false;
+    std::optional<zorvanta::FolderInput> folder;
     if (settledEarly) {
-        if (const auto status = zorvanta::SettleCommandLine(arguments, watch, std::cout, std::cerr)) return *status;
+        if (const auto status = zorvanta::SettleCommandLine(arguments, watch, folder, std::cout, std::cerr))
+            return *status;
     }
 
     if (missingDisplay) {
@@ -44,9 +47,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(zorvanta::kApplicationId);
     QApplication::setWindowIcon(QIcon::fromTheme(zorvanta::kApplicationId));
     if (!settledEarly) {
-        if (const auto status = zorvanta::SettleCommandLine(QCoreApplication::arguments(), watch, std::cout,
-                                                            std::cerr))
+        if (const auto status = zorvanta::SettleCommandLine(QCoreApplication::arguments(), watch, folder,
+                                                            std::cout, std::cerr))
             return *status;
     }
-    return zorvanta::RunApplication(watch);
+    return zorvanta::RunApplication(watch, std::move(folder));
 }

@@ -46,6 +46,8 @@ public:
     void SetPictureData(const zorvanta::Picture* data) { data_ = data; }
     // The built points the notes and the chains tell of, as the last run that drew left them.
     void SetDetails(const RunDetails* details) { details_ = details; }
+    // The input that the runs read, for the notes' quotes; the window's folder.
+    void SetInput(const InputSource* input) { input_ = input; }
     // A run has ended: the notes quote the input files as it read them, and nothing is marked.
     void RunEnded();
 
@@ -84,6 +86,7 @@ private:
     std::unordered_set<std::int32_t> marked_;
     const RunDetails* details_ = nullptr;
     // The input files as the last run left them, and their lines once a note has wanted them.
+    const InputSource* input_ = nullptr;  // none: the current directory
     InputBytes inputs_;
     mutable std::optional<InputLines> lines_;
     // The left button: down, and moved far enough to drag rather than click.

@@ -52,9 +52,9 @@ std::string Number(double value)
 }  // namespace
 
 // Read as the run reads them: only regular files, never waiting on a pipe.
-InputBytes InputBytes::Read()
+InputBytes InputBytes::Read(const InputSource& input)
 {
-    return {ReadWhole(CurrentFolder(), kPointFileName).bytes, ReadWhole(CurrentFolder(), kCommandFileName).bytes};
+    return {ReadWhole(input, kPointFileName).bytes, ReadWhole(input, kCommandFileName).bytes};
 }
 
 InputLines InputLines::Parse(const InputBytes& bytes)

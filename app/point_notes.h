@@ -9,18 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "input/input_source.h"
 #include "picture/picture.h"
 #include "run/run_details.h"
 
 namespace zorvanta {
 
-// The bytes of "Axyz.txt" and "Cmd.txt" as they stand in the current directory: taken when a run ends, so that the
+// The bytes of "Axyz.txt" and "Cmd.txt" as they stand in the run's input: taken when a run ends, so that the
 // notes quote the files the run read, and split into lines only when a note is first wanted.
 struct InputBytes {
     std::string points;
     std::string commands;
 
-    static InputBytes Read();
+    static InputBytes Read(const InputSource& input);
 };
 
 // The input files' lines that the notes quote: each point's label as its last record in "Axyz.txt" has it, and
@@ -30,8 +31,8 @@ struct InputLines {
     std::vector<std::string> commandLines;  // [0] is the title line; command k stands on line k
 
     static InputLines Parse(const InputBytes& bytes);
-    // Both files as read from the current directory now.
-    static InputLines Read() { return Parse(InputBytes::Read()); }
+    // Both files as read from `input` now.
+    static InputLines Read(const InputSource& input) { return Parse(InputBytes::Read(input)); }
 };
 
 // A label's bytes as text: UTF-8 when they are UTF-8, otherwise Windows-1251; returned as UTF-8.

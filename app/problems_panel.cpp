@@ -48,8 +48,8 @@ QString HintText(const CheckResult& check)
     return QString::fromUtf8("Nothing drawn \u2014 right-click for Problems");
 }
 
-ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture)
-    : QObject(window), window_(window), picture_(picture)
+ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture, const InputSource& input)
+    : QObject(window), window_(window), picture_(picture), input_(input)
 {
     ProblemsAction = new QAction(QString::fromUtf8("Problems\u2026"), this);
     ProblemsAction->setObjectName("Problems");
@@ -75,7 +75,7 @@ const CheckResult& ProblemsPanel::Check()
         CheckOptions options;
         options.lText = lText_;
         options.controlSize = PixelSize{picture_->width(), picture_->height()};
-        check_ = CheckFiles(options);
+        check_ = CheckFiles(input_, options);
     }
     return *check_;
 }
@@ -104,7 +104,7 @@ void ProblemsPanel::ShowProblems()
         layout->addWidget(ProblemsList);
         connect(ProblemsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             const QString file = item->data(Qt::UserRole).toString();
-            if (file == kPointFileName || file == kCommandFileName) OpenFile(QDir::current().absoluteFilePath(file));
+            if (file == kPointFileName || file == kCommandFileName) OpenFile(QDir(FolderPath()).absoluteFilePath(file));
         });
     }
     FillProblems();
@@ -158,7 +158,7 @@ void ProblemsPanel::ShowReport()
 void ProblemsPanel::FillReport()
 {
     // Read as the input files are: only a regular file, never waiting on a pipe that no run writes.
-    const InputFileBytes report = ReadWhole(CurrentFolder(), kReportFileName);
+    const InputFileBytes report = ReadWhole(input_, kReportFileName);
     QString text;
     int problemLine = -1;
     if (report.found) {
@@ -177,9 +177,9 @@ void ProblemsPanel::FillReport()
         }
     } else if (report.kind != 0) {
         text = QString("%1 in %2 is %3, not a regular file")
-                   .arg(kReportFileName, QDir::currentPath(), QString::fromStdString(FileKind(report.kind)));
+                   .arg(kReportFileName, FolderPath(), QString::fromStdString(FileKind(report.kind)));
     } else {
-        text = QString("No %1 in %2").arg(kReportFileName, QDir::currentPath());
+        text = QString("No %1 in %2").arg(kReportFileName, FolderPath());
     }
     ReportText->setPlainText(text);
     // The first error or warning line in view, else the top.

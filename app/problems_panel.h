@@ -10,6 +10,7 @@
 #include <string>
 
 #include "check/check.h"
+#include "input/input_source.h"
 #include "run/run.h"
 
 class QAction;
@@ -24,7 +25,8 @@ class PictureControl;
 
 class ProblemsPanel : public QObject {
 public:
-    ProblemsPanel(QWidget* window, PictureControl* picture);
+    // The files checked and the report shown are those of `input`, the window's folder, which outlives the panel.
+    ProblemsPanel(QWidget* window, PictureControl* picture, const InputSource& input);
 
     // "Problems (N)…" (N errors and warnings, counted when the menu opens) and "Report…", for the picture's menu.
     QAction* ProblemsAction = nullptr;
@@ -52,9 +54,11 @@ private:
     void FillProblems();
     void FillReport();
     void FindNext();
+    QString FolderPath() const { return QString::fromStdString(input_.Path()); }
 
     QWidget* window_;
     PictureControl* picture_;
+    const InputSource& input_;
     std::string lText_ = "0";
     std::optional<CheckResult> check_;  // none until needed after a run
 };

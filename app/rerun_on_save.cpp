@@ -26,7 +26,9 @@ std::optional<std::pair<unsigned long long, unsigned long long>> IdentityOf(cons
 
 }  // namespace
 
-RerunOnSave::RerunOnSave(std::function<void(RunCause)> run, QObject* parent) : QObject(parent), run_(std::move(run))
+RerunOnSave::RerunOnSave(std::function<void(RunCause)> run, std::function<bool(const QString&)> hold,
+                         QObject* parent)
+    : QObject(parent), run_(std::move(run)), hold_(std::move(hold))
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RerunOnSave::check);
@@ -66,7 +68,7 @@ void RerunOnSave::unwatch()
 void RerunOnSave::watchFolder()
 {
     unwatch();
-    folder_ = QDir::currentPath();
+    if (folder_.isEmpty()) folder_ = QDir::currentPath();
     folderHandle_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat status {};
     if (folderHandle_ >= 0 && ::fstat(folderHandle_, &status) == 0)
@@ -79,17 +81,16 @@ void RerunOnSave::watchFolder()
     watchCurrentFiles();
 }
 
-bool RerunOnSave::enterFolder(const QString& folder)
+void RerunOnSave::setFolder(const QString& folder)
 {
-    if (!QDir::setCurrent(folder)) return false;
-    if (!enabled_) return true;
+    folder_ = folder;
+    if (!enabled_) return;
     // A change seen in the folder left is not a save in this one.
     gate_.clear();
     cause_ = RunCause::Save;
     timer_.stop();
     folderGone_ = false;
     watchFolder();
-    return true;
 }
 
 bool RerunOnSave::checkFolder()
@@ -97,7 +98,7 @@ bool RerunOnSave::checkFolder()
     if (!enabled_) return false;
     const auto identity = IdentityOf(folder_);
     if (identity && identity == folderIdentity_ && !folderGone_) return true;
-    if (!identity || !QDir::setCurrent(folder_)) {
+    if (!identity || (hold_ && !hold_(folder_))) {
         if (!std::exchange(folderGone_, true)) emit folderGone(folder_);
         return false;
     }

@@ -1,6 +1,7 @@
-// Re-run on save: watches "Axyz.txt" and "Cmd.txt" in the current directory and starts a run when either is
-// saved, through the gate's rules (one run per burst of writes, none while the window is busy). It follows its
-// folder: a folder that goes away is told, and a folder made again under the name is entered and watched.
+// Re-run on save: watches "Axyz.txt" and "Cmd.txt" in the window's folder and starts a run when either is saved,
+// through the gate's rules (one run per burst of writes, none while the window is busy). It follows its folder: a
+// folder that goes away is told, and a folder made again under the name is taken up (the window holds it) and
+// watched.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -28,11 +29,13 @@ public:
     // How often the folder is looked at besides what the watcher tells.
     static constexpr std::chrono::milliseconds kFolderCheck{500};
 
-    // `run` starts a run as a press of PUSK does, for a save or a folder made again.
-    RerunOnSave(std::function<void(RunCause)> run, QObject* parent = nullptr);
+    // `run` starts a run as a press of PUSK does, for a save or a folder made again. `hold` takes up a folder made
+    // again under the watched name as the one to work in; false when it cannot (it is then told gone).
+    RerunOnSave(std::function<void(RunCause)> run, std::function<bool(const QString& folder)> hold = {},
+                QObject* parent = nullptr);
     ~RerunOnSave() override;
 
-    // On: watches the two files of the current directory from now on. Off: stops watching and forgets a change
+    // On: watches the two files of the folder from now on. Off: stops watching and forgets a change
     // not yet run.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
@@ -60,20 +63,21 @@ public:
     // A change has been seen and its run has not started yet.
     bool pending() const { return gate_.pending(); }
 
-    // Makes `folder` the current directory; the watch, when on, follows it. False when it cannot be entered.
-    bool enterFolder(const QString& folder);
+    // The folder to watch from now on (until then, the current directory as it was when the watch began); the
+    // watch, when on, follows it.
+    void setFolder(const QString& folder);
 
     // The folder watched, by the name it had when the watch began there.
     const QString& folder() const { return folder_; }
     // Looks at the folder under its name: still the folder watched (the same device and inode), gone, or
-    // another folder made under the name, which is entered, watched afresh and run in. The watcher's news and a
+    // another folder made under the name, which is taken up, watched afresh and run in. The watcher's news and a
     // timer call it while the watch is on. True when the folder watched is still there.
     bool checkFolder();
 
 signals:
     // The folder watched went away; it is watched again when a folder of its name comes back.
     void folderGone(const QString& folder);
-    // A folder of the watched name is there again, and entered.
+    // A folder of the watched name is there again, and taken up.
     void folderBack();
 
 private:
@@ -83,7 +87,7 @@ private:
 
     void fileChanged(const QString& path);
     void folderChanged();
-    // Takes up the current directory as the folder watched: holds it open, so that its inode cannot be given to
+    // Takes up the folder as the one watched: holds it open, so that its inode cannot be given to
     // a folder made later, and watches it and its files.
     void watchFolder();
     void unwatch();
@@ -96,6 +100,7 @@ private:
     void check();
 
     std::function<void(RunCause)> run_;
+    std::function<bool(const QString&)> hold_;
     // What the next run is for: a save, unless a folder made again was entered since the last.
     RunCause cause_ = RunCause::Save;
     QFileSystemWatcher watcher_;

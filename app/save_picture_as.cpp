@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "app/picture_names.h"
+#include "input/input_source.h"
 #include "picture_files/save_picture.h"
 #include "run/host.h"
 #include "run/run_files.h"
@@ -45,11 +46,11 @@ PictureFileKind KindOfFilter(const QString& filter)
 }  // namespace
 
 std::optional<std::string> SavePictureThroughDialog(const Bitmap& bitmap, const Picture& picture,
-                                                    const SaveDialog& dialog)
+                                                    const SaveDialog& dialog, const InputSource& input)
 {
     QSettings settings = PictureSettings();
     QString folder = settings.value(kFolderKey).toString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(input.Path());
     QStringList filters;
     for (const PictureFilter& f : kPictureFilters) filters << f.filter;
     QString selected = settings.value(kFilterKey).toString();
@@ -67,7 +68,7 @@ std::optional<std::string> SavePictureThroughDialog(const Bitmap& bitmap, const 
     settings.setValue(kFolderKey, QFileInfo(chosen).absolutePath());
     if (filters.contains(selected)) settings.setValue(kFilterKey, selected);
     // No picture is saved over the run's own input or report.
-    if (const auto refused = RefusedPictureFile(path)) return ErrorBoxText(*refused);
+    if (const auto refused = RefusedPictureFile(path, input)) return ErrorBoxText(*refused);
     if (const auto error = SavePictureFile(kind, bitmap, picture, path)) return ErrorBoxText(*error);
     return std::nullopt;
 }

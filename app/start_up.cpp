@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/kvp_unit1.h"
@@ -17,8 +18,8 @@ constexpr int kUsageError = 2;
 
 }  // namespace
 
-std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::ostream& out,
-                                     std::ostream& err)
+std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::optional<FolderInput>& folder,
+                                     std::ostream& out, std::ostream& err)
 {
     const CommandLine line = ParseCommandLine(arguments);
     switch (line.action) {
@@ -33,7 +34,7 @@ std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, 
         break;
     }
     if (line.folder) {
-        if (const auto error = EnterFolder(*line.folder)) {
+        if (const auto error = HoldFolder(*line.folder, folder)) {
             err << error->toStdString() << std::flush;
             return kUsageError;
         }
@@ -42,12 +43,13 @@ std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, 
     return std::nullopt;
 }
 
-int RunApplication(bool watch)
+int RunApplication(bool watch, std::optional<FolderInput> folder)
 {
     // The main window is a top-level window of its own, so it owns its task bar button: Qt has no hidden
     // application window that could take it.
     auto window = std::make_unique<TkvpForm1>();
     kvpForm1 = window.get();
+    if (folder) window->UseFolder(std::move(*folder));
     window->RerunOnSaveAction->setChecked(watch);
     window->showMaximized();
     const int exitCode = QApplication::exec();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 
+#include "input/input_source.h"
+
 namespace zorvanta {
 
 // The one application id of the desktop entry, the icon and the metainfo.
@@ -13,14 +15,15 @@ inline constexpr const char* kApplicationId = "org.zorvanta.Zorvanta";
 
 // Settles the command line (the program first, without Qt's own options) before any window exists: prints the
 // help or the version (status 0), refuses a usage error or a folder that cannot be entered with a message on
-// `err` (status 2), or makes the folder the current directory. Returns the exit status when the program ends
-// here; nothing when the window is to start, with `watch` set from --watch.
-std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::ostream& out,
-                                     std::ostream& err);
+// `err` (status 2), or holds the folder open as `folder` (none without one: the current directory). Returns the
+// exit status when the program ends here; nothing when the window is to start, with `watch` set from --watch.
+std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::optional<FolderInput>& folder,
+                                     std::ostream& out, std::ostream& err);
 
 // Creates the main window kvpForm1 from its design, shows it maximized and runs the event loop until the
-// application is told to end; then destroys the window. With `watch`, the window starts with re-run on save on.
-// Needs the application object. Returns the loop's exit code.
-int RunApplication(bool watch = false);
+// application is told to end; then destroys the window. With `watch`, the window starts with re-run on save on;
+// with `folder`, it works there (otherwise in the current directory). Needs the application object. Returns the
+// loop's exit code.
+int RunApplication(bool watch = false, std::optional<FolderInput> folder = std::nullopt);
 
 }  // namespace zorvanta

@@ -33,7 +33,12 @@ std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFi
 
 std::optional<std::string> RefusedPictureFile(const std::string& path)
 {
-    const auto own = RunFileOf(path, false);
+    return RefusedPictureFile(path, CurrentFolder());
+}
+
+std::optional<std::string> RefusedPictureFile(const std::string& path, const InputSource& input)
+{
+    const auto own = RunFileOf(path, false, input);
     if (!own) return std::nullopt;
     std::error_code ignored;
     const std::filesystem::path full = std::filesystem::absolute(path, ignored);

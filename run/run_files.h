@@ -18,5 +18,7 @@ std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFi
 // without "OtvetBMP.bmp"): "Cannot create file "PATH". It is the run's own file NAME", the path absolute and
 // quoted as every file name in a message.
 std::optional<std::string> RefusedPictureFile(const std::string& path);
+// The same for a run on `input`.
+std::optional<std::string> RefusedPictureFile(const std::string& path, const InputSource& input);
 
 }  // namespace zorvanta

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSettings>
@@ -26,7 +28,9 @@
 #include "app/picture_control.h"
 #include "app/picture_vectors.h"
 #include "app/point_notes.h"
+#include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
+#include "check/diagnostic.h"
 #include "picture/bitmap.h"
 #include "picture/svg_file.h"
 #include "run/run.h"
@@ -123,6 +127,7 @@ private slots:
     void aPanThatBringsThePicturesEdgeInKeepsItsPixelsInPlace();
     void filesTakeThePictureWhateverTheZoom();
     void openFolderAndTheWatch();
+    void theHeldFolderStaysWhenItsNameMoves();
     void aWatchedFolderThatGoesAndComesBack();
     void saveRefusesAnUnknownExtension();
     void copyPutsTheSvgBesideTheImage();
@@ -476,8 +481,10 @@ void ExploreTest::openFolderAndTheWatch()
     };
     w.OpenFolder->trigger();
     QCOMPARE(askedAt, QString::fromStdString(dir.path().string()));
-    QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
-    QCOMPARE(w.OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(QDir::currentPath()));
+    // The window works in the folder; the process's working directory stays where it was.
+    QCOMPARE(w.Folder(), QString::fromStdString((dir.path() / "other").string()));
+    QCOMPARE(std::filesystem::current_path(), dir.path());
+    QCOMPARE(w.OpenFolder->text(), QString::fromUtf8("Open folder\u2026 (%1)").arg(w.Folder()));
     // Turning the watch on runs once at once.
     QVERIFY(!std::filesystem::exists(dir.path() / "other" / "Otvet.txt"));
     w.RerunOnSaveAction->setChecked(true);
@@ -487,8 +494,44 @@ void ExploreTest::openFolderAndTheWatch()
     // A folder that cannot be entered: the error box, and the folder stays.
     QVERIFY(!w.EnterFolder("/no/such/folder"));
     QCOMPARE(w.boxes.size(), 1);
-    QCOMPARE(std::filesystem::current_path(), dir.path() / "other");
+    QCOMPARE(w.Folder(), QString::fromStdString((dir.path() / "other").string()));
+    QCOMPARE(std::filesystem::current_path(), dir.path());
     w.RerunOnSaveAction->setChecked(false);
+}
+
+// The folder is held, as the batch runner holds its own: renamed away, with another folder made under its old
+// name, it is still the folder that PUSK reads and writes in, whatever its name now.
+void ExploreTest::theHeldFolderStaysWhenItsNameMoves()
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / "folder";
+    std::filesystem::create_directory(folder);
+    WriteHouse(folder);
+    RecordingForm w;
+    w.show();
+    QVERIFY(w.EnterFolder(QString::fromStdString(folder.string())));
+    const auto problems = [&] {
+        QStringList lines;
+        for (const Diagnostic& d : w.Problems->Check().diagnostics)
+            lines << QString::fromStdString(FormatDiagnostic(d));
+        return lines;
+    };
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    const QStringList before = problems();
+    std::filesystem::remove(folder / "Otvet.txt");
+    std::filesystem::rename(folder, dir.path() / "moved");
+    std::filesystem::create_directory(folder);  // no input files: a run that read here would stop
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(w.boxes, QStringList());
+    QVERIFY(w.DrawnPicture());
+    QVERIFY(std::filesystem::exists(dir.path() / "moved" / "Otvet.txt"));
+    QVERIFY(std::filesystem::is_empty(folder));
+    QCOMPARE(std::filesystem::current_path(), dir.path());
+    // Problems and the report are those of the held folder too.
+    QCOMPARE(problems(), before);
+    w.Problems->ShowReport();
+    QCOMPARE(w.Problems->ReportText->toPlainText().left(8), QString("Axyz.txt"));
+    w.Problems->ReportView->close();
 }
 
 void ExploreTest::aWatchedFolderThatGoesAndComesBack()

@@ -8,12 +8,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
@@ -27,6 +30,14 @@ using zorvanta::testing::RecordingForm;
 using zorvanta::testing::TempDir;
 
 namespace {
+
+// The device and inode of the file at `path`, links followed.
+std::pair<unsigned long long, unsigned long long> IdentityOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {0, 0};
+    return {status.st_dev, status.st_ino};
+}
 
 const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
 
@@ -251,6 +262,7 @@ void RerunOnSaveTest::aFolderMadeAgainIsEntered()
     };
     fill();
     std::filesystem::current_path(folder);
+    const auto workingDirectory = IdentityOf(".");
     RecordingForm w;
     w.Rerun->setQuiet(kQuiet);
     w.show();
@@ -263,7 +275,10 @@ void RerunOnSaveTest::aFolderMadeAgainIsEntered()
     fill();
     QTRY_COMPARE(runs.count(), 1);  // the files as they came into the new folder
     QCOMPARE(ReportedPoints(folder), 2);
-    QVERIFY(std::filesystem::equivalent(".", folder));  // the process works in the new folder
+    // The window works in the new folder, held open; the process's working directory is still the folder removed.
+    QCOMPARE(IdentityOf("/proc/self/fd/" + std::to_string(w.Input().Folder())), IdentityOf(folder));
+    QCOMPARE(w.Folder(), QString::fromStdString(folder.string()));
+    QCOMPARE(IdentityOf("."), workingDirectory);
 
     // A save in the new folder runs there.
     dir.write("wa/Cmd.txt", Commands(3));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/kvp_unit1.h"
@@ -30,6 +31,7 @@ const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
 struct Settled {
     std::optional<int> status;
     bool watch = false;
+    std::optional<FolderInput> folder;
     std::string out;
     std::string err;
 };
@@ -40,7 +42,7 @@ Settled Settle(const QStringList& arguments)
     std::ostringstream out;
     std::ostringstream err;
     settled.watch = true;  // poison: a start must set it
-    settled.status = SettleCommandLine(QStringList{"zorvanta"} + arguments, settled.watch, out, err);
+    settled.status = SettleCommandLine(QStringList{"zorvanta"} + arguments, settled.watch, settled.folder, out, err);
     settled.out = out.str();
     settled.err = err.str();
     return settled;
@@ -143,6 +145,7 @@ void StartUpTest::usageErrorsAreRefused()
     QCOMPARE(err.section('\n', 0, 0), firstLine);
     QVERIFY(err.contains("\n\nUsage: zorvanta [--watch] [FOLDER]\n"));
     QCOMPARE(std::filesystem::current_path(), dir.path());
+    QVERIFY(!settled.folder);
     QVERIFY(!kvpForm1);
 }
 
@@ -168,6 +171,7 @@ void StartUpTest::badFolderIsRefusedBeforeAnyWindow()
              "zorvanta: cannot work in the folder \"" + folder + "\": " + reason + "\n");
     QCOMPARE(settled.out, std::string());
     QCOMPARE(std::filesystem::current_path(), dir.path());
+    QVERIFY(!settled.folder);
     QVERIFY(!kvpForm1);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -180,23 +184,28 @@ void StartUpTest::windowWorksInTheFolder()
     dir.write("work/Cmd.txt", kCommands);
     dir.write("Cmd.txt", "Elsewhere\n0\n");
 
-    const Settled settled = Settle({"work"});
+    Settled settled = Settle({"work"});
     QCOMPARE(settled.status, std::nullopt);
     QVERIFY(!settled.watch);
     QCOMPARE(settled.err, std::string());
-    QCOMPARE(std::filesystem::current_path(), dir.path() / "work");
+    // The folder is held, not entered: the process's working directory stays.
+    QVERIFY(settled.folder);
+    QCOMPARE(settled.folder->Path(), (dir.path() / "work").string());
+    QCOMPARE(std::filesystem::current_path(), dir.path());
 
     QObject context;
     QTimer::singleShot(0, &context, [&] {
         EndLoopUnlessExited guard;
         QVERIFY(kvpForm1);
         QVERIFY(!kvpForm1->RerunOnSaveAction->isChecked());
+        QCOMPARE(kvpForm1->Folder(), QString::fromStdString((dir.path() / "work").string()));
         QTest::mouseClick(kvpForm1->Pusk, Qt::LeftButton);
         QTest::mouseClick(kvpForm1->OtvetBMP, Qt::LeftButton);
         QTest::mouseClick(kvpForm1->Exit, Qt::LeftButton);
         guard.exited = true;
     });
-    QCOMPARE(RunApplication(settled.watch), 0);
+    QCOMPARE(RunApplication(settled.watch, std::move(settled.folder)), 0);
+    QCOMPARE(std::filesystem::current_path(), dir.path());
     // The run read the folder's files and wrote its report and picture there, and nothing beside it.
     const auto lines = testing::SplitReport(dir.read("work/Otvet.txt"));
     QCOMPARE(lines.size(), std::size_t(16));
@@ -211,9 +220,10 @@ void StartUpTest::watchStartsTheWindowWatching()
     TempDir dir;
     dir.write("Axyz.txt", kPoints);
     dir.write("Cmd.txt", kCommands);  // drawable: --watch runs at once, and a run that faults shows its box
-    const Settled settled = Settle({"--watch", dir.path().c_str()});
+    Settled settled = Settle({"--watch", dir.path().c_str()});
     QCOMPARE(settled.status, std::nullopt);
     QVERIFY(settled.watch);
+    QVERIFY(settled.folder);
 
     QObject context;
     QTimer::singleShot(0, &context, [&] {
@@ -231,7 +241,7 @@ void StartUpTest::watchStartsTheWindowWatching()
         QTest::mouseClick(kvpForm1->Exit, Qt::LeftButton);
         guard.exited = true;
     });
-    QCOMPARE(RunApplication(settled.watch), 0);
+    QCOMPARE(RunApplication(settled.watch, std::move(settled.folder)), 0);
     QCOMPARE(testing::SplitReport(dir.read("Otvet.txt")).size(), std::size_t(16));
 }
 

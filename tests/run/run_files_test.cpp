@@ -72,6 +72,12 @@ TEST(RunFiles, OfAHeldFolder)
     EXPECT_EQ(RunFileOf("Cmd.txt", false, *work), std::nullopt);
     EXPECT_EQ(RunFileOf("Cmd.txt", false, CurrentFolder()), "Cmd.txt");
     EXPECT_EQ(RunFileOf("Cmd.txt", false, BytesInput(std::nullopt, std::nullopt)), std::nullopt);
+    // A picture is refused over the held folder's files, and only over those.
+    const std::string here = fs::current_path().string();
+    EXPECT_EQ(RefusedPictureFile("script.svg", *work),
+              "Cannot create file \"" + here + "/script.svg\". It is the run's own file Cmd.txt");
+    EXPECT_EQ(RefusedPictureFile("Cmd.txt", *work), std::nullopt);
+    EXPECT_EQ(RefusedPictureFile("work/OtvetBMP.bmp", *work), std::nullopt);
 }
 
 TEST(FileIdentity, LinksInALoopAreNoFile)
