@@ -252,7 +252,9 @@ int zv_run(const char* lText, int nomera, int width, int height)
 int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
 {
     ClearOut();
-    if (::chdir(kRunFolder) != 0) return 2;
+    int error = 0;
+    const std::optional<zorvanta::FolderInput> folder = zorvanta::FolderInput::Hold(kRunFolder, error);
+    if (!folder) return 2;
     auto values = zorvanta::ParseSweepList(list);
     if (const auto* why = std::get_if<std::string>(&values)) {
         WriteFile(std::string(kOutFolder) + "/result.json", "{\"error\":" + Json(*why) + "}");
@@ -264,6 +266,7 @@ int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
     options.size = {width, height};
     options.sameScale = sameScale != 0;
     options.workers = 1;
+    options.input = &*folder;
     const std::vector<zorvanta::SweepPanel> panels = zorvanta::RunSweep(options);
     const zorvanta::Sheet sheet =
         zorvanta::LayOutSheet(panels, options.size, zorvanta::DefaultColumns(panels.size()));
