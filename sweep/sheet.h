@@ -21,8 +21,12 @@ inline constexpr double kBoxTextSize = 12.0;
 inline constexpr int kBoxLineStep = 16;
 inline constexpr int kBoxTextTop = 24;
 inline constexpr int kBoxTextLeft = 10;
-// The grey of the frame around each picture, which lies just outside it.
+// The grey of the frame around each picture, which lies just outside it: the pixels' 0x00RRGGBB, and its one
+// channel level as cairo takes it.
 inline constexpr std::uint32_t kFrameGrey = 0x00A0A0A0;
+inline constexpr double kFrameGreyLevel = (kFrameGrey & 0xFF) / 255.0;
+static_assert(((kFrameGrey >> 16) & 0xFF) == (kFrameGrey & 0xFF) && ((kFrameGrey >> 8) & 0xFF) == (kFrameGrey & 0xFF),
+              "the frame is grey: one level for every channel");
 
 struct SheetPanel {
     std::int32_t L = 0;

@@ -147,7 +147,7 @@ void DrawPdfSheet(cairo_t* cr, const Sheet& sheet)
     cairo_paint(cr);
     for (const SheetPanel& panel : sheet.panels) {
         cairo_save(cr);
-        cairo_set_source_rgb(cr, 0xA0 / 255.0, 0xA0 / 255.0, 0xA0 / 255.0);
+        cairo_set_source_rgb(cr, kFrameGreyLevel, kFrameGreyLevel, kFrameGreyLevel);
         cairo_set_line_width(cr, 1.0);
         cairo_rectangle(cr, panel.left - 0.5, panel.top - 0.5, sheet.panelWidth + 1, sheet.panelHeight + 1);
         cairo_stroke(cr);

@@ -1,6 +1,9 @@
 // The SVG file of the L sweep's sheet.
 #include "sweep/svg_sheet.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "picture/svg_file.h"
@@ -8,6 +11,14 @@
 
 namespace zorvanta {
 namespace {
+
+// A 0x00RRGGBB colour as SVG writes it: "#rrggbb".
+std::string SvgColour(std::uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
+    return text;
+}
 
 std::string Escaped(std::string_view text)
 {
@@ -70,7 +81,7 @@ std::string EncodeSvgSheet(const Sheet& sheet)
         // The frame's stroke lies on the pixels around the picture.
         out += "<rect id=\"" + panel.id + "-frame\" x=\"" + std::to_string(panel.left - 1) + ".5\" y=\"" +
                std::to_string(panel.top - 1) + ".5\" width=\"" + std::to_string(sheet.panelWidth + 1) + "\" height=\"" +
-               std::to_string(sheet.panelHeight + 1) + "\" fill=\"none\" stroke=\"#a0a0a0\" stroke-width=\"1\"/>\n";
+               std::to_string(sheet.panelHeight + 1) + "\" fill=\"none\" stroke=\"" + SvgColour(kFrameGrey) + "\" stroke-width=\"1\"/>\n";
         if (panel.run->bitmap) {
             out += NestedPicture(panel);
         } else {
