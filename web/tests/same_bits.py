@@ -250,7 +250,11 @@ def main():
                     "SVG": (native["picture.svg"], read(os.path.join(out, "picture.svg"))),
                     "checker output": (native["check"].decode("utf-8", "replace"), got["result"]["checkOutput"]),
                     "checker status": (native["check status"], got["result"]["checkStatus"]),
-                    "boxes": (native["stderr"].decode("utf-8", "replace"),
+                    # The boxes, as the native runner tells them on standard error; its own note on a run that
+                    # drew nothing is the runner's, not a box of the run.
+                    "boxes": ("".join(line for line in native["stderr"].decode("utf-8", "replace")
+                                      .splitlines(keepends=True)
+                                      if not line.startswith("zorvanta-batch: note: ")),
                               "".join(b["text"] + "\n" for b in got["result"]["boxes"])),
                 }
                 for what, (want, have) in checks.items():
