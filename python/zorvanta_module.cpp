@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "check/check.h"
@@ -92,25 +93,27 @@ py::object PointsArray(const RunResult& r)
     field("z", "<f8", offsetof(Row, z));
     field("command", "<i4", offsetof(Row, command));
     field("kind", "<i4", offsetof(Row, kind));
-    py::dict spec;
-    spec["names"] = names;
-    spec["formats"] = formats;
-    spec["offsets"] = offsets;
-    spec["itemsize"] = sizeof(Row);
-    const py::dtype dtype = py::dtype::from_args(spec);
+    py::dict layout;
+    layout["names"] = names;
+    layout["formats"] = formats;
+    layout["offsets"] = offsets;
+    layout["itemsize"] = sizeof(Row);
+    const py::dtype dtype = py::dtype::from_args(layout);
 
     std::vector<Row> rows;
     if (r.end == RunEnd::Drew) {
+        // Each point's fitted dot, by its number (the last dot of a number built again).
+        std::unordered_map<std::int32_t, const PictureDot*> dots;
+        for (const PictureDot& d : r.picture.dots) dots[d.number] = &d;
         rows.reserve(r.details.points.size());
         for (const BuiltPoint& b : r.details.points) {
             Row row{b.number, 0, 0, 0, 0, b.P, b.Q, b.x, b.y, b.z, b.command, b.kind};
-            for (const PictureDot& d : r.picture.dots)
-                if (d.number == b.number) {
-                    row.P = d.P;
-                    row.Q = d.Q;
-                    row.X = d.X;
-                    row.Y = d.Y;
-                }
+            if (const auto found = dots.find(b.number); found != dots.end()) {
+                row.P = found->second->P;
+                row.Q = found->second->Q;
+                row.X = found->second->X;
+                row.Y = found->second->Y;
+            }
             rows.push_back(row);
         }
     }
