@@ -23,6 +23,7 @@ struct CommandRecord {
 CommandRecord ReadFirstRecord(InputText& in)
 {
     CommandRecord r;
+    in.BeginRecord(RecordKind::FirstCommand);
     r.Cmd = in.ReadInteger();
     r.i1 = in.ReadInteger();
     in.SkipToNextLine();
@@ -33,6 +34,7 @@ CommandRecord ReadFirstRecord(InputText& in)
 CommandRecord ReadRecord(InputText& in)
 {
     CommandRecord r;
+    in.BeginRecord(RecordKind::Command);
     r.Cmd = in.ReadInteger();
     r.i1 = in.ReadInteger();
     r.i2 = in.ReadInteger();
@@ -41,18 +43,24 @@ CommandRecord ReadRecord(InputText& in)
     return r;
 }
 
-// Whether command k is of a known kind and names only points the point file may have given.
-bool KnownCommand(const CommandRecord& r, std::int32_t k, std::int32_t Np)
+// Whether command k is of a known kind and names only points the point file may have given: Used, or the
+// first rule it breaks.
+RecordRule KnownCommand(const CommandRecord& r, std::int32_t k, std::int32_t Np)
 {
     const auto isPoint = [Np](std::int32_t i) { return i >= 1 && i <= Np; };
-    const bool knownKind = r.Cmd >= 1 && r.Cmd <= 2;
-    return knownKind && isPoint(r.i1) && (k == 1 || isPoint(r.i2)) && (k == 1 || r.Cmd != 2 || isPoint(r.i3));
+    if (r.Cmd < 1 || r.Cmd > 2) return RecordRule::BadCommandKind;
+    if (!isPoint(r.i1)) return RecordRule::BadI1;
+    if (k > 1 && !isPoint(r.i2)) return RecordRule::BadI2;
+    if (k > 1 && r.Cmd == 2 && !isPoint(r.i3)) return RecordRule::BadI3;
+    return RecordRule::Used;
 }
 
 // Checks command k, writes its lines of the report and enters it in the table; false when it ends the run.
-bool TakeCommand(Workspace& ws, Report& report, UserMessages& messages, std::int32_t k, const CommandRecord& r)
+bool TakeCommand(InputText& in, Workspace& ws, Report& report, UserMessages& messages, std::int32_t k,
+                 const CommandRecord& r)
 {
-    if (!KnownCommand(r, k, ws.Np)) {
+    if (const RecordRule known = KnownCommand(r, k, ws.Np); known != RecordRule::Used) {
+        in.Settle(known);
         report.WriteLine(BadCommandHeadLine());
         report.WriteLine(CommandColumnHeading());
         report.WriteLine(BadCommandEchoLine(r.Cmd, r.i1, r.i2, r.i3));
@@ -66,14 +74,18 @@ bool TakeCommand(Workspace& ws, Report& report, UserMessages& messages, std::int
 
     // A base point must have been built by the first command or an earlier one.
     if (k > 1 && !ws.Built[r.i2]) {
+        in.Settle(RecordRule::UnbuiltBasePoint);
         report.WriteLine(UnbuiltBasePointLine());
         return false;
     }
     if (k > 1 && r.Cmd == 2 && !ws.Built[r.i3]) {
+        in.Settle(RecordRule::UnbuiltSecondBase);
         report.WriteLine(UnbuiltSecondBasePointLine());
         return false;
     }
-    if (k > 1 && ws.Built[r.i1]) {
+    const bool rebuilt = k > 1 && ws.Built[r.i1];
+    in.Settle(rebuilt ? RecordRule::Rebuilt : RecordRule::Used);
+    if (rebuilt) {
         report.WriteLine(RebuiltPointLine());
         messages.ShowMessage(kRebuiltPointMessage);
     }
@@ -82,8 +94,12 @@ bool TakeCommand(Workspace& ws, Report& report, UserMessages& messages, std::int
 }
 
 // How the list ended: `pending` is the command read after the last one used.
-void TellListEnd(const Workspace& ws, Report& report, UserMessages& messages, const CommandRecord& pending)
+void TellListEnd(InputText& in, const Workspace& ws, Report& report, UserMessages& messages,
+                 const CommandRecord& pending)
 {
+    in.Settle(ws.Cmdn == ws.Cmdnmax ? RecordRule::TableFull
+              : pending.Cmd != 0    ? RecordRule::FileEnded
+                                    : RecordRule::ListEnd);
     // The file ended while a command that the table still had room for was pending: that command is lost.
     if (pending.Cmd != 0 && ws.Cmdn != ws.Cmdnmax) messages.ShowMessage(kNoCommandEndMessage);
     if (ws.Cmdn == ws.Cmdnmax) {
@@ -105,6 +121,7 @@ ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, Us
 
     InputText in;
     in.Open(input, kCommandFileName);
+    in.BeginRecord(RecordKind::Title);
     in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(CommandSectionHeading());
@@ -117,14 +134,14 @@ ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, Us
     CommandRecord r = ReadFirstRecord(in);
     while (!in.AtEnd() && r.Cmd != 0 && k != ws.Cmdnmax) {
         ++k;
-        if (!TakeCommand(ws, report, messages, k, r)) {
+        if (!TakeCommand(in, ws, report, messages, k, r)) {
             in.Close();
             return FatalStop(report, messages);
         }
         r = ReadRecord(in);
     }
     ws.Cmdn = k;
-    TellListEnd(ws, report, messages, r);
+    TellListEnd(in, ws, report, messages, r);
     in.Close();
     return ReadEnd::Done;
 }

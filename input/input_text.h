@@ -19,10 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "input/input_trace.h"
+
 namespace zorvanta {
 
 class InputSource;
-class InputTrace;
 
 // The end mark (Ctrl-Z) and the separators, as the reader tells bytes apart (see the byte classes above).
 inline constexpr char kEndMark = 26;
@@ -69,6 +70,15 @@ public:
     // Closes the file; does nothing when the reader is not open.
     void Close();
     bool IsOpen() const { return open_; }
+    // Tell a trace where a record begins and how the reader judged it; nothing without a trace.
+    void BeginRecord(RecordKind kind)
+    {
+        if (trace_) trace_->Record(kind);
+    }
+    void Settle(RecordRule rule)
+    {
+        if (trace_) trace_->Settled(rule);
+    }
 
 private:
     // The byte `ahead` places after the read position, or -1 when the file ends before it (ahead is 0 or 1).

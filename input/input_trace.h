@@ -9,6 +9,32 @@
 
 namespace zorvanta {
 
+// The records the readers read, each told before its first read.
+enum class RecordKind : std::uint8_t {
+    Title,         // the first line of either file
+    Point,         // a point: its number, x, y, z and label
+    FirstCommand,  // the first command: Cmd and i1
+    Command,       // a later command: Cmd, i1, i2, and i3 for command 2
+};
+
+// The rule that settled a record, told once the reader has judged it. A record that is never settled ended the
+// run inside it (a number beyond the range of a double).
+enum class RecordRule : std::uint8_t {
+    Open,               // not settled
+    Used,               // entered in its table
+    Rebuilt,            // entered, building a point that an earlier command built
+    ListEnd,            // its first number is 0: the list ends, and nothing after it is read
+    FileEnded,          // the file ends before the line after it, so it is not used
+    TableFull,          // read after the last command the table holds, and not used
+    BadPointNumber,     // a point number outside 1 to Npmax: the fatal stop
+    BadCommandKind,     // Cmd is neither 1 nor 2: the fatal stop
+    BadI1,              // i1 is not a point of the point file: the fatal stop
+    BadI2,              // the same for i2
+    BadI3,              // the same for i3
+    UnbuiltBasePoint,   // i2 was not built by an earlier command: the fatal stop
+    UnbuiltSecondBase,  // the same for i3
+};
+
 class InputTrace {
 public:
     virtual ~InputTrace() = default;
@@ -22,6 +48,10 @@ public:
     virtual void Value(double value) = 0;
     // A rest of a line read from `offset`: the bytes taken.
     virtual void RestOfLine(std::uint64_t offset, std::string_view bytes) = 0;
+    // A record of `kind` begins with the next read.
+    virtual void Record(RecordKind kind) = 0;
+    // The reader judged the record last begun by `rule`.
+    virtual void Settled(RecordRule rule) = 0;
 };
 
 // Hands `trace` to the readers opened on this thread while the scope lasts.

@@ -25,6 +25,7 @@ struct PointRecord {
 PointRecord ReadRecord(InputText& in)
 {
     PointRecord r;
+    in.BeginRecord(RecordKind::Point);
     r.i = in.ReadInteger();
     r.x = in.ReadReal();
     r.y = in.ReadReal();
@@ -47,6 +48,7 @@ ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, User
 
     InputText in;
     in.Open(input, kPointFileName);
+    in.BeginRecord(RecordKind::Title);
     in.ReadRestOfLine(kRestOfLineLimit);  // the title line
     in.SkipToNextLine();
     report.WriteLine(PointSectionHeading());
@@ -57,6 +59,7 @@ ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, User
     PointRecord r = ReadRecord(in);
     while (!in.AtEnd() && r.i != 0) {
         if (r.i < 1 || r.i > ws.Npmax) {
+            in.Settle(RecordRule::BadPointNumber);
             report.WriteLine(BadPointLine(r.i));
             in.Close();
             return FatalStop(report, messages);
@@ -64,9 +67,11 @@ ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, User
         ws.point[r.i] = SpacePoint{r.x, r.y, r.z};
         report.WriteLine(PointEchoLine(r.i, r.x, r.y, r.z, r.label));
         if (r.i > ws.Np) ws.Np = r.i;
+        in.Settle(RecordRule::Used);
         r = ReadRecord(in);
     }
     // The file ended while a record was pending: that record is lost.
+    in.Settle(r.i != 0 ? RecordRule::FileEnded : RecordRule::ListEnd);
     if (r.i != 0) messages.ShowMessage(kNoPointEndMessage);
     in.Close();
     return ReadEnd::Done;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "input/input_source.h"
 #include "report/meanings.h"
 #include "report/report.h"
 #include "report/report_lines.h"
@@ -228,6 +229,45 @@ TEST(Check, FaultsNameTheCommandAndThePoint)
         RecordingHost host;
         host.lText = c.lText;
         EXPECT_EQ(RunConstruction(host), c.end);
+    }
+}
+
+// A number beyond the range of a double ends the run inside its record: the record is neither used, nor lost at
+// the end of the file, nor an end record, wherever in the record the number stands.
+TEST(Check, ANumberBeyondADoubleEndsTheRunInsideItsRecord)
+{
+    const std::string heading = "Axyz.txt:1:1: note: Otvet.txt heads the points with \"Axyz.txt Точки\", meaning "
+                                "\"Axyz.txt Points\"";
+    const std::string overflow = ": error: \"1e999\" is beyond the range of a double: the run ends with the error "
+                                 "box \"Floating point overflow.\"";
+    struct Case {
+        const char* points;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"P\n1 1e999 20 0 a\n0\n",
+         {heading, "Axyz.txt:2:3" + overflow,
+          "Cmd.txt:1:1: note: 0 points read, 0 commands read, 0 points built, 0 points drawn, L = 0"}},
+        {"P\n1 0 20 1e999 a\n0\n",
+         {heading, "Axyz.txt:2:8" + overflow,
+          "Cmd.txt:1:1: note: 0 points read, 0 commands read, 0 points built, 0 points drawn, L = 0"}},
+        {"P\n1 0 5 1 a\n2 0 20\n1e999\n",
+         {heading, "Axyz.txt:4:1" + overflow,
+          "Axyz.txt:3:1: warning: the record of point 2 has 3 numbers on line 3 and needs 4: the reader takes the "
+          "rest from line 4 (\"1e999\")",
+          "Cmd.txt:1:1: note: 1 points read, 0 commands read, 0 points built, 0 points drawn, L = 0"}},
+        // A record whose number reads 0 is read whole before the list can end at it.
+        {"P\n1 0 5 1 a\n0\n1e999\n",
+         {heading, "Axyz.txt:4:1" + overflow,
+          "Axyz.txt:3:1: warning: the record of point 0 has 1 number on line 3 and needs 4: the reader takes the "
+          "rest from line 4 (\"1e999\")",
+          "Cmd.txt:1:1: note: 1 points read, 0 commands read, 0 points built, 0 points drawn, L = 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        const CheckResult result = CheckFiles(BytesInput(c.points, "C\n1 1\n0\n"));
+        EXPECT_EQ(result.end, RunEnd::ErrorBox);
+        EXPECT_EQ(Lines(result), c.expected);
     }
 }
 
