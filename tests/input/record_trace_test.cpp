@@ -38,6 +38,25 @@ private:
     std::string* current_ = &points;
 };
 
+struct Records {
+    std::string points;
+    std::string commands;
+};
+
+// The records of a run on the two files' bytes.
+Records RecordsOf(const std::string& points, const std::string& commands)
+{
+    RecordLetters trace;
+    testing::RecordingHost host;
+    RunState state;
+    Picture picture;
+    RunOptions options;
+    options.report = ReportTo::Memory;
+    InputTraceScope scope(&trace);
+    RunConstruction(host, BytesInput(points, commands), picture, state, options);
+    return {trace.points, trace.commands};
+}
+
 TEST(RecordTrace, EveryRecordWithTheRuleThatSettledIt)
 {
     const std::string points = "P\n1 0 20 0 A\n2 20 20 0\n3 20 20 10\n0\n";
@@ -68,16 +87,7 @@ TEST(RecordTrace, EveryRecordWithTheRuleThatSettledIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points + "|" + c.commands);
-        RecordLetters trace;
-        testing::RecordingHost host;
-        RunState state;
-        Picture picture;
-        RunOptions options;
-        options.report = ReportTo::Memory;
-        {
-            InputTraceScope scope(&trace);
-            RunConstruction(host, BytesInput(c.points, c.commands), picture, state, options);
-        }
+        const Records trace = RecordsOf(c.points, c.commands);
         EXPECT_EQ(trace.points, c.pointRecords);
         EXPECT_EQ(trace.commands, c.commandRecords);
     }
@@ -93,16 +103,7 @@ TEST(RecordTrace, FullTableSettlesTheRecordAfterTheLastCommand)
         std::string commands = "C\n1 1\n";
         for (int i = 2; i <= 2000; ++i) commands += "1 " + std::to_string(i) + " 1\n";
         commands += after;
-        RecordLetters trace;
-        testing::RecordingHost host;
-        RunState state;
-        Picture picture;
-        RunOptions options;
-        options.report = ReportTo::Memory;
-        {
-            InputTraceScope scope(&trace);
-            RunConstruction(host, BytesInput(points, commands), picture, state, options);
-        }
+        const Records trace = RecordsOf(points, commands);
         ASSERT_GT(trace.commands.size(), 20u);
         EXPECT_EQ(trace.commands.substr(trace.commands.size() - 20), "C:used C:used C:full") << after;
     }
