@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The installed program as a desktop sees it: installs the build into a temporary DESTDIR, validates the menu
 # entry and the metainfo, renders the manual pages and the icon, and has the installed programs answer and the
-# installed zorvanta-batch carry out the shipped examples of the golden runs, byte for byte.
-#   check_install.sh BUILD_DIR SOURCE_DIR VERSION
+# installed zorvanta-batch carry out the shipped examples of the golden runs, byte for byte; the web page is the
+# built site's very files where scripts/web has built it into SITE, and left out with one line where not.
+#   check_install.sh BUILD_DIR SOURCE_DIR VERSION [SITE]
 set -euo pipefail
 build="$1"
 source="$2"
 version="$3"
+site="${4:-}"
 id=org.zorvanta.Zorvanta
 export LC_ALL=C.UTF-8
 
@@ -96,6 +98,33 @@ cp "$source/examples/house/Axyz.txt" "$source/examples/house/Cmd.txt" "$run/"
 file "$run/h.png" | grep -qF "PNG image data, 512 x 384, 1-bit grayscale" || fail "installed PNG file"
 head -c 5 "$run/h.pdf" | grep -qF "%PDF-" || fail "installed PDF file"
 grep -qF 'inkscape:label="Numbers"' "$run/h.svg" || fail "installed SVG file"
+# The web page: where scripts/web has built it, the same files as its site (the module and index.html with its
+# content security policy among them), readable by all; where not, nothing, and the install says so.
+web="$usr/share/zorvanta/web"
+if [ -n "$site" ] && [ -f "$site/index.html" ]; then
+    for file in index.html page.js page.css worker.js zorvanta-web.js zorvanta-web.wasm examples/examples.json \
+                examples/house/Axyz.txt; do
+        [ -f "$web/$file" ] || fail "not installed: the web page's $file"
+    done
+    cmp "$site/index.html" "$web/index.html" || fail "the installed index.html is not the site's"
+    cmp "$site/zorvanta-web.wasm" "$web/zorvanta-web.wasm" || fail "the installed module is not the site's"
+    diff -r "$site" "$web" >"$work/web.diff" || { head "$work/web.diff"; fail "the installed web page is not the site"; }
+    grep -qF "content=\"default-src 'self'; script-src 'self' 'wasm-unsafe-eval';" "$web/index.html" ||
+        fail "the installed index.html lacks its content security policy"
+    find "$web" -type f ! -perm -0444 | grep . && fail "web page files that not everyone can read"
+    ! grep -qF "No web page installed" "$work/install.log" || fail "the install says no web page was installed"
+else
+    [ ! -e "$web" ] || fail "a web page installed without a built site"
+fi
+# Without a built site the install leaves the page out and says so on one line (the same install script, given a
+# folder that holds none).
+DESTDIR="$work/no-site" cmake -DCMAKE_INSTALL_PREFIX=/usr -Dzorvanta_web_site="$work/none" \
+    -P "$build/cmake_install.cmake" >"$work/no-site.log" || fail "the install without a built web page"
+[ ! -e "$work/no-site/usr/share/zorvanta/web" ] || fail "a web page installed from a folder without a site"
+[ "$(grep -c "No web page installed: $work/none holds no built site (scripts/web builds it)" "$work/no-site.log")" = 1 ] ||
+    { cat "$work/no-site.log"; fail "the install without a built web page does not say so on one line"; }
+[ -x "$work/no-site/usr/bin/zorvanta-batch" ] || fail "the install without a web page left out the programs"
+
 # The Python module, where the build made it: in the system python3's dist-packages, importable from there, with
 # its type stubs, and giving the golden run's report.
 if [ -d "$build/python/zorvanta" ]; then

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: built by CPack from the build tree into a temporary folder; it must hold the installed
-# files, name its run-time dependencies, and its programs must still run once unpacked (stripped).
-#   check_package.sh BUILD_DIR VERSION
+# files, name its run-time dependencies, and its programs must still run once unpacked (stripped); it holds the
+# web page, the built site's very files, where scripts/web has built it into SITE, and none where not.
+#   check_package.sh BUILD_DIR VERSION [SITE]
 set -euo pipefail
 build="$1"
 version="$2"
+site="${3:-}"
 id=org.zorvanta.Zorvanta
 export LC_ALL=C.UTF-8
 
@@ -56,4 +58,17 @@ dpkg-deb -x "$deb" "$work/unpacked"
     fail "unpacked zorvanta-batch does not run"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/unpacked/usr/bin/zorvanta" --version)" = "zorvanta $version" ] ||
     fail "unpacked zorvanta does not run"
+# The web page: the site's files, byte for byte (not stripped, nothing left out), or none without a built site.
+web="$work/unpacked/usr/share/zorvanta/web"
+if [ -n "$site" ] && [ -f "$site/index.html" ]; then
+    for file in ./usr/share/zorvanta/web/index.html ./usr/share/zorvanta/web/zorvanta-web.wasm \
+                ./usr/share/zorvanta/web/zorvanta-web.js ./usr/share/zorvanta/web/worker.js; do
+        grep -qxF "$file" "$work/contents.txt" || fail "package lacks $file"
+    done
+    cmp "$site/index.html" "$web/index.html" || fail "the package's index.html is not the site's"
+    cmp "$site/zorvanta-web.wasm" "$web/zorvanta-web.wasm" || fail "the package's module is not the site's"
+    diff -r "$site" "$web" >"$work/web.diff" || { head "$work/web.diff"; fail "the package's web page is not the site"; }
+else
+    ! grep -q '^\./usr/share/zorvanta/web/' "$work/contents.txt" || fail "a web page in the package without a built site"
+fi
 echo "package $(basename "$deb") checked"
