@@ -696,8 +696,10 @@ function wire() {
   $('panel').addEventListener('wheel', (e) => {
     if (!e.ctrlKey) return;
     e.preventDefault();
-    const r = $('panel').getBoundingClientRect();
-    zoom(e.deltaY < 0 ? 1.25 : 0.8, e.clientX - r.left, e.clientY - r.top);
+    // About the mouse, in the stage's place: inside the panel's border.
+    const panel = $('panel');
+    const r = panel.getBoundingClientRect();
+    zoom(e.deltaY < 0 ? 1.25 : 0.8, e.clientX - r.left - panel.clientLeft, e.clientY - r.top - panel.clientTop);
   }, { passive: false });
   let drag = null;
   $('panel').addEventListener('pointerdown', (e) => { if (view.scale > 1) drag = { x: e.clientX - view.x, y: e.clientY - view.y }; });
