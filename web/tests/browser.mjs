@@ -408,14 +408,26 @@ async function dropGroup(browser) {
     mkdirSync(join(dir, 'big'));
     writeFileSync(join(dir, 'big', 'Axyz.txt'), Buffer.alloc((1 << 20) + 1, 0x20));
 
-    // The corridor's two files dropped on the Axyz.txt editor: both editors hold them, the run is the batch
-    // runner's on them.
+    // The corridor's Cmd.txt dropped on the Axyz.txt editor: it opens as Cmd.txt, and Axyz.txt keeps its text
+    // (the editor it fell on does not insert it).
     const at = await page.$eval('#axyz .cm-content', (e) => { const r = e.getBoundingClientRect(); return { x: r.left + 60, y: r.top + 60 }; });
-    let next = page.evaluate(() => window.zorvanta.nextRun().then((m) => btoa(String.fromCharCode(...m.report))));
-    await dropPaths(page, [join(corridor, 'Axyz.txt'), join(corridor, 'Cmd.txt')], at.x, at.y);
+    const onCmd = await page.$eval('#cmd .cm-content', (e) => { const r = e.getBoundingClientRect(); return { x: r.left + 60, y: r.top + 60 }; });
+    let next = nextResult(page);
+    await dropPaths(page, [join(corridor, 'Cmd.txt')], at.x, at.y);
+    await next;
+    await pause(300);
+    let texts = await editorTexts(page);
+    check('Cmd.txt dropped on the Axyz.txt editor: it opens as Cmd.txt, Axyz.txt as it was, nothing inserted where it fell',
+          texts[0] === fileText(join(house, 'Axyz.txt')) && texts[1] === fileText(join(corridor, 'Cmd.txt')),
+          texts.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
+
+    // Both files dropped (on the other editor): both editors hold them, the run is the batch runner's on them.
+    next = page.evaluate(() => window.zorvanta.nextRun().then((m) => btoa(String.fromCharCode(...m.report))));
+    await dropPaths(page, [join(corridor, 'Axyz.txt'), join(corridor, 'Cmd.txt')], onCmd.x, onCmd.y);
     const report = Buffer.from(await next, 'base64');
-    const texts = await editorTexts(page);
-    check('the two files dropped on an editor: each editor holds its file, nothing inserted where they fell',
+    await pause(300);
+    texts = await editorTexts(page);
+    check('the two files dropped: each editor holds its file',
           texts[0] === fileText(join(corridor, 'Axyz.txt')) && texts[1] === fileText(join(corridor, 'Cmd.txt')),
           texts.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
     check('... and the run on them gives the batch runner\'s report', report.equals(nativeRun(corridor, '0', false).report));
