@@ -471,6 +471,7 @@ function tooltip(event) {
     return `point ${p.n}${names.get(p.n) ? ' ' + names.get(p.n) : ''}\n x y z ${num(p.x)} ${num(p.y)} ${num(p.z)}\n` +
            ` P Q ${num(p.P)} ${num(p.Q)} (before the fit)\n pixel ${p.X}, ${p.Y}\n built by ${built}`;
   }).join('\n');
+  tip.style.left = tip.style.top = '0px';  // measured where nothing narrows it
   tip.hidden = false;
   // Beside the mouse, within the window.
   const left = event.clientX + 14 + tip.offsetWidth <= window.innerWidth ? event.clientX + 14 : event.clientX - 14 - tip.offsetWidth;
