@@ -206,12 +206,36 @@ function startWorker() {
   };
 }
 
+// Device pixels to one bitmap pixel: a whole number, so that the picture is shown pixel for pixel, as near as
+// that allows to `cssPixels` CSS pixels (exactly that where the device pixel ratio is whole).
+function devicePixelsPer(cssPixels) {
+  return Math.max(1, Math.round(cssPixels * (window.devicePixelRatio || 1)));
+}
+
 function pictureSize() {
   if ($('size').value === 'panel') {
+    // The panel's size, in bitmap pixels of one CSS pixel each (a whole number of device pixels).
     const panel = $('panel');
-    return { width: Math.max(1, panel.clientWidth - 2), height: Math.max(1, Math.min(panel.clientWidth * 0.75, 1080) | 0) };
+    const perCss = (window.devicePixelRatio || 1) / devicePixelsPer(1);
+    const width = Math.max(1, Math.floor((panel.clientWidth - 2) * perCss));
+    return { width, height: Math.max(1, Math.min(width * 0.75, 1080) | 0) };
   }
   return { width: 512, height: 384 };
+}
+
+// The picture's size on screen: each bitmap pixel one CSS pixel, or two where the panel and the window have room
+// for twice the picture (a large screen), always a whole number of device pixels. A panel narrower than the
+// picture scrolls.
+function showPictureSize() {
+  const canvas = $('picture');
+  const { width, height } = canvas;
+  const twice = $('size').value !== 'panel' && 2 * width <= $('panel').clientWidth &&
+                2 * height <= window.innerHeight * 0.8;
+  const perPixel = devicePixelsPer(twice ? 2 : 1) / (window.devicePixelRatio || 1);
+  for (const c of [canvas, $('marks'), $('vectors')]) {
+    c.style.width = `${width * perPixel}px`;
+    c.style.height = `${height * perPixel}px`;
+  }
 }
 
 function request(kind = 'run', extra = {}) {
@@ -325,10 +349,8 @@ function drawPicture(pixels, width, height) {
   for (const c of [canvas, marks]) {
     c.width = width;
     c.height = height;
-    // One bitmap pixel to one device pixel.
-    c.style.width = `${width / devicePixelRatio}px`;
-    c.style.height = `${height / devicePixelRatio}px`;
   }
+  showPictureSize();
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
   drawMarks();
@@ -449,10 +471,13 @@ function tooltip(event) {
     return `point ${p.n}${names.get(p.n) ? ' ' + names.get(p.n) : ''}\n x y z ${num(p.x)} ${num(p.y)} ${num(p.z)}\n` +
            ` P Q ${num(p.P)} ${num(p.Q)} (before the fit)\n pixel ${p.X}, ${p.Y}\n built by ${built}`;
   }).join('\n');
-  const panel = $('panel').getBoundingClientRect();
-  tip.style.left = `${event.clientX - panel.left + 14}px`;
-  tip.style.top = `${event.clientY - panel.top + 14}px`;
+  tip.style.left = tip.style.top = '0px';  // measured where nothing narrows it
   tip.hidden = false;
+  // Beside the mouse, within the window.
+  const left = event.clientX + 14 + tip.offsetWidth <= window.innerWidth ? event.clientX + 14 : event.clientX - 14 - tip.offsetWidth;
+  const top = event.clientY + 14 + tip.offsetHeight <= window.innerHeight ? event.clientY + 14 : event.clientY - 14 - tip.offsetHeight;
+  tip.style.left = `${Math.max(0, left)}px`;
+  tip.style.top = `${Math.max(0, top)}px`;
 }
 
 function mark(event) {
@@ -491,12 +516,19 @@ function applyView() {
     img.src = URL.createObjectURL(new Blob([lastRun.svg], { type: 'image/svg+xml' }));
     img.dataset.run = String(lastRun.id);
   }
-  img.style.width = $('picture').style.width;
-  img.style.height = $('picture').style.height;
   img.hidden = !zoomed;
+  // At scale 1 a panel narrower than the picture scrolls; zoomed, the picture pans instead.
+  $('panel').classList.toggle('zoomed', view.scale > 1);
 }
 
 function zoom(factor, cx, cy) {
+  const panel = $('panel');
+  if (view.scale === 1 && (panel.scrollLeft || panel.scrollTop)) {
+    // Zooming in from a scrolled panel: the scroll becomes the pan.
+    view.x = -panel.scrollLeft;
+    view.y = -panel.scrollTop;
+    panel.scrollLeft = panel.scrollTop = 0;
+  }
   const scale = Math.min(32, Math.max(1, view.scale * factor));
   view.x = cx - (cx - view.x) * (scale / view.scale);
   view.y = cy - (cy - view.y) * (scale / view.scale);
@@ -665,8 +697,10 @@ function wire() {
   $('panel').addEventListener('wheel', (e) => {
     if (!e.ctrlKey) return;
     e.preventDefault();
-    const r = $('panel').getBoundingClientRect();
-    zoom(e.deltaY < 0 ? 1.25 : 0.8, e.clientX - r.left, e.clientY - r.top);
+    // About the mouse, in the stage's place: inside the panel's border.
+    const panel = $('panel');
+    const r = panel.getBoundingClientRect();
+    zoom(e.deltaY < 0 ? 1.25 : 0.8, e.clientX - r.left - panel.clientLeft, e.clientY - r.top - panel.clientTop);
   }, { passive: false });
   let drag = null;
   $('panel').addEventListener('pointerdown', (e) => { if (view.scale > 1) drag = { x: e.clientX - view.x, y: e.clientY - view.y }; });
@@ -695,12 +729,17 @@ function wire() {
   window.addEventListener('dragenter', (e) => { e.preventDefault(); dragDepth++; $('drop').hidden = false; });
   window.addEventListener('dragleave', () => { if (--dragDepth <= 0) { dragDepth = 0; $('drop').hidden = true; } });
   window.addEventListener('dragover', (e) => e.preventDefault());
+  // Files dropped anywhere, the editors too, open as the construction's files: caught before an editor would
+  // insert their text where they fell.
   window.addEventListener('drop', async (e) => {
-    e.preventDefault();
     dragDepth = 0;
     $('drop').hidden = true;
+    if (!e.dataTransfer || ![...e.dataTransfer.types].includes('Files')) return;
+    e.preventDefault();
+    e.stopPropagation();
     takeFiles(await filesOfDrop(e.dataTransfer));
-  });
+  }, true);
+  window.addEventListener('resize', () => { if (lastRun) showPictureSize(); });
 }
 
 // For the browser tests: the next run's result.

@@ -1,11 +1,14 @@
 // The page in a real browser: Debian's chromium, headless, driven by puppeteer-core (which downloads nothing).
-//   node web/tests/browser.mjs SITE_DIR NATIVE_BATCH [--screenshot FILE.png]
+//   node web/tests/browser.mjs SITE_DIR NATIVE_BATCH [--screenshot FILE.png] [--shots FOLDER]
 // Serves SITE_DIR with python3's http.server on a free port, then: opens an example and presses PUSK and holds the
 // canvas's pixels to the native batch runner's BMP; types a typo and finds its lint mark at the checker's line and
-// column; steps L with the keyboard and sees the picture change; opens a link that holds a construction; and checks
-// that the page asked for nothing but its own files. Exit status 0 when every check passed.
+// column; steps L with the keyboard and sees the picture change; opens a link that holds a construction; hovers the
+// points and reads their tooltips against the files and the report; clicks a point and finds its chain marked;
+// zooms and pans and fits again; drops files and folders (and is refused what the page does not take); downloads
+// every file and holds it to the batch runner's; shows the picture pixel for pixel at a laptop's and a tablet's
+// size; and checks that the page asked for nothing but its own files. Exit status 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, copyFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, copyFileSync, rmSync, readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname, resolve } from 'node:path';
@@ -14,11 +17,14 @@ import puppeteer from 'puppeteer-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
-const [site, nativeBatch] = process.argv.slice(2);
+const [site, nativeBatchGiven] = process.argv.slice(2);
+const nativeBatch = nativeBatchGiven && resolve(nativeBatchGiven);
 const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
+const shotsAt = process.argv.indexOf('--shots');
+const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
 if (!site || !nativeBatch) {
-  console.error('usage: node web/tests/browser.mjs SITE_DIR NATIVE_BATCH [--screenshot FILE.png]');
+  console.error('usage: node web/tests/browser.mjs SITE_DIR NATIVE_BATCH [--screenshot FILE.png] [--shots FOLDER]');
   process.exit(2);
 }
 
@@ -33,15 +39,24 @@ const freePort = () => new Promise((done) => {
   s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => done(port)); });
 });
 
-// The native runner's BMP of an example: its pixels as RGBA rows from the top.
-function nativePicture(example, L, nomera) {
+// The native runner on an example (or a folder of the two files): its report, its BMP, its SVG, and the BMP's
+// pixels as RGBA rows from the top.
+function nativeRun(example, L, nomera, size = '512x384') {
+  const from = existsSync(join(example, 'Axyz.txt')) ? example : join(root, 'examples', example);
   const dir = mkdtempSync(join(tmpdir(), 'zorvanta-browser-'));
-  for (const f of ['Axyz.txt', 'Cmd.txt']) copyFileSync(join(root, 'examples', example, f), join(dir, f));
-  const args = ['-L', L, '--bmp', ...(nomera ? ['--nomera'] : [])];
+  for (const f of ['Axyz.txt', 'Cmd.txt']) copyFileSync(join(from, f), join(dir, f));
+  const args = ['-L', L, '--size', size, '--bmp', '--svg', 'picture.svg', ...(nomera ? ['--nomera'] : [])];
   const run = spawnSync(nativeBatch, args, { cwd: dir });
-  if (run.status !== 0) throw new Error(`native run failed: ${run.stderr}`);
+  if (run.status !== 0) throw new Error(`native run failed: ${run.error || run.stderr}`);
   const bmp = readFileSync(join(dir, 'OtvetBMP.bmp'));
+  const report = readFileSync(join(dir, 'Otvet.txt'));
+  const svg = readFileSync(join(dir, 'picture.svg'));
   rmSync(dir, { recursive: true });
+  return { ...bmpPixels(bmp), report, svg };
+}
+const nativePicture = nativeRun;
+
+function bmpPixels(bmp) {
   const offset = bmp.readUInt32LE(10);
   const width = bmp.readInt32LE(18);
   const height = bmp.readInt32LE(22);
@@ -68,6 +83,529 @@ const canvasPixels = (page) => page.evaluate(() => {
   return { width: c.width, height: c.height, base64: btoa(s) };
 });
 
+// Pixels the page decodes from an image file's bytes (a PNG), as RGBA rows from the top.
+const decodeInPage = (page, bytes) => page.evaluate(async (base64) => {
+  const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const image = await createImageBitmap(new Blob([data], { type: 'image/png' }),
+                                        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const c = new OffscreenCanvas(image.width, image.height);
+  const g = c.getContext('2d');
+  g.drawImage(image, 0, 0);
+  const rgba = g.getImageData(0, 0, image.width, image.height).data;
+  let s = '';
+  for (let i = 0; i < rgba.length; i += 0x8000) s += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
+  return { width: image.width, height: image.height, base64: btoa(s) };
+}, Buffer.from(bytes).toString('base64')).then((d) => ({ width: d.width, height: d.height, rgba: Buffer.from(d.base64, 'base64') }));
+
+// What the screen shows of the picture: a screenshot of the canvas's box, in device pixels.
+async function shownPixels(page) {
+  const png = await (await page.$('#picture')).screenshot({ type: 'png' });
+  return decodeInPage(page, png);
+}
+
+// A screenshot of N x N device pixels for each bitmap pixel, brought back to one pixel each when every block is
+// of one colour; null when a block is not.
+function blocksOf(shot, n, width, height) {
+  if (shot.width !== width * n || shot.height !== height * n) return null;
+  const out = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = ((y * n) * shot.width + x * n) * 4;
+      for (let dy = 0; dy < n; ++dy) {
+        for (let dx = 0; dx < n; ++dx) {
+          const other = (((y * n) + dy) * shot.width + x * n + dx) * 4;
+          if (shot.rgba.readUInt32BE(at) !== shot.rgba.readUInt32BE(other)) return null;
+        }
+      }
+      shot.rgba.copy(out, (y * width + x) * 4, at, at + 4);
+    }
+  }
+  return out;
+}
+
+// The first pixel where two RGBA images differ, in words.
+function firstDifference(a, b, width) {
+  if (!a || !b) return 'no picture';
+  if (a.length !== b.length) return `${a.length} bytes against ${b.length}`;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a.readUInt32BE(i) !== b.readUInt32BE(i)) {
+      return `pixel ${(i / 4) % width}, ${Math.floor(i / 4 / width)}: ${[...a.subarray(i, i + 4)]} against ${[...b.subarray(i, i + 4)]}`;
+    }
+  }
+  return 'the same';
+}
+
+// The next run's result (not its bytes).
+const nextResult = (page) => page.evaluate(() => window.zorvanta.nextRun().then((m) => m.result));
+
+// Opens an example from the menu with the given L and Nomera, and waits for its run.
+async function openCase(page, example, L, nomera) {
+  await page.evaluate((L, nomera) => {
+    document.getElementById('l').value = L;
+    document.getElementById('nomera').checked = nomera;
+  }, L, nomera);
+  await page.select('#examples', '');
+  const next = nextResult(page);
+  await page.select('#examples', example);
+  const result = await next;
+  if (result.L !== Number(L)) throw new Error(`${example}: a run at L = ${result.L}, not ${L}`);
+  return result;
+}
+
+// Drops files or folders (paths on this machine) on the page at a point, the way a file manager does.
+async function dropPaths(page, paths, x, y) {
+  const cdp = await page.createCDPSession();
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+  await cdp.detach();
+}
+
+const editorTexts = (page) => page.evaluate(() => [...document.querySelectorAll('.cm-content')].map(
+  (c) => [...c.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n')));
+const noticeTexts = (page) => page.$$eval('.notice', (n) => n.map((x) => x.textContent));
+const fileText = (path) => readFileSync(path, 'latin1').split(/\r?\n/).join('\n');
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What every page must not do: ask for anything but its own files, or log an error.
+const foreign = [];
+const consoleErrors = [];
+function watch(page) {
+  page.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
+  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+  page.on('pageerror', (e) => consoleErrors.push(String(e)));
+  return page;
+}
+
+// A page of the site in a window of the given size, its first run done.
+async function openPage(browser, viewport = { width: 1400, height: 900, deviceScaleFactor: 1 }) {
+  const page = watch(await browser.newPage());
+  page.setDefaultTimeout(120000);
+  await page.setViewport(viewport);
+  await page.goto(origin + '/index.html');
+  await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+  return page;
+}
+
+// The report's tables as the run wrote them: the points (number, x y z, label), the commands, and each point's
+// P Q after the fit.
+function reportTables(report) {
+  const lines = report.toString('latin1').split(/\r?\n/);
+  const tokens = (l) => l.trim().split(/\s+/);
+  const points = new Map();
+  const commands = [];
+  const fitted = new Map();
+  let table = null;
+  for (const line of lines) {
+    const t = tokens(line);
+    if (/^\s*i\s+x\s+y\s+z\s*$/.test(line)) table = 'points';
+    else if (/^\s*Cmd\s+i1\s+i2\s+i3\s*$/.test(line)) table = 'commands';
+    else if (/^\s*i\s+P\s+Q\s*$/.test(line)) table = 'fitted';
+    else if (!/^\s*-?\d/.test(line)) table = null;
+    else if (table === 'points') points.set(Number(t[0]), { xyz: t.slice(1, 4).map(Number), label: t.slice(4).join(' ') });
+    else if (table === 'commands') commands.push(t.map(Number));
+    else if (table === 'fitted') fitted.set(Number(t[0]), t.slice(1, 3).map(Number));
+  }
+  return { points, commands, fitted };
+}
+
+// The largest distance of pairs (a, b) from the straight line b = k a + c that fits them best.
+function offLine(pairs) {
+  const n = pairs.length;
+  const ma = pairs.reduce((s, [a]) => s + a, 0) / n;
+  const mb = pairs.reduce((s, [, b]) => s + b, 0) / n;
+  const k = pairs.reduce((s, [a, b]) => s + (a - ma) * (b - mb), 0) / pairs.reduce((s, [a]) => s + (a - ma) ** 2, 0);
+  return Math.max(...pairs.map(([a, b]) => Math.abs(mb + k * (a - ma) - b)));
+}
+
+const canvasBox = (page) => page.$eval('#picture', (c) => {
+  const r = c.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height, sx: r.width / c.width, sy: r.height / c.height };
+});
+// The picture's zoom and pan: the stage's transform.
+const stageMatrix = (page) => page.$eval('#stage', (s) => {
+  const m = new DOMMatrixReadOnly(getComputedStyle(s).transform);
+  return { a: m.a, d: m.d, e: m.e, f: m.f, isIdentity: m.isIdentity, text: m.toString() };
+});
+
+// Tooltips, the chain of base points, zoom and pan: the house at L = 0, every point hovered.
+async function pointsGroup(browser) {
+  const page = await openPage(browser);
+  const result = await openCase(page, 'house', '0', false);
+  const native = nativeRun('house', '0', false);
+  const tables = reportTables(native.report);
+  const axyzLines = fileText(join(root, 'examples', 'house', 'Axyz.txt')).split('\n').slice(1);
+  const axyz = new Map(axyzLines.map((l) => l.trim().split(/\s+/)).map((t) => [Number(t[0]), t]));
+  const cmdLines = fileText(join(root, 'examples', 'house', 'Cmd.txt')).split('\n').slice(1).map((l) => l.trim().split(/\s+/));
+
+  // Each point's tooltip: its number, label, x y z, P Q and command, against Axyz.txt, Cmd.txt and the report.
+  const box = await canvasBox(page);
+  const faults = [];
+  const pairsP = [];
+  const pairsQ = [];
+  let hovered = 0;
+  for (const p of result.points) {
+    await page.mouse.move(box.left + (p.X + 0.5) * box.sx, box.top + (p.Y + 0.5) * box.sy);
+    const tip = await page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
+    if (!tip) { faults.push(`point ${p.n}: no tooltip`); continue; }
+    ++hovered;
+    const entries = tip.split(/\n(?=point )/).map((e) => e.split('\n'));
+    if (!entries.some((e) => e[0].split(' ')[1] === String(p.n))) faults.push(`point ${p.n}: not in its tooltip`);
+    const ink = native.rgba.readUInt32BE((p.Y * native.width + p.X) * 4) !== 0xffffffff;
+    if (!ink) faults.push(`point ${p.n}: the batch runner's BMP has no ink at ${p.X}, ${p.Y}`);
+    for (const e of entries) {
+      const head = /^point (-?\d+) ?(.*)$/.exec(e[0]);
+      const xyz = /^ x y z (\S+) (\S+) (\S+)$/.exec(e[1] || '');
+      const pq = /^ P Q (\S+) (\S+) \(before the fit\)$/.exec(e[2] || '');
+      const pixel = /^ pixel (\d+), (\d+)$/.exec(e[3] || '');
+      const built = /^ built by (?:the first point|command (\d+): (.*))$/.exec(e[4] || '');
+      if (!head || !xyz || !pq || !pixel || !built) { faults.push(`point ${p.n}: a tooltip of another form: ${JSON.stringify(e)}`); continue; }
+      const n = Number(head[1]);
+      const row = tables.points.get(n);
+      const line = axyz.get(n);
+      if (!row || head[2] !== row.label || head[2] !== line.slice(4).join(' ')) faults.push(`point ${n}: label "${head[2]}"`);
+      const numbers = xyz.slice(1, 4).map(Number);
+      if (!row || numbers.join() !== row.xyz.join() || numbers.join() !== line.slice(1, 4).map(Number).join()) {
+        faults.push(`point ${n}: x y z ${numbers}`);
+      }
+      if (tables.fitted.has(n)) {
+        pairsP.push([Number(pq[1]), tables.fitted.get(n)[0]]);
+        pairsQ.push([Number(pq[2]), tables.fitted.get(n)[1]]);
+      }
+      if (n === p.n && (Number(pixel[1]) !== p.X || Number(pixel[2]) !== p.Y)) faults.push(`point ${n}: pixel ${pixel[0]}`);
+      if (built[1] === undefined) {
+        if (Number(cmdLines[0][1]) !== n) faults.push(`point ${n}: called the first point`);
+      } else {
+        const k = Number(built[1]);
+        const words = built[2].split(' ');
+        const reportRow = tables.commands[k - 1] || [];
+        if (words.join(' ') !== (cmdLines[k - 1] || []).join(' ') || words[1] !== String(n) ||
+            !reportRow.every((v, i) => (i < words.length ? v === Number(words[i]) : v === 0))) {
+          faults.push(`point ${n}: built by command ${k}: ${built[2]}`);
+        }
+      }
+    }
+  }
+  check(`a tooltip on each of the ${result.points.length} points: number, label, x y z, pixel and command as Axyz.txt, ` +
+        'Cmd.txt and the report have them', hovered === result.points.length && hovered === tables.points.size &&
+        faults.length === 0, faults.slice(0, 4).join('; '));
+  // The report's P Q are the tooltip's after the fit: on one straight line each, to the report's rounding.
+  const offP = offLine(pairsP);
+  const offQ = offLine(pairsQ);
+  check('the tooltips\' P Q are the report\'s before the fit (one scale and shift, within the rounding)',
+        pairsP.length === tables.fitted.size && offP < 1 && offQ < 1, `off by ${offP}, ${offQ}`);
+  await page.mouse.move(2, 2);
+  check('the tooltip goes away off the points', await page.$eval('#tooltip', (t) => t.hidden));
+
+  // A click on the last point marks its chain of base points: the screen shows the batch runner's picture with
+  // a red square on each point of the chain, as Cmd.txt names them, and nothing else.
+  const last = cmdLines.filter((t) => Number(t[0]) > 0).at(-1);
+  const bases = new Map(cmdLines.filter((t) => Number(t[0]) > 0).map((t) => [Number(t[1]), t.slice(2).map(Number)]));
+  const chain = new Set();
+  const walk = (n) => { if (!bases.has(n) || chain.has(n)) return; chain.add(n); bases.get(n).forEach(walk); };
+  walk(Number(last[1]));
+  const lastPoint = result.points.find((p) => p.n === Number(last[1]));
+  await page.mouse.click(box.left + (lastPoint.X + 0.5) * box.sx, box.top + (lastPoint.Y + 0.5) * box.sy);
+  await page.mouse.move(2, 2);  // the tooltip away
+  const expected = Buffer.from(native.rgba);
+  for (const p of result.points.filter((q) => chain.has(q.n))) {
+    for (let y = Math.max(0, p.Y - 2); y <= Math.min(native.height - 1, p.Y + 2); ++y) {
+      for (let x = Math.max(0, p.X - 2); x <= Math.min(native.width - 1, p.X + 2); ++x) {
+        expected.writeUInt32BE(0xee0000ff, (y * native.width + x) * 4);
+      }
+    }
+  }
+  const markedShot = await shownPixels(page);
+  check(`a click on point ${last[1]} marks its chain ${[...chain].join(' ')}: on screen the picture with a red square on each`,
+        chain.size > 2 && markedShot.rgba.equals(expected), firstDifference(markedShot.rgba, expected, native.width));
+  await page.keyboard.press('Escape');
+  const cleared = await shownPixels(page);
+  check('Escape clears the marks: the screen shows the batch runner\'s picture', cleared.rgba.equals(native.rgba),
+        firstDifference(cleared.rgba, native.rgba, native.width));
+
+  // Zoom and pan: + zooms about the picture's middle and shows the run's SVG; the arrows, Ctrl + wheel and a
+  // drag move it; 0 and a double click fit it again, pixel for pixel.
+  const fit = await canvasBox(page);
+  await page.focus('#picture');
+  await page.keyboard.press('+');
+  let m = await stageMatrix(page);
+  const vectors = await page.$eval('#vectors', async (img) => {
+    if (img.hidden) return null;
+    await img.decode();
+    return { src: img.src, natural: [img.naturalWidth, img.naturalHeight], width: img.getBoundingClientRect().width };
+  });
+  check('+ on the picture: scale 1.25 about its middle', m.a === 1.25 && m.d === 1.25 &&
+        Math.abs((256 - m.e) / m.a - 256) < 1e-9 && Math.abs((192 - m.f) / m.d - 192) < 1e-9, m.text);
+  // (The SVG's bytes are held to the batch runner's --svg by the download below; the page's content security
+  // policy lets no script read a blob.)
+  check('zoomed, the picture is shown from the run\'s SVG, 512 x 384 scaled with the rest', vectors !== null &&
+        vectors.src.startsWith('blob:') && vectors.natural.join('x') === '512x384' && vectors.width === 512 * 1.25,
+        JSON.stringify(vectors));
+  await page.keyboard.press('ArrowLeft');
+  const panned = await stageMatrix(page);
+  check('ArrowLeft pans by 40 pixels', panned.e === m.e + 40 && panned.f === m.f, panned.text);
+  // Ctrl + wheel: the point of the picture under the mouse stays under it (the stage's transform is from the
+  // panel's inside corner, where the picture sits at scale 1).
+  const mx = Math.round(fit.left + 300);  // mouse events are at whole CSS pixels
+  const my = Math.round(fit.top + 100);
+  const under = (t) => [(mx - fit.left - t.e) / t.a, (my - fit.top - t.f) / t.d];
+  const before = under(panned);
+  await page.mouse.move(mx, my);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel({ deltaY: -100 });
+  await page.keyboard.up('Control');
+  await page.waitForFunction((a) => new DOMMatrixReadOnly(getComputedStyle(document.getElementById('stage')).transform).a > a,
+                            { timeout: 5000 }, panned.a).catch(() => {});
+  const wheeled = await canvasBox(page);
+  m = await stageMatrix(page);
+  const after = under(m);
+  // (The computed transform has six digits: within a hundredth of a pixel.)
+  check('Ctrl + wheel zooms in about the mouse', m.a === 1.25 * 1.25 && Math.abs(before[0] - after[0]) < 0.01 &&
+        Math.abs(before[1] - after[1]) < 0.01, `${m.text}: the mouse at ${before} of the picture, then ${after}`);
+  await page.mouse.down();
+  await page.mouse.move(mx + 15, my + 10, { steps: 3 });
+  await page.mouse.move(mx + 30, my + 20, { steps: 3 });
+  await page.mouse.up();
+  const dragged = await canvasBox(page);
+  check('a drag pans the picture with the mouse', Math.abs(dragged.left - wheeled.left - 30) < 1e-6 &&
+        Math.abs(dragged.top - wheeled.top - 20) < 1e-6, `moved by ${dragged.left - wheeled.left}, ${dragged.top - wheeled.top}`);
+  await page.focus('#picture');
+  await page.keyboard.press('0');
+  const refit = await canvasBox(page);
+  const refitShot = await shownPixels(page);
+  check('0 fits it again: no transform, the vectors hidden, the screen the batch runner\'s BMP pixel for pixel',
+        (await stageMatrix(page)).isIdentity && await page.$eval('#vectors', (i) => i.hidden) &&
+        refit.left === fit.left && refit.top === fit.top && refitShot.rgba.equals(native.rgba),
+        firstDifference(refitShot.rgba, native.rgba, native.width));
+  await page.keyboard.press('+');
+  await page.keyboard.press('+');
+  await page.mouse.click(mx, my, { clickCount: 2 });
+  const minus = await stageMatrix(page);
+  await page.keyboard.press('+');
+  await page.keyboard.press('-');
+  check('a double click fits it again, and - zooms back to 1', minus.isIdentity && (await stageMatrix(page)).isIdentity);
+  await page.close();
+}
+
+// Files and folders dropped on the page: the two files open (dropped on an editor too, which must not take
+// their text); a file that is not one of the two, one too large, and a folder without them are refused with a
+// notice naming them, and the user's text stays, in the editors and after a reload.
+async function dropGroup(browser) {
+  const page = await openPage(browser);
+  await openCase(page, 'house', '0', false);
+  const dir = mkdtempSync(join(tmpdir(), 'zorvanta-drop-'));
+  try {
+    const corridor = join(dir, 'corridor');
+    const house = join(dir, 'house');
+    const empty = join(dir, 'empty');
+    for (const [to, from] of [[corridor, 'corridor'], [house, 'house']]) {
+      mkdirSync(to);
+      for (const f of ['Axyz.txt', 'Cmd.txt']) copyFileSync(join(root, 'examples', from, f), join(to, f));
+    }
+    writeFileSync(join(house, 'notes.txt'), 'not a file of the construction\n');
+    mkdirSync(empty);
+    writeFileSync(join(empty, 'readme.md'), 'nothing here\n');
+    writeFileSync(join(dir, 'notes.txt'), 'not a file of the construction\n');
+    mkdirSync(join(dir, 'big'));
+    writeFileSync(join(dir, 'big', 'Axyz.txt'), Buffer.alloc((1 << 20) + 1, 0x20));
+
+    // The corridor's Cmd.txt dropped on the Axyz.txt editor: it opens as Cmd.txt, and Axyz.txt keeps its text
+    // (the editor it fell on does not insert it).
+    const at = await page.$eval('#axyz .cm-content', (e) => { const r = e.getBoundingClientRect(); return { x: r.left + 60, y: r.top + 60 }; });
+    const onCmd = await page.$eval('#cmd .cm-content', (e) => { const r = e.getBoundingClientRect(); return { x: r.left + 60, y: r.top + 60 }; });
+    let next = nextResult(page);
+    await dropPaths(page, [join(corridor, 'Cmd.txt')], at.x, at.y);
+    await next;
+    await pause(300);
+    let texts = await editorTexts(page);
+    check('Cmd.txt dropped on the Axyz.txt editor: it opens as Cmd.txt, Axyz.txt as it was, nothing inserted where it fell',
+          texts[0] === fileText(join(house, 'Axyz.txt')) && texts[1] === fileText(join(corridor, 'Cmd.txt')),
+          texts.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
+
+    // Both files dropped (on the other editor): both editors hold them, the run is the batch runner's on them.
+    next = page.evaluate(() => window.zorvanta.nextRun().then((m) => btoa(String.fromCharCode(...m.report))));
+    await dropPaths(page, [join(corridor, 'Axyz.txt'), join(corridor, 'Cmd.txt')], onCmd.x, onCmd.y);
+    const report = Buffer.from(await next, 'base64');
+    await pause(300);
+    texts = await editorTexts(page);
+    check('the two files dropped: each editor holds its file',
+          texts[0] === fileText(join(corridor, 'Axyz.txt')) && texts[1] === fileText(join(corridor, 'Cmd.txt')),
+          texts.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
+    check('... and the run on them gives the batch runner\'s report', report.equals(nativeRun(corridor, '0', false).report));
+
+    // The user's own change to the text, then drops the page refuses.
+    await page.click('#cmd .cm-line');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' (mine)');
+    await page.waitForFunction(() => document.querySelector('#cmd .cm-line').textContent.endsWith('(mine)'));
+    const mine = await editorTexts(page);
+    await pause(600);
+    const runs = await page.evaluate(() => document.body.dataset.runs);
+    const refusals = [
+      [[join(dir, 'notes.txt')], /"notes\.txt" is not Axyz\.txt or Cmd\.txt/, 'a file that is not one of the two'],
+      [[join(dir, 'big', 'Axyz.txt')], /"Axyz\.txt" has 1048577 bytes, more than the page takes \(1048576\)/, 'a file larger than 1 MiB'],
+      [[empty], /The folder "empty" holds neither Axyz\.txt nor Cmd\.txt/, 'a folder without them'],
+    ];
+    for (const [paths, message, what] of refusals) {
+      await page.evaluate(() => document.getElementById('notices').replaceChildren());
+      await dropPaths(page, paths, at.x, at.y);
+      await page.waitForFunction(() => document.querySelectorAll('.notice').length > 0, { timeout: 10000 }).catch(() => {});
+      const notices = await noticeTexts(page);
+      check(`${what} dropped: refused with a notice naming it`, notices.length === 1 && message.test(notices[0]),
+            notices.join(' | '));
+    }
+    await pause(400);
+    check('... and the user\'s text is as it was, with no run', JSON.stringify(await editorTexts(page)) === JSON.stringify(mine) &&
+          await page.evaluate(() => document.body.dataset.runs) === runs);
+    await page.goto('about:blank');
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+    check('... and after a reload (from local storage)', JSON.stringify(await editorTexts(page)) === JSON.stringify(mine));
+
+    // A folder with the two files (and another file, passed over): both open.
+    next = nextResult(page);
+    await dropPaths(page, [house], at.x, at.y);
+    const result = await next;
+    const opened = await editorTexts(page);
+    check('a folder dropped: its two files open and run, its other file passed over in silence',
+          opened[0] === fileText(join(house, 'Axyz.txt')) && opened[1] === fileText(join(house, 'Cmd.txt')) &&
+          result.end === 'drew' && (await noticeTexts(page)).length === 0, (await noticeTexts(page)).join(' | '));
+
+    // The picker takes the same files.
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    next = nextResult(page);
+    await chooser.accept([join(corridor, 'Axyz.txt'), join(corridor, 'Cmd.txt')]);
+    await next;
+    const picked = await editorTexts(page);
+    check('Open… with the two files: both open', picked[0] === fileText(join(corridor, 'Axyz.txt')) &&
+          picked[1] === fileText(join(corridor, 'Cmd.txt')));
+  } finally {
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
+// Downloads, through the browser's own download path into a folder: each file is the batch runner's.
+async function downloadGroup(browser) {
+  const page = await openPage(browser);
+  const L = '40';
+  await openCase(page, 'corridor', L, true);
+  const native = nativeRun('corridor', L, true);
+  const dir = mkdtempSync(join(tmpdir(), 'zorvanta-downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  const states = new Map();
+  const waiting = new Map();
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state === 'inProgress') return;
+    states.set(e.guid, e.state);
+    if (waiting.has(e.guid)) waiting.get(e.guid)(e.state);
+  });
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true });
+  // A button's download: the name the page gave it and its bytes as saved.
+  const download = async (button) => {
+    const began = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+    await page.click(button);
+    const { guid, suggestedFilename } = await began;
+    const state = states.get(guid) ?? await new Promise((resolve) => waiting.set(guid, resolve));
+    return { name: suggestedFilename, bytes: state === 'completed' ? readFileSync(join(dir, guid)) : null };
+  };
+  try {
+    const report = await download('#get-report');
+    check('the Otvet.txt download: the batch runner\'s report byte for byte', report.name === 'Otvet.txt' &&
+          report.bytes && report.bytes.equals(native.report), `${report.name}, ${report.bytes?.length} bytes`);
+    const bmp = await download('#get-bmp');
+    check('the OtvetBMP.bmp download: the batch runner\'s --bmp byte for byte', bmp.name === 'OtvetBMP.bmp' &&
+          bmp.bytes && bmp.bytes.equals(native.bmp), `${bmp.name}, ${bmp.bytes?.length} bytes`);
+    const svg = await download('#get-svg');
+    check('the SVG download: the batch runner\'s --svg byte for byte', /\.svg$/.test(svg.name) && svg.bytes &&
+          svg.bytes.equals(native.svg), `${svg.name}, ${svg.bytes?.length} bytes`);
+    const png = await download('#get-png');
+    const decoded = png.bytes ? await decodeInPage(page, png.bytes) : null;
+    check('the PNG download: a PNG of the batch runner\'s pixels', /\.png$/.test(png.name) && decoded &&
+          decoded.width === native.width && decoded.height === native.height && decoded.rgba.equals(native.rgba),
+          decoded ? firstDifference(decoded.rgba, native.rgba, native.width) : 'nothing downloaded');
+    for (const [button, file] of [['#get-axyz', 'Axyz.txt'], ['#get-cmd', 'Cmd.txt']]) {
+      const got = await download(button);
+      check(`the ${file} download: the file's bytes as opened`, got.name === file && got.bytes &&
+            got.bytes.equals(readFileSync(join(root, 'examples', 'corridor', file))));
+    }
+  } finally {
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'default' });
+    await cdp.detach();
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
+// The picture pixel for pixel at a laptop's and a tablet's size: the canvas a whole number of CSS pixels for
+// each bitmap pixel and a whole number of device pixels, and the screen showing the batch runner's BMP.
+async function sizeGroup(browser, shots) {
+  const native = nativeRun('house', '0', true);
+  const cases = [
+    ['a laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }],
+    ['a tablet', { width: 1024, height: 768, deviceScaleFactor: 2 }],
+    ['a tablet upright', { width: 768, height: 1024, deviceScaleFactor: 2 }],
+  ];
+  for (const [what, viewport] of cases) {
+    const page = await openPage(browser, viewport);
+    await openCase(page, 'house', '0', true);
+    const size = await page.$eval('#picture', (c) => {
+      const r = c.getBoundingClientRect();
+      const p = document.getElementById('panel').getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+               inPanel: r.left >= p.left && r.right <= p.right };
+    });
+    const factor = size.cssWidth / size.width;
+    const name = `${viewport.width}x${viewport.height}, device pixel ratio ${viewport.deviceScaleFactor}`;
+    check(`${what} (${name}): the canvas ${factor} CSS pixels a bitmap pixel, a whole number, within the panel`,
+          size.width === 512 && size.height === 384 && Number.isInteger(factor) && factor >= 1 &&
+          size.cssHeight === size.height * factor && Number.isInteger(factor * viewport.deviceScaleFactor) && size.inPanel,
+          JSON.stringify(size));
+    const pixels = Buffer.from((await canvasPixels(page)).base64, 'base64');
+    const shot = await shownPixels(page);
+    const blocks = blocksOf(shot, factor * viewport.deviceScaleFactor, size.width, size.height);
+    check(`${what}: the canvas and the screen hold the batch runner's BMP pixel for pixel`,
+          pixels.equals(native.rgba) && blocks !== null && blocks.equals(native.rgba),
+          `canvas: ${firstDifference(pixels, native.rgba, 512)}; screen ${shot.width}x${shot.height}: ` +
+          (blocks ? firstDifference(blocks, native.rgba, 512) : 'not whole blocks'));
+    if (shots) {
+      const file = join(shots, `page-${viewport.width}x${viewport.height}.png`);
+      await page.screenshot({ path: file });
+      console.log(`     screenshot: ${file}`);
+    }
+    await page.close();
+  }
+
+  // The panel's size: the run made at the panel's width, shown one bitmap pixel to a CSS pixel.
+  const page = await openPage(browser, { width: 768, height: 1024, deviceScaleFactor: 2 });
+  await openCase(page, 'house', '0', true);
+  let next = nextResult(page);
+  await page.select('#size', 'panel');
+  const result = await next;
+  const panelSize = await page.$eval('#picture', (c) => {
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, panel: document.getElementById('panel').clientWidth };
+  });
+  const atPanel = nativeRun('house', '0', true, `${result.width}x${result.height}`);
+  const shot = await shownPixels(page);
+  const blocks = blocksOf(shot, 2, panelSize.width, panelSize.height);
+  check('the panel\'s size: the picture run at the panel\'s width, shown pixel for pixel as the batch runner draws it',
+        panelSize.width === result.width && panelSize.width === panelSize.panel - 2 && panelSize.cssWidth === panelSize.width &&
+        blocks !== null && blocks.equals(atPanel.rgba), JSON.stringify(panelSize));
+
+  // A panel narrower than the picture: still one CSS pixel a bitmap pixel, the panel scrolls.
+  next = nextResult(page);
+  await page.select('#size', '512x384');
+  await next;
+  await page.setViewport({ width: 480, height: 900, deviceScaleFactor: 1 });
+  const narrow = await page.evaluate(() => {
+    const panel = document.getElementById('panel');
+    return { css: document.getElementById('picture').getBoundingClientRect().width, scrolls: panel.scrollWidth > panel.clientWidth };
+  });
+  check('a window narrower than the picture: 512 CSS pixels wide still, in a panel that scrolls', narrow.css === 512 && narrow.scrolls,
+        JSON.stringify(narrow));
+  await page.close();
+}
+
 const port = await freePort();
 const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
                      { stdio: 'ignore' });
@@ -85,11 +623,7 @@ const browser = await puppeteer.launch({
 try {
   const page = await browser.newPage();
   page.setDefaultTimeout(120000);
-  const foreign = [];
-  const consoleErrors = [];
-  page.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
-  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
-  page.on('pageerror', (e) => consoleErrors.push(String(e)));
+  watch(page);
 
   // A fresh page opens the house; the first picture.
   await page.goto(origin + '/index.html');
@@ -221,6 +755,11 @@ try {
   }));
   check('a link that holds a construction opens it (files, L, Nomera)', JSON.stringify(reopened) === JSON.stringify(original),
         `${JSON.stringify(reopened).slice(0, 200)} against ${JSON.stringify(original).slice(0, 200)}`);
+
+  await pointsGroup(browser);
+  await dropGroup(browser);
+  await downloadGroup(browser);
+  await sizeGroup(browser, shots);
 
   if (screenshot) {
     await page.select('#examples', '');
