@@ -10,11 +10,9 @@
 // A picture counts as there at the first animation frame after the page has put it on the canvas: the page
 // counts its runs shown in <body data-runs> once the picture is drawn, and a script that the page's own scripts
 // never see records the time of each count and of each key, from the page's time origin (performance.now()).
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, serveSite } from '../tests/chromium.mjs';
 
 const args = process.argv.slice(2);
 const runsAt = args.indexOf('--runs');
@@ -48,24 +46,8 @@ function recorder() {
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
 }
 
-const freePort = () => new Promise((done) => {
-  const s = createServer();
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => done(port)); });
-});
-const port = await freePort();
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-                     { stdio: 'ignore' });
-const origin = `http://127.0.0.1:${port}`;
-for (let i = 0; i < 200; ++i) {
-  try { await fetch(origin + '/index.html'); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
-}
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  defaultViewport: { width: 1400, height: 900, deviceScaleFactor: 1 },
-});
+const { origin, server } = await serveSite(site);
+const browser = await launchChromium();
 
 // A page of a fresh context with the recorder, and the time of its first picture after a load.
 async function freshPage() {

@@ -7,13 +7,12 @@
 // zooms and pans and fits again; drops files and folders (and is refused what the page does not take); downloads
 // every file and holds it to the batch runner's; shows the picture pixel for pixel at a laptop's and a tablet's
 // size; and checks that the page asked for nothing but its own files. Exit status 0 when every check passed.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, copyFileSync, rmSync, readdirSync, existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, serveSite } from './chromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
@@ -33,11 +32,6 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || !detail ? '' : ': ' + detail}`);
   if (!ok) failures++;
 }
-
-const freePort = () => new Promise((done) => {
-  const s = createServer();
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => done(port)); });
-});
 
 // The native runner on an example (or a folder of the two files): its report, its BMP, its SVG, and the BMP's
 // pixels as RGBA rows from the top.
@@ -606,20 +600,8 @@ async function sizeGroup(browser, shots) {
   await page.close();
 }
 
-const port = await freePort();
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-                     { stdio: 'ignore' });
-const origin = `http://127.0.0.1:${port}`;
-for (let i = 0; i < 200; ++i) {
-  try { await fetch(origin + '/index.html'); break; } catch (e) { await new Promise((r) => setTimeout(r, 100)); }
-}
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  defaultViewport: { width: 1400, height: 900, deviceScaleFactor: 1 },
-});
+const { origin, server } = await serveSite(site);
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   page.setDefaultTimeout(120000);
