@@ -298,7 +298,8 @@ TEST(SoftExtendedWide, HalvesAgreeWithTheCompilersArithmetic)
         const Wide dividend = (static_cast<Wide>(high) << 64) | low;
         std::uint64_t remainder = ~std::uint64_t{0};
         const std::uint64_t quotient = DivideByHalves(high, low, b, remainder);
-        if (quotient != static_cast<std::uint64_t>(dividend / b) || remainder != static_cast<std::uint64_t>(dividend % b)) {
+        if (quotient != static_cast<std::uint64_t>(dividend / b) ||
+            remainder != static_cast<std::uint64_t>(dividend % b)) {
             if (++failures < 10) ADD_FAILURE() << std::hex << high << ":" << low << " / " << b;
         }
     };

@@ -488,7 +488,8 @@ function applyView() {
   // Zoomed in, the picture is shown as vectors (the run's SVG), sharp at any scale.
   const img = $('vectors');
   const zoomed = view.scale > 1 && lastRun && lastRun.svg;
-  if (view.scale > 1 && lastRun && lastRun.bmp && !lastRun.svg) withSvg(lastRun, (m) => worker.postMessage(m), applyView);
+  const post = (m) => worker.postMessage(m);
+  if (view.scale > 1 && lastRun && lastRun.bmp && !lastRun.svg) withSvg(lastRun, post, applyView);
   if (zoomed && img.dataset.run !== String(lastRun.id)) {
     if (img.src) URL.revokeObjectURL(img.src);
     img.src = URL.createObjectURL(new Blob([lastRun.svg], { type: 'image/svg+xml' }));

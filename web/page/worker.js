@@ -56,7 +56,8 @@ self.onmessage = async (event) => {
   if (request.kind === 'svg') {
     // The picture of the run `request.run` as vectors, made only when the page asks for it (zoomed in, or to
     // save it): none when this worker's last run is another one or drew nothing.
-    const svg = request.run === lastRun && module.ccall('zv_svg', 'number', [], []) === 0 ? readOut(FS, 'picture.svg') : null;
+    const made = request.run === lastRun && module.ccall('zv_svg', 'number', [], []) === 0;
+    const svg = made ? readOut(FS, 'picture.svg') : null;
     self.postMessage({ id: request.id, kind: 'svg', run: request.run, svg }, svg ? [svg.buffer] : []);
     return;
   }
