@@ -4,7 +4,7 @@
 // holds the two to the same work.
 //   zorvanta-run-timing RUNS L WIDTHxHEIGHT [--nomera] [--bmp]
 // Prints the milliseconds of each run, one a line, after a first run that is not counted (it makes the picture
-// bitmap and warms the caches). --bmp saves the picture as OtvetBMP.bmp after each run, as the batch runner's
+// bitmap and warms the caches; under node it runs on the baseline compiler's code): its time goes to standard error. --bmp saves the picture as OtvetBMP.bmp after each run, as the batch runner's
 // --bmp does.
 #include <chrono>
 #include <cstdio>
@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         }
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         if (i > 0) std::printf("%.3f\n", took.count());
+        else std::fprintf(stderr, "first run %.3f ms\n", took.count());
     }
     return 0;
 }
