@@ -16,6 +16,8 @@ namespace {
 
 thread_local unsigned raisedFaults = 0;
 
+using soft_extended_detail::DivideWide;
+using soft_extended_detail::MultiplyWide;
 using soft_extended_detail::Wide;
 
 constexpr std::uint16_t kSign = 0x8000;
@@ -129,8 +131,9 @@ Wide QuotientBits(std::uint64_t sigA, std::uint64_t sigB, int& field)
         dividend <<= 1;
         --field;
     }
-    const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / sigB);
-    const std::uint64_t remainder = static_cast<std::uint64_t>(dividend % sigB);
+    std::uint64_t remainder = 0;
+    const std::uint64_t quotient = DivideWide(static_cast<std::uint64_t>(dividend >> 64),
+                                              static_cast<std::uint64_t>(dividend), sigB, remainder);
     const std::uint64_t below =
         remainder == 0 ? 0 : remainder > sigB - remainder ? (std::uint64_t{1} << 63) | 1 : 1;
     return (static_cast<Wide>(quotient) << 64) | below;
@@ -269,7 +272,7 @@ SoftExtended MultiplySlow(SoftExtended a, SoftExtended b)
     if (IsZero(a) || IsZero(b)) return SoftExtended::FromBits(sign, 0);
     const Unpacked x = Unpack(a), y = Unpack(b);
     int field = x.field + y.field - SoftExtended::kBias;
-    Wide product = static_cast<Wide>(x.significand) * y.significand;  // from 2^126 to below 2^128
+    Wide product = MultiplyWide(x.significand, y.significand);  // from 2^126 to below 2^128
     if (product >> 127) ++field;
     else product <<= 1;
     return Round(sign, field, product);

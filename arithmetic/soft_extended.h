@@ -210,6 +210,71 @@ inline constexpr std::uint16_t kSign = 0x8000;
 
 __extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
 
+// The full product of two 64-bit numbers from four products of their 32-bit halves, which every target carries out
+// in one instruction each. For targets without a 64 x 64 -> 128 multiply (WebAssembly), where the compiler calls
+// its generic 128 x 128 routine instead.
+constexpr Wide MultiplyByHalves(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t kLow = 0xFFFFFFFFu;
+    const std::uint64_t low = (a & kLow) * (b & kLow), high = (a >> 32) * (b >> 32);
+    const std::uint64_t crossA = (a >> 32) * (b & kLow), crossB = (a & kLow) * (b >> 32);
+    // The column of 2^32: below 3 * 2^32, its carry goes into the high half.
+    const std::uint64_t middle = (low >> 32) + (crossA & kLow) + (crossB & kLow);
+    const std::uint64_t top = high + (crossA >> 32) + (crossB >> 32) + (middle >> 32);
+    return (static_cast<Wide>(top) << 64) | ((middle << 32) | (low & kLow));
+}
+
+// (high * 2^64 + low) / divisor and its remainder, for high < divisor (the quotient fits in 64 bits), in two steps
+// of 64-bit by 32-bit digits (long division on 32-bit digits with a corrected guess of each quotient digit). For
+// targets without a 128 / 64 divide (WebAssembly), where the compiler calls its generic 128 / 128 routines.
+constexpr std::uint64_t DivideByHalves(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                       std::uint64_t& remainder)
+{
+    constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+    // The divisor normalized (its top bit set), the dividend shifted with it.
+    const int shift = std::countl_zero(divisor);
+    const std::uint64_t v = divisor << shift;
+    const std::uint64_t vHigh = v >> 32, vLow = v & (kDigit - 1);
+    const std::uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+    const std::uint64_t bottom = low << shift;
+    const std::uint64_t bottomHigh = bottom >> 32, bottomLow = bottom & (kDigit - 1);
+    // A quotient digit of (u * 2^32 + next) / v, for u < v: guessed from v's high digit, at most 2 too large.
+    const auto digit = [&](std::uint64_t u, std::uint64_t next) {
+        std::uint64_t q = u / vHigh, rest = u - q * vHigh;
+        while (q >= kDigit || q * vLow > ((rest << 32) | next)) {
+            --q;
+            rest += vHigh;
+            if (rest >= kDigit) break;
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(top, bottomHigh);
+    const std::uint64_t middle = (top << 32) + bottomHigh - q1 * v;  // below v: wraps to the true value
+    const std::uint64_t q0 = digit(middle, bottomLow);
+    remainder = ((middle << 32) + bottomLow - q0 * v) >> shift;
+    return (q1 << 32) | q0;
+}
+
+// a * b in full, and (high * 2^64 + low) / divisor for high < divisor with its remainder: the compiler's 128-bit
+// arithmetic where the target has the instructions, the halves above where it has not.
+#if defined(__wasm__)
+constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return MultiplyByHalves(a, b); }
+constexpr std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                   std::uint64_t& remainder)
+{
+    return DivideByHalves(high, low, divisor, remainder);
+}
+#else
+constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return static_cast<Wide>(a) * b; }
+inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder)
+{
+    const Wide dividend = (static_cast<Wide>(high) << 64) | low;
+    remainder = static_cast<std::uint64_t>(dividend % divisor);
+    return static_cast<std::uint64_t>(dividend / divisor);
+}
+#endif
+
 constexpr bool IsNormal(SoftExtended a)
 {
     const unsigned field = a.SignExponent() & 0x7FFFu;
@@ -282,7 +347,7 @@ inline bool MultiplyNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
     if (!IsNormal(a) || !IsNormal(b)) return false;
     const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) + (b.SignExponent() & 0x7FFF) - SoftExtended::kBias;
-    Wide product = static_cast<Wide>(a.Significand()) * b.Significand();  // from 2^126 to below 2^128
+    Wide product = MultiplyWide(a.Significand(), b.Significand());  // from 2^126 to below 2^128
     if (product >> 127) ++field;
     else product <<= 1;
     return RoundNormal(sign, field, product, result);
@@ -308,6 +373,9 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
         : "=a"(quotient), "=d"(remainder)
         : "a"(static_cast<std::uint64_t>(dividend)), "d"(static_cast<std::uint64_t>(dividend >> 64)), "rm"(sigB)
         : "cc");
+#elif defined(__wasm__)
+    quotient = DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), sigB,
+                          remainder);
 #else
     quotient = static_cast<std::uint64_t>(dividend / sigB);
     remainder = static_cast<std::uint64_t>(dividend % sigB);

@@ -15,16 +15,51 @@
 namespace zorvanta {
 
 // The same text as std::to_chars's shortest form, made with snprintf and strtod: the fewest significant digits
-// whose correctly rounded value reads back as `value`.
+// whose correctly rounded value reads back as `value`, found in some five tries.
 inline std::string ShortestDoubleByPrintf(double value)
 {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     if (value == 0) return std::signbit(value) ? "-0" : "0";
     char scientific[40];
-    for (int precision = 0; precision <= 17; ++precision) {
+    const auto readsBack = [&](int precision) {
         std::snprintf(scientific, sizeof scientific, "%.*e", precision, value);
-        if (std::strtod(scientific, nullptr) == value) break;
+        return std::strtod(scientific, nullptr) == value;
+    };
+    // The fewest digits that read back. Seventeen always do. More digits, correctly rounded, never lie farther
+    // from the value than fewer do, so where the doubles on either side are equally far away, a text that reads
+    // back stays one with more digits, and a search by halves finds the fewest.
+    int exponent2 = 0;
+    if (std::frexp(std::fabs(value), &exponent2) == 0.5) {
+        // A power of two: the double below is nearer than the one above. Each precision in turn, and where the
+        // correctly rounded digits fall below the value, out of reach, the same number of digits one unit higher,
+        // which may still read back.
+        for (int precision = 0; !readsBack(precision); ++precision) {
+            if (std::fabs(std::strtod(scientific, nullptr)) > std::fabs(value)) continue;
+            const std::string below = scientific;
+            char* const e = std::strchr(scientific, 'e');
+            char* digit = e - 1;
+            for (; digit >= scientific && (*digit == '9' || *digit == '.'); --digit)
+                if (*digit == '9') *digit = '0';
+            if (digit >= scientific && *digit != '-') {
+                ++*digit;
+            } else {
+                // 9.99e+XX went up to 1.00e+(XX+1).
+                *(digit + 1) = '1';
+                std::snprintf(e + 1, sizeof scientific - static_cast<std::size_t>(e + 1 - scientific), "%+03d",
+                              std::atoi(e + 1) + 1);
+            }
+            if (std::strtod(scientific, nullptr) == value) break;
+            std::memcpy(scientific, below.c_str(), below.size() + 1);
+        }
+    } else {
+        int low = 0, high = 16;  // high reads back; every precision below low does not
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (readsBack(middle)) high = middle;
+            else low = middle + 1;
+        }
+        readsBack(high);
     }
     // The digits and the exponent of the scientific form: [-]D[.DDD]e[+-]XX.
     const std::string text = scientific;

@@ -5,7 +5,8 @@
 //                 points the picture shows
 //   Otvet.txt     the report's bytes, as the run wrote them
 //   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
-//   picture.svg   the picture as the batch runner's --svg saves it
+//   picture.svg   the picture as the batch runner's --svg saves it, made by zv_svg from the last run's picture
+//                 (only when the page asks for it: zoomed in, or to save it)
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
 //   sheet.svg     the sweep's sheet (zv_sweep)
 // Each run is that of a freshly started window, so its picture is exactly the batch runner's.
@@ -42,6 +43,10 @@ namespace {
 
 constexpr const char* kRunFolder = "/run";
 constexpr const char* kOutFolder = "/out";
+
+// The picture of the last run that drew, for zv_svg.
+zorvanta::Picture lastPicture;
+bool lastDrew = false;
 
 // A box the run showed, in order.
 struct Box {
@@ -191,7 +196,9 @@ int zv_run(const char* lText, int nomera, int width, int height)
     runOptions.report = zorvanta::ReportTo::Memory;
     runOptions.reportBytes = &report;
     runOptions.details = &details;
-    zorvanta::Picture picture;
+    zorvanta::Picture& picture = lastPicture;
+    picture = zorvanta::Picture();
+    lastDrew = false;
     zorvanta::RunState state;
     const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
     int status = ExitStatus(end);
@@ -200,7 +207,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
     if (end == zorvanta::RunEnd::Drew && host.picture()) {
         const zorvanta::Bitmap& bitmap = *host.picture();
         if (auto error = zorvanta::SaveBmp(bitmap, std::string(kOutFolder) + "/OtvetBMP.bmp")) savedError = *error;
-        if (auto error = zorvanta::SaveSvg(picture, std::string(kOutFolder) + "/picture.svg")) savedError = *error;
+        lastDrew = true;
         std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
         std::size_t i = 0;
         for (const std::uint32_t p : bitmap.pixels()) {
@@ -245,6 +252,17 @@ int zv_run(const char* lText, int nomera, int width, int height)
          << ",\"diagnostics\":" << diagnostics << ",\"points\":" << PointsJson(picture, details) << "}";
     WriteFile(std::string(kOutFolder) + "/result.json", json.str());
     return status;
+}
+
+// The last run's picture as the batch runner's --svg saves it, in /out/picture.svg. Returns 0, or 1 when the last
+// run drew nothing or the file could not be written.
+int zv_svg()
+{
+    if (!lastDrew) return 1;
+    ::umask(022);
+    std::error_code ignored;
+    std::filesystem::create_directories(kOutFolder, ignored);
+    return zorvanta::SaveSvg(lastPicture, std::string(kOutFolder) + "/picture.svg") ? 1 : 0;
 }
 
 // The L sweep of the batch runner's --sweep LIST --sheet FILE.svg on /run's files: the sheet in /out/sheet.svg.

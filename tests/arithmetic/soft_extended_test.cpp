@@ -266,6 +266,53 @@ TEST(SoftExtended, ComparisonsAreQuietAndZerosEqual)
     EXPECT_TRUE(IsFinite(Soft::FromBits(0x7FFE, kInt)));
 }
 
+// The 64 x 64 -> 128 multiply and the 128 / 64 divide on 32-bit halves (WebAssembly's), against the compiler's own
+// 128-bit arithmetic: random operands of every width, and the edges (all ones, powers of two, the largest high half
+// below the divisor, divisors of one or two 32-bit digits, guesses of a quotient digit that are too large).
+TEST(SoftExtendedWide, HalvesAgreeWithTheCompilersArithmetic)
+{
+    using soft_extended_detail::DivideByHalves;
+    using soft_extended_detail::MultiplyByHalves;
+    std::mt19937_64 random(20261215);
+    const auto width = [&](std::uint64_t bits) {
+        const int kept = static_cast<int>(random() % 65);
+        return kept == 64 ? bits : bits & ((std::uint64_t{1} << kept) - 1);
+    };
+    std::vector<std::uint64_t> edges = {0, 1, 2, 3, 0xFFFFFFFFu, 0x100000000u, 0x100000001u, 0x7FFFFFFFFFFFFFFFu,
+                                        0x8000000000000000u, 0x8000000000000001u, 0xFFFFFFFF00000000u,
+                                        0xFFFFFFFF00000001u, 0xFFFFFFFFFFFFFFFEu, ~std::uint64_t{0}};
+    for (int bit = 0; bit < 64; ++bit) {
+        edges.push_back(std::uint64_t{1} << bit);
+        edges.push_back((std::uint64_t{1} << bit) - 1);
+        edges.push_back(~std::uint64_t{0} << bit);
+    }
+    long failures = 0, count = 0;
+    const auto check = [&](std::uint64_t a, std::uint64_t b, std::uint64_t low) {
+        ++count;
+        if (MultiplyByHalves(a, b) != static_cast<Wide>(a) * b) {
+            if (++failures < 10) ADD_FAILURE() << std::hex << a << " * " << b;
+        }
+        // (high * 2^64 + low) / divisor with high below the divisor: high = a mod b.
+        if (b == 0) return;
+        const std::uint64_t high = a % b;
+        const Wide dividend = (static_cast<Wide>(high) << 64) | low;
+        std::uint64_t remainder = ~std::uint64_t{0};
+        const std::uint64_t quotient = DivideByHalves(high, low, b, remainder);
+        if (quotient != static_cast<std::uint64_t>(dividend / b) ||
+            remainder != static_cast<std::uint64_t>(dividend % b)) {
+            if (++failures < 10) ADD_FAILURE() << std::hex << high << ":" << low << " / " << b;
+        }
+    };
+    for (const std::uint64_t a : edges)
+        for (const std::uint64_t b : edges)
+            for (const std::uint64_t low : {std::uint64_t{0}, ~std::uint64_t{0}, a, b}) {
+                check(a, b, low);
+                check(b - 1, b, low);  // the largest high half
+            }
+    for (long i = 0; i < 2'000'000; ++i) check(width(random()), width(random()), width(random()));
+    EXPECT_EQ(failures, 0) << "of " << count;
+}
+
 TEST(SoftExtended, FaultsStickUntilCleared)
 {
     ClearSoftFaults();

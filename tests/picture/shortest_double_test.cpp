@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -43,6 +44,20 @@ TEST(ShortestDouble, RandomBitsAndPictureCoordinatesAsToCharsWritesThem)
         const double coordinate = static_cast<double>(static_cast<std::int64_t>(random() % 2000000) - 1000000) / 256.0 +
                                   static_cast<double>(random() % 1000) * 1e-9;
         ASSERT_EQ(ShortestDoubleByPrintf(coordinate), ToChars(coordinate)) << ToChars(coordinate);
+    }
+}
+
+// At a power of two the double below lies nearer than the one above: the powers, their neighbours and values
+// around them across the whole range.
+TEST(ShortestDouble, PowersOfTwoAndTheirNeighboursAsToCharsWritesThem)
+{
+    for (int power = -1074; power <= 1023; ++power) {
+        const double two = std::ldexp(1.0, power);
+        for (const double value : {two, std::nextafter(two, 0.0), std::nextafter(two, HUGE_VAL), -two, 3 * two}) {
+            if (value - value == 0) {
+                ASSERT_EQ(ShortestDoubleByPrintf(value), ToChars(value)) << ToChars(value);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@ import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLi
 import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirror/commands';
 import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
 import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
+import { withSvg, svgCame } from './vectors.js';
 
 const FILES = ['Axyz.txt', 'Cmd.txt'];
 const STORE_KEY = 'zorvanta.construction';
@@ -142,7 +143,7 @@ function setConstruction(axyz, cmd, settings = {}) {
   setFile('Axyz.txt', axyz);
   setFile('Cmd.txt', cmd);
   quiet = false;
-  changed();
+  changed(0);  // a whole construction at once: no keystrokes to wait for
 }
 
 // ---- Keeping it: the address and local storage ----------------------------------------------------------------
@@ -264,6 +265,7 @@ function send(req) {
 }
 
 function finished(message) {
+  if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
   const asked = busy ? busy.asked : performance.now();
   busy = null;
   if (pending) {
@@ -283,11 +285,11 @@ function finished(message) {
   showRun(message, performance.now() - asked);
 }
 
-function changed() {
+function changed(wait = DEBOUNCE_MS) {
   if (quiet) return;
   keep();
   clearTimeout(timer);
-  timer = setTimeout(() => request(), DEBOUNCE_MS);
+  timer = setTimeout(() => request(), wait);
 }
 
 // ---- Showing a run --------------------------------------------------------------------------------------------
@@ -511,6 +513,8 @@ function applyView() {
   // Zoomed in, the picture is shown as vectors (the run's SVG), sharp at any scale.
   const img = $('vectors');
   const zoomed = view.scale > 1 && lastRun && lastRun.svg;
+  const post = (m) => worker.postMessage(m);
+  if (view.scale > 1 && lastRun && lastRun.bmp && !lastRun.svg) withSvg(lastRun, post, applyView);
   if (zoomed && img.dataset.run !== String(lastRun.id)) {
     if (img.src) URL.revokeObjectURL(img.src);
     img.src = URL.createObjectURL(new Blob([lastRun.svg], { type: 'image/svg+xml' }));
@@ -582,7 +586,7 @@ async function takeFiles(list) {
   quiet = true;
   for (const [name, bytes] of Object.entries(got)) setFile(name, bytes);
   quiet = false;
-  changed();
+  changed(0);  // a whole construction at once: no keystrokes to wait for
 }
 
 async function filesOfDrop(dataTransfer) {
@@ -674,7 +678,8 @@ function wire() {
   $('picker').onchange = () => { takeFiles([...$('picker').files]); $('picker').value = ''; };
   $('get-report').onclick = () => download('Otvet.txt', lastRun.report, 'text/plain');
   $('get-bmp').onclick = () => download('OtvetBMP.bmp', lastRun.bmp, 'image/bmp');
-  $('get-svg').onclick = () => download('picture.svg', lastRun.svg, 'image/svg+xml');
+  $('get-svg').onclick = () => withSvg(lastRun, (m) => worker.postMessage(m),
+                                       (svg) => download('picture.svg', svg, 'image/svg+xml'));
   $('get-png').onclick = () => {
     const c = document.createElement('canvas');
     c.width = $('picture').width;

@@ -2,14 +2,29 @@
 // sends the newest request only; a run on its way when the page wants a newer one is ended by the page, which
 // starts a new worker.
 /* global ZorvantaModule */
+
+// The module's bytes are asked for first and compiled as they come, while the loader's script loads.
+const fetched = fetch('zorvanta-web.wasm').then((response) => {
+  if (!response.ok) throw new Error(`zorvanta-web.wasm: ${response.status} ${response.statusText}`);
+  return response;
+});
+const compiled = fetched.then((response) => WebAssembly.compileStreaming(response.clone())
+  // A server that does not call the file application/wasm: compiled from its bytes instead.
+  .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
 importScripts('zorvanta-web.js');
 
-const ready = fetch('zorvanta-web.wasm')
-  .then((response) => {
-    if (!response.ok) throw new Error(`zorvanta-web.wasm: ${response.status} ${response.statusText}`);
-    return response.arrayBuffer();
-  })
-  .then((bytes) => ZorvantaModule({ wasmBinary: bytes, print: () => {}, printErr: () => {} }));
+const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
+  ZorvantaModule({
+    instantiateWasm: (imports, done) => {
+      WebAssembly.instantiate(wasmModule, imports).then((instance) => done(instance, wasmModule), reject);
+      return {};
+    },
+    print: () => {},
+    printErr: () => {},
+  }).then(resolve, reject);
+}));
+
+let lastRun = null;  // the id of the run whose picture the module keeps
 
 function readOut(FS, name) {
   try {
@@ -38,6 +53,14 @@ self.onmessage = async (event) => {
   }
   const FS = module.FS;
   const started = performance.now();
+  if (request.kind === 'svg') {
+    // The picture of the run `request.run` as vectors, made only when the page asks for it (zoomed in, or to
+    // save it): none when this worker's last run is another one or drew nothing.
+    const made = request.run === lastRun && module.ccall('zv_svg', 'number', [], []) === 0;
+    const svg = made ? readOut(FS, 'picture.svg') : null;
+    self.postMessage({ id: request.id, kind: 'svg', run: request.run, svg }, svg ? [svg.buffer] : []);
+    return;
+  }
   writeRunFiles(FS, request.files);
   if (request.kind === 'sweep') {
     const status = module.ccall('zv_sweep', 'number', ['string', 'number', 'number', 'number', 'number'],
@@ -47,6 +70,7 @@ self.onmessage = async (event) => {
     self.postMessage({ id: request.id, kind: 'sweep', status, result, sheet }, sheet ? [sheet.buffer] : []);
     return;
   }
+  lastRun = request.id;
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
   const result = JSON.parse(new TextDecoder().decode(readOut(FS, 'result.json')));
@@ -57,10 +81,9 @@ self.onmessage = async (event) => {
     result,
     report: readOut(FS, 'Otvet.txt'),
     bmp: readOut(FS, 'OtvetBMP.bmp'),
-    svg: readOut(FS, 'picture.svg'),
     pixels: readOut(FS, 'pixels'),
     milliseconds: performance.now() - started,
   };
-  const transfer = [message.report, message.bmp, message.svg, message.pixels].filter(Boolean).map((b) => b.buffer);
+  const transfer = [message.report, message.bmp, message.pixels].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);
 };

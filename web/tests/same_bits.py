@@ -156,7 +156,8 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     const save = (from, to) => { try { fs.writeFileSync(to, FS.readFile(from)); } catch (e) {} };
     save('/out/Otvet.txt', c.out + '/Otvet.txt');
     save('/out/OtvetBMP.bmp', c.out + '/OtvetBMP.bmp');
-    save('/out/picture.svg', c.out + '/picture.svg');
+    // The SVG as the page asks for it: from the run's picture, after the run.
+    if (module.ccall('zv_svg', 'number', [], []) === 0) save('/out/picture.svg', c.out + '/picture.svg');
     fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result }));
   }
 })();
