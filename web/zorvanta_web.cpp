@@ -1,8 +1,8 @@
 // The page's module: one press of "PUSK" on the files of a folder in the module's memory file system, and the L
 // sweep's sheet, called from the page's worker. The page writes "Axyz.txt" and "Cmd.txt" into the folder /run,
 // calls a function, and reads what it left in the folder /out:
-//   result.json   how the run ended, its boxes with their English meanings, the checker's findings and the
-//                 points the picture shows
+//   result.json   how the run ended, its boxes with their English meanings and the points the picture shows
+//   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
 //   Otvet.txt     the report's bytes, as the run wrote them
 //   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
 //   picture.svg   the picture as the batch runner's --svg saves it, made by zv_svg from the last run's picture
@@ -47,6 +47,14 @@ constexpr const char* kOutFolder = "/out";
 // The picture of the last run that drew, for zv_svg.
 zorvanta::Picture lastPicture;
 bool lastDrew = false;
+
+// The last run's files and settings, for zv_check.
+struct RunFiles {
+    zorvanta::BytesInput files;
+    std::string lText;
+    zorvanta::PixelSize size;
+};
+std::optional<RunFiles> lastRunFiles;
 
 // A box the run showed, in order.
 struct Box {
@@ -178,7 +186,7 @@ std::string PointsJson(const zorvanta::Picture& picture, const zorvanta::RunDeta
 extern "C" {
 
 // One run on /run/Axyz.txt and /run/Cmd.txt with the L box's text and the tick, in a picture control of
-// width x height, then the checker on the same files. Returns the batch runner's exit status for the run.
+// width x height. Returns the batch runner's exit status for the run.
 int zv_run(const char* lText, int nomera, int width, int height)
 {
     ClearOut();
@@ -224,34 +232,43 @@ int zv_run(const char* lText, int nomera, int width, int height)
     }
     WriteFile(std::string(kOutFolder) + "/Otvet.txt", report);
 
-    zorvanta::CheckOptions options;
-    options.lText = lText;
-    options.controlSize = {width, height};
-    options.keepValues = false;
-    const zorvanta::CheckResult check = zorvanta::CheckFiles(files, options);
-    std::string diagnostics = "[";
-    for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
-        const zorvanta::Diagnostic& d = check.diagnostics[k];
-        if (k) diagnostics += ',';
-        diagnostics += "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityWord(d.severity) +
-                       "\",\"text\":" + Json(d.text) + ",\"formatted\":" + Json(zorvanta::FormatDiagnostic(d)) + "}";
-    }
-    diagnostics += "]";
-
     std::ostringstream json;
     json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
          << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
          << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
-         << ",\"checkOutput\":" << Json([&] {
-                std::string text;
-                for (const zorvanta::Diagnostic& d : check.diagnostics) text += zorvanta::FormatDiagnostic(d) + "\n";
-                return text;
-            }())
-         << ",\"checkStatus\":" << (check.HasError() ? 1 : 0) << ",\"boxes\":" << BoxesJson(boxes)
-         << ",\"diagnostics\":" << diagnostics << ",\"points\":" << PointsJson(picture, details) << "}";
+         << ",\"boxes\":" << BoxesJson(boxes) << ",\"points\":" << PointsJson(picture, details) << "}";
     WriteFile(std::string(kOutFolder) + "/result.json", json.str());
+    lastRunFiles = RunFiles{files, lText, zorvanta::PixelSize{width, height}};
     return status;
+}
+
+// The checker on the last run's files, L text and size, in /out/check.json: its findings, their lines as
+// --check prints them and its exit status. Apart from zv_run, so that the page shows a run's picture before the
+// checker has carried the construction out again. Returns 0, or 1 before any run.
+int zv_check()
+{
+    if (!lastRunFiles) return 1;
+    zorvanta::CheckOptions options;
+    options.lText = lastRunFiles->lText;
+    options.controlSize = lastRunFiles->size;
+    options.keepValues = false;
+    const zorvanta::CheckResult check = zorvanta::CheckFiles(lastRunFiles->files, options);
+    std::string diagnostics = "[";
+    std::string lines;
+    for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
+        const zorvanta::Diagnostic& d = check.diagnostics[k];
+        const std::string line = zorvanta::FormatDiagnostic(d);
+        if (k) diagnostics += ',';
+        diagnostics += "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
+                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityWord(d.severity) +
+                       "\",\"text\":" + Json(d.text) + ",\"formatted\":" + Json(line) + "}";
+        lines += line + "\n";
+    }
+    diagnostics += "]";
+    WriteFile(std::string(kOutFolder) + "/check.json", "{\"checkOutput\":" + Json(lines) + ",\"checkStatus\":" +
+                                                         (check.HasError() ? "1" : "0") +
+                                                         ",\"diagnostics\":" + diagnostics + "}");
+    return 0;
 }
 
 // The last run's picture as the batch runner's --svg saves it, in /out/picture.svg. Returns 0, or 1 when the last

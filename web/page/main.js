@@ -84,6 +84,7 @@ function fromBase64Url(text) {
 const files = {};
 let lastResult = null;
 let lastRun = null;
+let lastChecked = null;  // the last run's result once the checker's findings have joined it
 let diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
 
 function fileBytes(name) {
@@ -192,7 +193,8 @@ let pending = null;    // the newest request not yet sent
 let nextId = 1;
 let timer = null;
 let quiet = false;
-const waiters = [];    // for tests: resolved with each run's result
+let waiters = [];      // for tests: {resolve, after}, resolved with the first run shown after `after` runs
+let runsShown = 0;
 
 function startWorker() {
   worker = new Worker('worker.js');
@@ -266,6 +268,7 @@ function send(req) {
 
 function finished(message) {
   if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
+  if (message.kind === 'check') return checkCame(message);  // the same
   const asked = busy ? busy.asked : performance.now();
   busy = null;
   if (pending) {
@@ -338,11 +341,23 @@ function showRun(message, milliseconds) {
   if (message.pixels) drawPicture(message.pixels, result.width, result.height);
   $('stage').dataset.drawn = message.pixels ? '1' : '0';
   showReport(message.report);
-  showProblems(result.diagnostics);
   for (const id of ['get-report']) $(id).disabled = !message.report;
   for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.bmp;
-  document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  while (waiters.length) waiters.shift()(message);
+  message.shown = ++runsShown;
+  document.body.dataset.runs = String(runsShown);
+}
+
+// The checker's findings on the run shown, which the worker sends after its picture; those of a run that a newer
+// one has replaced are dropped. Until they come, the marks of the run before stay where the editors have moved
+// them.
+function checkCame(message) {
+  if (!lastRun || message.id !== lastRun.id) return;
+  Object.assign(lastRun.result, message.check);
+  showProblems(lastRun.result.diagnostics);
+  lastChecked = lastRun.result;
+  const ready = waiters.filter((w) => w.after < lastRun.shown);
+  waiters = waiters.filter((w) => w.after >= lastRun.shown);
+  for (const w of ready) w.resolve(lastRun);
 }
 
 function drawPicture(pixels, width, height) {
@@ -747,10 +762,10 @@ function wire() {
   window.addEventListener('resize', () => { if (lastRun) showPictureSize(); });
 }
 
-// For the browser tests: the next run's result.
+// For the browser tests: the next run's message and the last run's result, each once its findings have come.
 window.zorvanta = {
-  nextRun: () => new Promise((resolve) => waiters.push(resolve)),
-  lastResult: () => lastResult,
+  nextRun: () => new Promise((resolve) => waiters.push({ resolve, after: runsShown })),
+  lastResult: () => lastChecked,
 };
 
 makeEditor('Axyz.txt', $('axyz'));

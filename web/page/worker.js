@@ -86,4 +86,10 @@ self.onmessage = async (event) => {
   };
   const transfer = [message.report, message.bmp, message.pixels].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);
+  // The checker's findings come after the picture, unless a newer request came in meanwhile: the page asks for
+  // the newest run only, and the checker would explain this one.
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  if (lastRun !== request.id || module.ccall('zv_check', 'number', [], []) !== 0) return;
+  const check = JSON.parse(new TextDecoder().decode(readOut(FS, 'check.json')));
+  self.postMessage({ id: request.id, kind: 'check', check });
 };

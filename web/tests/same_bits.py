@@ -158,6 +158,9 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     save('/out/OtvetBMP.bmp', c.out + '/OtvetBMP.bmp');
     // The SVG as the page asks for it: from the run's picture, after the run.
     if (module.ccall('zv_svg', 'number', [], []) === 0) save('/out/picture.svg', c.out + '/picture.svg');
+    // The checker's findings, as the page's worker asks for them after the picture.
+    if (module.ccall('zv_check', 'number', [], []) === 0)
+      Object.assign(result, JSON.parse(FS.readFile('/out/check.json', { encoding: 'utf8' })));
     fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result }));
   }
 })();
