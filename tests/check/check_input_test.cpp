@@ -13,6 +13,7 @@
 #include "check/check.h"
 #include "input/input_source.h"
 #include "run/run.h"
+#include "tests/check/check_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,28 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::TempDir;
+using testing::Has;
+using testing::Joined;
+using testing::Lines;
 
-std::vector<std::string> Lines(const CheckResult& result)
-{
-    std::vector<std::string> lines;
-    for (const Diagnostic& d : result.diagnostics) lines.push_back(FormatDiagnostic(d));
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
-const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
+using testing::kPoints;
+using testing::kCommands;
 
 // `mkfifo Axyz.txt; zorvanta-batch --check .` waited for a writer for ever, and a link to /dev/zero read until
 // memory ran out: now each is said to be what it is, and the run reads it as a missing file.

@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/run.h"
+#include "tests/check/check_lines.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,28 +25,12 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::RecordingHost;
 using testing::TempDir;
+using testing::Has;
+using testing::Joined;
+using testing::Lines;
 
-std::vector<std::string> Lines(const CheckResult& result)
-{
-    std::vector<std::string> lines;
-    for (const Diagnostic& d : result.diagnostics) lines.push_back(FormatDiagnostic(d));
-    return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
-const char* kPoints = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n0\n";
-const char* kCommands = "Commands\n1 1\n1 2 1\n1 3 2\n0\n";
+using testing::kPoints;
+using testing::kCommands;
 
 // One small pair of files per kind of diagnostic, and one line that the checker must say of it, exactly.
 TEST(Check, EachKindOfMistakeAtItsPlace)
