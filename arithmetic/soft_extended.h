@@ -255,8 +255,8 @@ constexpr std::uint64_t DivideByHalves(std::uint64_t high, std::uint64_t low, st
     return (q1 << 32) | q0;
 }
 
-// a * b in full, and (high * 2^64 + low) / divisor for high < divisor with its remainder: the compiler's 128-bit
-// arithmetic where the target has the instructions, the halves above where it has not.
+// a * b in full, and (high * 2^64 + low) / divisor for high < divisor with its remainder: one divq on x86-64,
+// the compiler's 128-bit arithmetic on other targets with the instructions, the halves above where there are none.
 #if defined(__wasm__)
 constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return MultiplyByHalves(a, b); }
 constexpr std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
@@ -269,9 +269,16 @@ constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return static_ca
 inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                 std::uint64_t& remainder)
 {
+#if defined(__x86_64__)
+    // One divq: the dividend's high half is below the divisor, so the quotient fits in 64 bits.
+    std::uint64_t quotient;
+    asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
+    return quotient;
+#else
     const Wide dividend = (static_cast<Wide>(high) << 64) | low;
     remainder = static_cast<std::uint64_t>(dividend % divisor);
     return static_cast<std::uint64_t>(dividend / divisor);
+#endif
 }
 #endif
 
@@ -366,20 +373,9 @@ inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
         dividend <<= 1;
         --field;
     }
-    std::uint64_t quotient, remainder;
-#if defined(__x86_64__)
-    // One divq: the dividend's high half is below the divisor, so the quotient fits in 64 bits.
-    asm("divq %4"
-        : "=a"(quotient), "=d"(remainder)
-        : "a"(static_cast<std::uint64_t>(dividend)), "d"(static_cast<std::uint64_t>(dividend >> 64)), "rm"(sigB)
-        : "cc");
-#elif defined(__wasm__)
-    quotient = DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), sigB,
-                          remainder);
-#else
-    quotient = static_cast<std::uint64_t>(dividend / sigB);
-    remainder = static_cast<std::uint64_t>(dividend % sigB);
-#endif
+    std::uint64_t remainder = 0;
+    const std::uint64_t quotient =
+        DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), sigB, remainder);
     if (remainder != 0) {
         // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
         const bool aboveHalf = remainder > sigB - remainder;
