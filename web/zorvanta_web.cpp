@@ -192,7 +192,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
     ClearOut();
     // The run from the files' bytes, as RunFromBytes carries it out, with a file that is not there kept apart
     // from an empty one.
-    const zorvanta::BytesInput files(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    zorvanta::BytesInput files(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
     std::vector<Box> boxes;
     zorvanta::HeadlessHost host(lText, nomera != 0, {width, height},
                                 [&](zorvanta::BoxKind kind, const std::string& text) {
@@ -238,7 +238,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
          << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
          << ",\"boxes\":" << BoxesJson(boxes) << ",\"points\":" << PointsJson(picture, details) << "}";
     WriteFile(std::string(kOutFolder) + "/result.json", json.str());
-    lastRunFiles = RunFiles{files, lText, zorvanta::PixelSize{width, height}};
+    lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
     return status;
 }
 
