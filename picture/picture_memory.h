@@ -3,11 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zorvanta {
 
-// Pictures of at least this many bytes are mapped from the system; smaller ones come from the heap.
+// Pictures of at least this many bytes are mapped from the system; smaller ones come from the heap. WebAssembly
+// has one linear memory and no pages to map (its mmap is a cleared heap allocation, here two megabytes larger
+// than the picture for the alignment): there every picture comes from the heap.
+#ifdef __EMSCRIPTEN__
+inline constexpr std::size_t kPictureMappedFrom = SIZE_MAX;
+#else
 inline constexpr std::size_t kPictureMappedFrom = 256 * 1024;
+#endif
 
 // `bytes` of writable memory, with its pages present, so that the first painting takes no fault per page.
 // From 512 KiB on the mapping is aligned to 2 MiB (a whole huge page at least) and asks for huge pages, which the

@@ -26,7 +26,7 @@ await build({
   legalComments: 'linked',
   logLevel: 'warning',
 });
-for (const file of ['index.html', 'page.css', 'worker.js']) copyFileSync(join(here, 'page', file), join(site, file));
+for (const file of ['index.html', 'page.css', 'boot.js', 'worker.js']) copyFileSync(join(here, 'page', file), join(site, file));
 for (const file of ['zorvanta-web.js', 'zorvanta-web.wasm']) copyFileSync(join(buildDir, file), join(site, file));
 
 // The shipped examples, and their list for the page's menu.

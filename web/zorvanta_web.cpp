@@ -1,7 +1,8 @@
 // The page's module: one press of "PUSK" on the files of a folder in the module's memory file system, and the L
 // sweep's sheet, called from the page's worker. The page writes "Axyz.txt" and "Cmd.txt" into the folder /run,
 // calls a function, and reads what it left in the folder /out:
-//   result.json   how the run ended, its boxes with their English meanings and the points the picture shows
+//   result.json   how the run ended, and its boxes with their English meanings
+//   points        the points the picture shows, as numbers (PointRecords)
 //   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
 //   Otvet.txt     the report's bytes, as the run wrote them
 //   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
@@ -56,20 +57,25 @@ struct RunFiles {
 };
 std::optional<RunFiles> lastRunFiles;
 
+// The doubles of one point's record in /out/points.
+constexpr std::size_t kPointFields = 13;
+
 // A box the run showed, in order.
 struct Box {
     bool error = false;
     std::string text;
 };
 
-// A file of /run as bytes; none when it is not there.
+// A file of /run as bytes; none when it is not there. Read whole at once: a stream's buffer copied through
+// `<<` goes a character at a time.
 std::optional<std::string> ReadRunFile(const std::string& name)
 {
-    std::ifstream in(std::string(kRunFolder) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(kRunFolder) + "/" + name, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // A JSON string: UTF-8 passes as it is, every control character and every byte that is not UTF-8 is escaped.
@@ -91,14 +97,6 @@ std::string Json(std::string_view text)
         }
     }
     return out + '"';
-}
-
-std::string Number(double value)
-{
-    if (!(value == value) || value > 1e308 || value < -1e308) return "null";
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
 }
 
 const char* EndName(zorvanta::RunEnd end)
@@ -162,23 +160,25 @@ std::string SeverityWord(zorvanta::Severity severity)
     return "note";
 }
 
-std::string PointsJson(const zorvanta::Picture& picture, const zorvanta::RunDetails& details)
+// The points the picture shows, for the page's tooltips and marks: for each, 13 doubles in the machine's
+// (little-endian) order: its number, pixel X and Y, drawn (1 or 0), x y z, P Q before the fit, and the command
+// that built it (its place, kind and two base points). Written as numbers, not text: printing ten thousand
+// doubles to their last digit took longer than drawing them.
+std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDetails& details)
 {
-    std::string out = "[";
-    bool first = true;
+    std::vector<double> values;
+    values.reserve(picture.dots.size() * kPointFields);
     for (const zorvanta::PictureDot& dot : picture.dots) {
         const zorvanta::BuiltPoint* built = details.Find(dot.number);
         if (!built) continue;
-        if (!first) out += ',';
-        first = false;
-        out += "{\"n\":" + std::to_string(dot.number) + ",\"X\":" + std::to_string(dot.X) +
-               ",\"Y\":" + std::to_string(dot.Y) + ",\"drawn\":" + (dot.drawn ? "true" : "false") +
-               ",\"x\":" + Number(built->x) + ",\"y\":" + Number(built->y) + ",\"z\":" + Number(built->z) +
-               ",\"P\":" + Number(built->P) + ",\"Q\":" + Number(built->Q) +
-               ",\"command\":" + std::to_string(built->command) + ",\"kind\":" + std::to_string(built->kind) +
-               ",\"base1\":" + std::to_string(built->base1) + ",\"base2\":" + std::to_string(built->base2) + "}";
+        const double record[kPointFields] = {double(dot.number), double(dot.X),    double(dot.Y),
+                                             dot.drawn ? 1.0 : 0.0, built->x,      built->y,
+                                             built->z,              built->P,      built->Q,
+                                             double(built->command), double(built->kind), double(built->base1),
+                                             double(built->base2)};
+        values.insert(values.end(), record, record + kPointFields);
     }
-    return out + "]";
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
 }
 
 }  // namespace
@@ -236,8 +236,9 @@ int zv_run(const char* lText, int nomera, int width, int height)
     json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
          << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
          << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
-         << ",\"boxes\":" << BoxesJson(boxes) << ",\"points\":" << PointsJson(picture, details) << "}";
+         << ",\"boxes\":" << BoxesJson(boxes) << "}";
     WriteFile(std::string(kOutFolder) + "/result.json", json.str());
+    WriteFile(std::string(kOutFolder) + "/points", PointRecords(picture, details));
     lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
     return status;
 }

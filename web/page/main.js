@@ -5,11 +5,13 @@ import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirro
 import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
 import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
 import { withSvg, svgCame } from './vectors.js';
+import { makeReport } from './report.js';
 
 const FILES = ['Axyz.txt', 'Cmd.txt'];
 const STORE_KEY = 'zorvanta.construction';
+const SETTINGS_KEY = 'zorvanta.settings';
+const ADDRESS_AFTER_MS = 500;
 const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
-const DEBOUNCE_MS = 150;
 const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
 const STARTER = {
   'Axyz.txt': 'Points: number x y z label (y is the depth)\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n' +
@@ -87,11 +89,23 @@ let lastRun = null;
 let lastChecked = null;  // the last run's result once the checker's findings have joined it
 let diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
 
+// A file's bytes, made again only when its text has changed (the editor's document is then another object).
 function fileBytes(name) {
   const f = files[name];
-  const text = f.view.state.doc.toString();
-  if (f.original && text === f.originalText) return f.original;
-  return encodeText(text, f.encoding, f.eol);
+  const doc = f.view.state.doc;
+  if (!f.made || f.made.doc !== doc) {
+    const text = doc.toString();
+    const bytes = f.original && text === f.originalText ? f.original : encodeText(text, f.encoding, f.eol);
+    f.made = { doc, bytes, base64: null };
+  }
+  return f.made.bytes;
+}
+
+function fileBase64(name) {
+  fileBytes(name);
+  const made = files[name].made;
+  if (made.base64 === null) made.base64 = toBase64Url(made.bytes);
+  return made.base64;
 }
 
 function lintSource(name) {
@@ -123,7 +137,7 @@ function makeEditor(name, parent) {
       ],
     }),
   });
-  files[name] = { view, encoding: 'utf-8', eol: '\r\n', original: null, originalText: null };
+  files[name] = { view, encoding: 'utf-8', eol: '\r\n', original: null, originalText: null, made: null };
 }
 
 function setFile(name, bytes) {
@@ -135,6 +149,7 @@ function setFile(name, bytes) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: decoded.text } });
   f.original = bytes;
   f.originalText = view.state.doc.toString();
+  f.made = null;
 }
 
 function setConstruction(axyz, cmd, settings = {}) {
@@ -144,23 +159,38 @@ function setConstruction(axyz, cmd, settings = {}) {
   setFile('Axyz.txt', axyz);
   setFile('Cmd.txt', cmd);
   quiet = false;
-  changed(0);  // a whole construction at once: no keystrokes to wait for
+  changed();
 }
 
 // ---- Keeping it: the address and local storage ----------------------------------------------------------------
 
+// Local storage at every change: the files under STORE_KEY, written only when one of them has changed (a
+// construction at full capacity is some hundred kilobytes), and L and Nomera beside them under SETTINGS_KEY. The
+// address once the changes pause (ADDRESS_AFTER_MS), and at once when the page is left or hidden: the browser
+// takes a long address anew at each change at a cost that a run typed at full capacity would feel.
+let keptFiles = null;
+let addressTimer = null;
+
 function keep() {
-  const state = {
-    a: toBase64Url(fileBytes('Axyz.txt')),
-    c: toBase64Url(fileBytes('Cmd.txt')),
-    L: $('l').value,
-    n: $('nomera').checked ? 1 : 0,
-  };
+  const a = fileBase64('Axyz.txt');
+  const c = fileBase64('Cmd.txt');
   try {
-    localStorage.setItem(STORE_KEY, JSON.stringify(state));
+    if (!keptFiles || keptFiles.a !== a || keptFiles.c !== c) {
+      localStorage.setItem(STORE_KEY, JSON.stringify({ a, c }));
+      keptFiles = { a, c };
+    }
+    localStorage.setItem(SETTINGS_KEY, JSON.stringify({ L: $('l').value, n: $('nomera').checked ? 1 : 0 }));
   } catch (e) { /* storage full or refused: the address still holds it */ }
-  const hash = `#a=${state.a}&c=${state.c}&L=${encodeURIComponent(state.L)}&n=${state.n}`;
-  window.history.replaceState(null, '', hash);
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(keepAddress, ADDRESS_AFTER_MS);
+}
+
+function keepAddress() {
+  clearTimeout(addressTimer);
+  addressTimer = null;
+  const hash = `#a=${fileBase64('Axyz.txt')}&c=${fileBase64('Cmd.txt')}&L=${encodeURIComponent($('l').value)}` +
+               `&n=${$('nomera').checked ? 1 : 0}`;
+  if (location.hash !== hash) window.history.replaceState(null, '', hash);
 }
 
 function restore() {
@@ -170,14 +200,16 @@ function restore() {
     state = { a: fromHash.get('a'), c: fromHash.get('c'), L: fromHash.get('L') ?? '0', n: fromHash.get('n') };
   } else {
     try {
+      // The settings beside the files; a construction kept before they were apart holds them itself.
       state = JSON.parse(localStorage.getItem(STORE_KEY));
+      if (state) Object.assign(state, JSON.parse(localStorage.getItem(SETTINGS_KEY)) || {});
     } catch (e) {
       state = null;
     }
   }
   if (!state) return false;
   try {
-    setConstruction(fromBase64Url(state.a), fromBase64Url(state.c), { L: state.L, nomera: String(state.n) === '1' });
+    setConstruction(fromBase64Url(state.a), fromBase64Url(state.c), { L: state.L ?? '0', nomera: String(state.n) === '1' });
     return true;
   } catch (e) {
     notice({ error: true, text: 'The construction in the address cannot be read', meaning: String(e) });
@@ -191,13 +223,14 @@ let worker = null;
 let busy = null;       // the request on its way: {id, sent}
 let pending = null;    // the newest request not yet sent
 let nextId = 1;
-let timer = null;
 let quiet = false;
 let waiters = [];      // for tests: {resolve, after}, resolved with the first run shown after `after` runs
 let runsShown = 0;
 
 function startWorker() {
-  worker = new Worker('worker.js');
+  // The first one started with the page (boot.js).
+  worker = window.zorvantaWorker || new Worker('worker.js');
+  window.zorvantaWorker = null;
   worker.onmessage = (event) => finished(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
@@ -288,11 +321,13 @@ function finished(message) {
   showRun(message, performance.now() - asked);
 }
 
-function changed(wait = DEBOUNCE_MS) {
+// A change of the construction: a run at once when the worker is free, or else the newest change waits for the
+// run on its way (request), so that typing never waits and only the newest text is run; then the construction is
+// kept, while the worker runs.
+function changed() {
   if (quiet) return;
+  request();
   keep();
-  clearTimeout(timer);
-  timer = setTimeout(() => request(), wait);
 }
 
 // ---- Showing a run --------------------------------------------------------------------------------------------
@@ -340,7 +375,7 @@ function showRun(message, milliseconds) {
                             `${Math.round(milliseconds)} ms`;
   if (message.pixels) drawPicture(message.pixels, result.width, result.height);
   $('stage').dataset.drawn = message.pixels ? '1' : '0';
-  showReport(message.report);
+  report.show(message.report, $('find').value);
   for (const id of ['get-report']) $(id).disabled = !message.report;
   for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.bmp;
   message.shown = ++runsShown;
@@ -374,45 +409,8 @@ function drawPicture(pixels, width, height) {
   applyView();
 }
 
-function showReport(bytes) {
-  const pre = $('report');
-  pre.replaceChildren();
-  if (!bytes) return;
-  // Line by line: a line that is valid UTF-8 (a label written so) as UTF-8, the others from Windows-1251.
-  const lines = [];
-  let start = 0;
-  for (let i = 0; i <= bytes.length; ++i) {
-    if (i === bytes.length || bytes[i] === 0x0a) {
-      let line = bytes.subarray(start, i);
-      if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, line.length - 1);
-      if (i < bytes.length || line.length) lines.push(isUtf8(line) ? new TextDecoder().decode(line) : cp1251Decoder.decode(line));
-      start = i + 1;
-    }
-  }
-  for (const line of lines) {
-    const div = document.createElement('div');
-    div.textContent = line || ' ';
-    pre.append(div);
-  }
-  find(false);
-}
-
-let findIndex = -1;
-function find(next) {
-  const query = $('find').value.toLowerCase();
-  const rows = [...$('report').children];
-  const hits = [];
-  rows.forEach((row) => {
-    const hit = query && row.textContent.toLowerCase().includes(query);
-    row.classList.toggle('hit', !!hit);
-    row.classList.remove('current');
-    if (hit) hits.push(row);
-  });
-  if (!hits.length) return;
-  findIndex = next ? (findIndex + 1) % hits.length : 0;
-  hits[findIndex].classList.add('current');
-  hits[findIndex].scrollIntoView({ block: 'nearest' });
-}
+let report = null;  // the report's view (report.js)
+const find = (next) => report.find($('find').value, next);
 
 function showProblems(diagnostics) {
   diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
@@ -472,7 +470,7 @@ function pointAt(clientX, clientY) {
   return near;
 }
 
-const num = (v) => (v === null ? 'NaN' : Number(v.toPrecision(10)).toString());
+const num = (v) => Number(v.toPrecision(10)).toString();  // NaN and Infinity as they are
 
 function tooltip(event) {
   const near = pointAt(event.clientX, event.clientY);
@@ -567,8 +565,8 @@ function fitAgain() {
 function stepL(delta) {
   const value = Number.parseInt($('l').value, 10);
   $('l').value = String((Number.isNaN(value) ? 0 : value) + delta);
-  keep();
   request();
+  keep();
 }
 
 // ---- Files in and out -----------------------------------------------------------------------------------------
@@ -601,7 +599,7 @@ async function takeFiles(list) {
   quiet = true;
   for (const [name, bytes] of Object.entries(got)) setFile(name, bytes);
   quiet = false;
-  changed(0);  // a whole construction at once: no keystrokes to wait for
+  changed();
 }
 
 async function filesOfDrop(dataTransfer) {
@@ -760,16 +758,21 @@ function wire() {
     takeFiles(await filesOfDrop(e.dataTransfer));
   }, true);
   window.addEventListener('resize', () => { if (lastRun) showPictureSize(); });
+  window.addEventListener('pagehide', () => { if (addressTimer) keepAddress(); });
+  document.addEventListener('visibilitychange', () => { if (document.hidden && addressTimer) keepAddress(); });
 }
 
 // For the browser tests: the next run's message and the last run's result, each once its findings have come.
 window.zorvanta = {
   nextRun: () => new Promise((resolve) => waiters.push({ resolve, after: runsShown })),
   lastResult: () => lastChecked,
+  addressKept: () => addressTimer === null,
+  reportText: () => report.text(),
 };
 
 makeEditor('Axyz.txt', $('axyz'));
 makeEditor('Cmd.txt', $('cmd'));
+report = makeReport($('report'), 'Otvet.txt');
 wire();
 startWorker();
 loadExamples();

@@ -25,6 +25,20 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 }));
 
 let lastRun = null;  // the id of the run whose picture the module keeps
+let asked = false;   // whether the page has asked for anything yet
+
+// Until the page asks for its first run, a small construction runs once and is thrown away: the module's code is
+// compiled as it is first called, and this way that happens while the page is still starting.
+const WARM_UP = {
+  'Axyz.txt': 'T\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n5 50 150 50 E\n0\n',
+  'Cmd.txt': 'T\n1 1\n1 2 1\n1 3 1\n1 4 1\n2 5 2 4\n0\n',
+};
+ready.then((module) => {
+  if (asked) return;
+  const encoder = new TextEncoder();
+  writeRunFiles(module.FS, { 'Axyz.txt': encoder.encode(WARM_UP['Axyz.txt']), 'Cmd.txt': encoder.encode(WARM_UP['Cmd.txt']) });
+  module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'], ['0', 1, 512, 384]);
+}, () => {});
 
 function readOut(FS, name) {
   try {
@@ -32,6 +46,22 @@ function readOut(FS, name) {
   } catch (e) {
     return null;
   }
+}
+
+// The points the picture shows, from the module's records of 13 doubles each (zorvanta_web.cpp, PointRecords).
+const POINT_FIELDS = ['n', 'X', 'Y', 'drawn', 'x', 'y', 'z', 'P', 'Q', 'command', 'kind', 'base1', 'base2'];
+function pointsOf(bytes) {
+  if (!bytes) return [];
+  const aligned = bytes.byteOffset % 8 ? bytes.slice() : bytes;
+  const values = new Float64Array(aligned.buffer, aligned.byteOffset, aligned.length / 8);
+  const points = [];
+  for (let at = 0; at + POINT_FIELDS.length <= values.length; at += POINT_FIELDS.length) {
+    const point = {};
+    POINT_FIELDS.forEach((field, i) => { point[field] = values[at + i]; });
+    point.drawn = point.drawn === 1;
+    points.push(point);
+  }
+  return points;
 }
 
 function writeRunFiles(FS, files) {
@@ -44,6 +74,7 @@ function writeRunFiles(FS, files) {
 
 self.onmessage = async (event) => {
   const request = event.data;
+  asked = true;
   let module;
   try {
     module = await ready;
@@ -74,6 +105,7 @@ self.onmessage = async (event) => {
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
   const result = JSON.parse(new TextDecoder().decode(readOut(FS, 'result.json')));
+  result.points = pointsOf(readOut(FS, 'points'));
   const message = {
     id: request.id,
     kind: 'run',

@@ -154,7 +154,7 @@ async function dropPaths(page, paths, x, y) {
   await cdp.detach();
 }
 
-const editorTexts = (page) => page.evaluate(() => [...document.querySelectorAll('.cm-content')].map(
+const editorTexts = (page) => page.evaluate(() => [...document.querySelectorAll('.editors .cm-content')].map(
   (c) => [...c.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n')));
 const noticeTexts = (page) => page.$$eval('.notice', (n) => n.map((x) => x.textContent));
 const fileText = (path) => readFileSync(path, 'latin1').split(/\r?\n/).join('\n');
@@ -453,7 +453,9 @@ async function dropGroup(browser) {
     await page.goto('about:blank');
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
-    check('... and after a reload (from local storage)', JSON.stringify(await editorTexts(page)) === JSON.stringify(mine));
+    const reloaded = await editorTexts(page);
+    check('... and after a reload (from local storage)', JSON.stringify(reloaded) === JSON.stringify(mine),
+          reloaded.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
 
     // A folder with the two files (and another file, passed over): both open.
     next = nextResult(page);
@@ -634,6 +636,24 @@ try {
   check('corridor, L = 40, Nomera, PUSK: the canvas is the batch runner\'s BMP pixel for pixel', same,
         `${shown.width}x${shown.height} against ${native.width}x${native.height}`);
 
+  // The report: Otvet.txt decoded from Windows-1251, line for line; find marks the lines that hold the text (case
+  // aside) and brings the first into sight, Enter the next.
+  const reportText = new TextDecoder('windows-1251').decode(native.report).replace(/\r\n/g, '\n').replace(/\n$/, '');
+  const reportShown = await page.evaluate(() => window.zorvanta.reportText());
+  check('the report view: the batch runner\'s Otvet.txt decoded from Windows-1251', reportShown === reportText,
+        JSON.stringify(reportShown.slice(0, 80)));
+  const railLines = reportText.split('\n').filter((l) => l.toLowerCase().includes('rail'));
+  await page.type('#find', 'RAIL');
+  const currentLine = () => page.$eval('#report .cm-line.current', (l) => l.textContent);
+  const firstHit = await currentLine();
+  const marked = await page.$$eval('#report .cm-line.hit', (ls) => ls.map((l) => l.textContent));
+  await page.keyboard.press('Enter');
+  const secondHit = await currentLine();
+  check('find in the report: the lines with the text marked, the first current, Enter the next',
+        railLines.length > 2 && marked.length > 2 && marked.every((l) => railLines.includes(l)) &&
+        firstHit === railLines[0] && secondHit === railLines[1], `${marked.length} marked, ${firstHit} | ${secondHit}`);
+  await page.$eval('#find', (e) => { e.value = ''; });
+
   // L with the keyboard: Up gives L = 41 and another picture, Page Down 31.
   const before = (await canvasPixels(page)).base64;
   next = page.evaluate(() => window.zorvanta.nextRun());
@@ -718,7 +738,8 @@ try {
   await page.keyboard.type('0');
   await page.waitForFunction(() => window.zorvanta.lastResult().end === 'drew');
 
-  // The address holds the construction: a new tab on it shows the same files and L.
+  // The address holds the construction once the changes pause: a new tab on it shows the same files and L.
+  await page.waitForFunction(() => window.zorvanta.addressKept());
   const link = page.url();
   const other = await browser.newPage();
   other.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
@@ -737,6 +758,23 @@ try {
   }));
   check('a link that holds a construction opens it (files, L, Nomera)', JSON.stringify(reopened) === JSON.stringify(original),
         `${JSON.stringify(reopened).slice(0, 200)} against ${JSON.stringify(original).slice(0, 200)}`);
+
+  // A construction kept by an earlier page, its L and Nomera in the one entry with its files: it opens with them.
+  const kept = await browser.newPage();
+  await kept.goto(origin + '/index.html');
+  await kept.evaluate((a, c) => {
+    localStorage.clear();
+    localStorage.setItem('zorvanta.construction', JSON.stringify({ a, c, L: '-15', n: 1 }));
+  }, readFileSync(join(root, 'examples', 'corridor', 'Axyz.txt')).toString('base64url'),
+  readFileSync(join(root, 'examples', 'corridor', 'Cmd.txt')).toString('base64url'));
+  await kept.goto('about:blank');
+  await kept.goto(origin + '/index.html');
+  await kept.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+  const keptShown = await kept.evaluate(() => ({ L: document.getElementById('l').value,
+    nomera: document.getElementById('nomera').checked, title: document.querySelector('#cmd .cm-line').textContent }));
+  check('a construction kept whole by an earlier page opens with its L and Nomera',
+        keptShown.L === '-15' && keptShown.nomera && keptShown.title.startsWith('Corridor'), JSON.stringify(keptShown));
+  await kept.close();
 
   await pointsGroup(browser);
   await dropGroup(browser);
