@@ -17,12 +17,16 @@ rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 
 await build({
-  entryPoints: [join(here, 'page', 'main.js')],
+  // The page's script, and the editors (CodeMirror) apart in editors.js, which the page imports after its first
+  // picture.
+  entryPoints: { page: join(here, 'page', 'main.js') },
   bundle: true,
   minify: true,
-  format: 'iife',
+  format: 'esm',
+  splitting: true,
   target: ['es2020'],
-  outfile: join(site, 'page.js'),
+  outdir: site,
+  chunkNames: '[name]',
   legalComments: 'linked',
   logLevel: 'warning',
 });

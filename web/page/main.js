@@ -1,16 +1,11 @@
 // Zorvanta in a web page: the two files in editors, a run in a worker as they change, the picture pixel for pixel.
-import { EditorState } from '@codemirror/state';
-import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLineGutter } from '@codemirror/view';
-import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirror/commands';
-import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
-import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
 import { withSvg, svgCame } from './vectors.js';
-import { makeReport } from './report.js';
 
 const FILES = ['Axyz.txt', 'Cmd.txt'];
 const STORE_KEY = 'zorvanta.construction';
 const SETTINGS_KEY = 'zorvanta.settings';
 const ADDRESS_AFTER_MS = 500;
+const EDITORS_AFTER_MS = 3000;
 const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
 const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
 const STARTER = {
@@ -81,9 +76,19 @@ function fromBase64Url(text) {
 
 // ---- The construction ----------------------------------------------------------------------------------------
 
-// Each file: its editor, its code page and line end, and its bytes as opened while the text is unchanged (so that
-// a file runs byte for byte as it came, mixed line ends and all).
+// Each file: its editor (once they are loaded; until then its text), its code page and line end, and its bytes as
+// opened while the text is unchanged (so that a file runs byte for byte as it came, mixed line ends and all).
 const files = {};
+for (const name of FILES) {
+  files[name] = { view: null, text: '', encoding: 'utf-8', eol: '\r\n', original: null, originalText: null, made: null };
+}
+let editors = null;  // the editors' module (editors.js) once it is loaded
+
+// A file's text as its editor holds it (a line end is one LF there).
+function fileText(name) {
+  const f = files[name];
+  return f.view ? f.view.state.doc.toString() : f.text;
+}
 let lastResult = null;
 let lastRun = null;
 let lastChecked = null;  // the last run's result once the checker's findings have joined it
@@ -92,9 +97,9 @@ let diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
 // A file's bytes, made again only when its text has changed (the editor's document is then another object).
 function fileBytes(name) {
   const f = files[name];
-  const doc = f.view.state.doc;
+  const doc = f.view ? f.view.state.doc : f.text;
   if (!f.made || f.made.doc !== doc) {
-    const text = doc.toString();
+    const text = fileText(name);
     const bytes = f.original && text === f.originalText ? f.original : encodeText(text, f.encoding, f.eol);
     f.made = { doc, bytes, base64: null };
   }
@@ -123,21 +128,28 @@ function lintSource(name) {
   };
 }
 
-function makeEditor(name, parent) {
-  const view = new EditorView({
-    parent,
-    state: EditorState.create({
-      doc: '',
-      extensions: [
-        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), undoHistory(), highlightSelectionMatches(),
-        lintGutter(), linter(lintSource(name), { delay: 0 }),
-        keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
-        EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false' }),
-        EditorView.updateListener.of((update) => { if (update.docChanged) changed(); }),
-      ],
-    }),
+// The editors: loaded once the first picture is shown (or, should no run come, after EDITORS_AFTER_MS), so that
+// the picture does not wait for them; until then each file is its text.
+let editorsAsked = false;
+function loadEditors() {
+  if (editorsAsked) return;
+  editorsAsked = true;
+  import('./editors.js').then((module) => {
+    for (const name of FILES) {
+      const f = files[name];
+      f.view = module.makeEditor(name, $(name === 'Axyz.txt' ? 'axyz' : 'cmd'), f.text, lintSource(name), () => changed());
+      f.made = null;
+    }
+    editors = module;
+    report = module.makeReport($('report'), 'Otvet.txt');
+    for (const name of FILES) editors.showLint(files[name].view, lintSource(name));
+    if (lastRun && !reportWaiting) reportWaiting = lastRun;
+    reportNow();
+    // Once they have measured themselves and laid out the lines in sight, in their first frame.
+    requestAnimationFrame(() => { document.body.dataset.editors = '1'; });
+  }, (error) => {
+    notice({ error: true, text: 'The editors could not be loaded', meaning: `${error}; reload the page to try again` });
   });
-  files[name] = { view, encoding: 'utf-8', eol: '\r\n', original: null, originalText: null, made: null };
 }
 
 function setFile(name, bytes) {
@@ -145,10 +157,13 @@ function setFile(name, bytes) {
   const f = files[name];
   f.encoding = decoded.encoding;
   f.eol = decoded.eol;
-  const view = f.view;
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: decoded.text } });
+  if (f.view) {
+    f.view.dispatch({ changes: { from: 0, to: f.view.state.doc.length, insert: decoded.text } });
+  } else {
+    f.text = decoded.text.split(/\r\n?|\n/).join('\n');
+  }
   f.original = bytes;
-  f.originalText = view.state.doc.toString();
+  f.originalText = fileText(name);
   f.made = null;
 }
 
@@ -375,10 +390,11 @@ function showRun(message, milliseconds) {
                             `${Math.round(milliseconds)} ms`;
   if (message.pixels) drawPicture(message.pixels, result.width, result.height);
   $('stage').dataset.drawn = message.pixels ? '1' : '0';
-  report.show(message.report, $('find').value);
+  reportAfterFrame(message);
   for (const id of ['get-report']) $(id).disabled = !message.report;
   for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.bmp;
   message.shown = ++runsShown;
+  if (!editorsAsked) requestAnimationFrame(() => setTimeout(loadEditors, 0));
   document.body.dataset.runs = String(runsShown);
 }
 
@@ -387,6 +403,7 @@ function showRun(message, milliseconds) {
 // them.
 function checkCame(message) {
   if (!lastRun || message.id !== lastRun.id) return;
+  reportNow();
   Object.assign(lastRun.result, message.check);
   showProblems(lastRun.result.diagnostics);
   lastChecked = lastRun.result;
@@ -410,7 +427,21 @@ function drawPicture(pixels, width, height) {
 }
 
 let report = null;  // the report's view (report.js)
-const find = (next) => report.find($('find').value, next);
+let reportWaiting = null;  // the run whose report the view is yet to show
+
+// The report is put in its view after the frame that shows the run's picture (some thousand lines take the view
+// a few tens of milliseconds), unless a newer run or the checker's findings come first.
+function reportAfterFrame(run) {
+  reportWaiting = run;
+  requestAnimationFrame(() => setTimeout(reportNow, 0));
+}
+
+function reportNow() {
+  if (!reportWaiting || !report) return;
+  report.show(reportWaiting.report, $('find').value);
+  reportWaiting = null;
+}
+const find = (next) => report && report.find($('find').value, next);
 
 function showProblems(diagnostics) {
   diagnosticsByFile = { 'Axyz.txt': [], 'Cmd.txt': [] };
@@ -428,10 +459,7 @@ function showProblems(diagnostics) {
     list.append(item);
   }
   $('problem-count').textContent = diagnostics.length ? `(${diagnostics.length})` : '';
-  for (const name of FILES) {
-    const view = files[name].view;
-    view.dispatch(setDiagnostics(view.state, lintSource(name)(view)));
-  }
+  if (editors) for (const name of FILES) editors.showLint(files[name].view, lintSource(name));
 }
 
 function jumpTo(d) {
@@ -440,7 +468,7 @@ function jumpTo(d) {
     return;
   }
   const view = files[d.file]?.view;
-  if (!view) return;
+  if (!view) return;  // the editors not loaded yet
   const line = view.state.doc.line(Math.min(Math.max(d.line, 1), view.state.doc.lines));
   const at = Math.min(line.from + Math.max(d.column - 1, 0), line.to);
   view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
@@ -454,7 +482,7 @@ let marked = [];
 
 function labels() {
   const out = new Map();
-  for (const line of files['Axyz.txt'].view.state.doc.toString().split('\n').slice(1)) {
+  for (const line of fileText('Axyz.txt').split('\n').slice(1)) {
     const m = /^\s*(-?\d+)\s+\S+\s+\S+\s+\S+\s*(.*?)\s*$/.exec(line);
     if (m) out.set(Number(m[1]), m[2]);
   }
@@ -767,14 +795,13 @@ window.zorvanta = {
   nextRun: () => new Promise((resolve) => waiters.push({ resolve, after: runsShown })),
   lastResult: () => lastChecked,
   addressKept: () => addressTimer === null,
-  reportText: () => report.text(),
+  reportText: () => report && report.text(),
+  texts: () => FILES.map(fileText),
 };
 
-makeEditor('Axyz.txt', $('axyz'));
-makeEditor('Cmd.txt', $('cmd'));
-report = makeReport($('report'), 'Otvet.txt');
 wire();
 startWorker();
+setTimeout(loadEditors, EDITORS_AFTER_MS);
 loadExamples();
 if (!restore()) {
   openExample('house').catch(() => $('new').click());

@@ -9,29 +9,34 @@ import { defaultKeymap } from '@codemirror/commands';
 const cp1251 = new TextDecoder('windows-1251');
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 
-// One line of the report's bytes: UTF-8 where it is that (a label written so), Windows-1251 otherwise.
-function decodeLine(bytes) {
-  if (bytes.every((b) => b < 0x80)) return cp1251.decode(bytes);
+// The report's text, a line for each of its lines (CR LF or LF). Windows-1251 gives each byte one character, so
+// the report is decoded once and its lines cut from that; only a line with a byte above 0x7F is looked at again,
+// and read as UTF-8 where it is that (a label written so).
+export function reportText(bytes) {
+  const whole = cp1251.decode(bytes);
+  const lines = [];
+  let start = 0;
+  let high = false;
+  for (let i = 0; i <= bytes.length; ++i) {
+    if (i < bytes.length && bytes[i] !== 0x0a) {
+      if (bytes[i] >= 0x80) high = true;
+      continue;
+    }
+    let end = i;
+    if (end > start && bytes[end - 1] === 0x0d) --end;
+    if (i < bytes.length || end > start) lines.push(high ? utf8OrNot(bytes.subarray(start, end), whole, start, end) : whole.slice(start, end));
+    start = i + 1;
+    high = false;
+  }
+  return lines.join('\n');
+}
+
+function utf8OrNot(bytes, whole, start, end) {
   try {
     return utf8.decode(bytes);
   } catch (e) {
-    return cp1251.decode(bytes);
+    return whole.slice(start, end);
   }
-}
-
-// The report's text, a line for each of its lines (CR LF or LF).
-export function reportText(bytes) {
-  const lines = [];
-  let start = 0;
-  for (let i = 0; i <= bytes.length; ++i) {
-    if (i === bytes.length || bytes[i] === 0x0a) {
-      let line = bytes.subarray(start, i);
-      if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, line.length - 1);
-      if (i < bytes.length || line.length) lines.push(decodeLine(line));
-      start = i + 1;
-    }
-  }
-  return lines.join('\n');
 }
 
 // The find's marks: {hits: [line numbers], current: index into hits or -1}.

@@ -25,20 +25,6 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 }));
 
 let lastRun = null;  // the id of the run whose picture the module keeps
-let asked = false;   // whether the page has asked for anything yet
-
-// Until the page asks for its first run, a small construction runs once and is thrown away: the module's code is
-// compiled as it is first called, and this way that happens while the page is still starting.
-const WARM_UP = {
-  'Axyz.txt': 'T\n1 0 100 0 A\n2 50 100 0 B\n3 0 150 0 C\n4 0 100 50 D\n5 50 150 50 E\n0\n',
-  'Cmd.txt': 'T\n1 1\n1 2 1\n1 3 1\n1 4 1\n2 5 2 4\n0\n',
-};
-ready.then((module) => {
-  if (asked) return;
-  const encoder = new TextEncoder();
-  writeRunFiles(module.FS, { 'Axyz.txt': encoder.encode(WARM_UP['Axyz.txt']), 'Cmd.txt': encoder.encode(WARM_UP['Cmd.txt']) });
-  module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'], ['0', 1, 512, 384]);
-}, () => {});
 
 function readOut(FS, name) {
   try {
@@ -74,7 +60,6 @@ function writeRunFiles(FS, files) {
 
 self.onmessage = async (event) => {
   const request = event.data;
-  asked = true;
   let module;
   try {
     module = await ready;

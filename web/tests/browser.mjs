@@ -154,8 +154,8 @@ async function dropPaths(page, paths, x, y) {
   await cdp.detach();
 }
 
-const editorTexts = (page) => page.evaluate(() => [...document.querySelectorAll('.editors .cm-content')].map(
-  (c) => [...c.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n')));
+// The two editors' texts, whole (an editor lays out only the lines in sight).
+const editorTexts = (page) => page.evaluate(() => window.zorvanta.texts());
 const noticeTexts = (page) => page.$$eval('.notice', (n) => n.map((x) => x.textContent));
 const fileText = (path) => readFileSync(path, 'latin1').split(/\r?\n/).join('\n');
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -171,12 +171,16 @@ function watch(page) {
 }
 
 // A page of the site in a window of the given size, its first run done.
+// A page loaded: its first run shown and its editors there (they come after the first picture).
+const loaded = (page) => page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1 &&
+                                                    document.body.dataset.editors === '1', { timeout: 120000 });
+
 async function openPage(browser, viewport = { width: 1400, height: 900, deviceScaleFactor: 1 }) {
   const page = watch(await browser.newPage());
   page.setDefaultTimeout(120000);
   await page.setViewport(viewport);
   await page.goto(origin + '/index.html');
-  await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+  await loaded(page);
   return page;
 }
 
@@ -452,7 +456,7 @@ async function dropGroup(browser) {
           await page.evaluate(() => document.body.dataset.runs) === runs);
     await page.goto('about:blank');
     await page.goto(origin + '/index.html');
-    await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+    await loaded(page);
     const reloaded = await editorTexts(page);
     check('... and after a reload (from local storage)', JSON.stringify(reloaded) === JSON.stringify(mine),
           reloaded.map((t) => JSON.stringify(t.slice(0, 60))).join(' | '));
@@ -612,10 +616,11 @@ try {
   // A fresh page opens the house; the first picture.
   await page.goto(origin + '/index.html');
   await page.evaluate(() => localStorage.clear());
-  const loaded = Date.now();
+  const started = Date.now();
   await page.goto(origin + '/index.html');
   await page.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
-  console.log(`     page load to the first picture: ${Date.now() - loaded} ms`);
+  console.log(`     page load to the first picture: ${Date.now() - started} ms`);
+  await loaded(page);
 
   // An example from the menu, Nomera ticked, PUSK: the canvas holds the native runner's BMP, pixel for pixel.
   await page.select('#examples', 'corridor');
@@ -745,7 +750,7 @@ try {
   other.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
   await other.evaluateOnNewDocument(() => localStorage.clear());
   await other.goto(link);
-  await other.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+  await loaded(other);
   const reopened = await other.evaluate(() => ({
     axyz: [...document.querySelectorAll('#axyz .cm-line')].map((l) => l.textContent).join('\n'),
     L: document.getElementById('l').value,
@@ -769,7 +774,7 @@ try {
   readFileSync(join(root, 'examples', 'corridor', 'Cmd.txt')).toString('base64url'));
   await kept.goto('about:blank');
   await kept.goto(origin + '/index.html');
-  await kept.waitForFunction(() => Number(document.body.dataset.runs || 0) >= 1, { timeout: 120000 });
+  await loaded(kept);
   const keptShown = await kept.evaluate(() => ({ L: document.getElementById('l').value,
     nomera: document.getElementById('nomera').checked, title: document.querySelector('#cmd .cm-line').textContent }));
   check('a construction kept whole by an earlier page opens with its L and Nomera',
