@@ -201,11 +201,16 @@ Wide SquareRootBits(Wide r)
     // Within some 2^12 from the double's root of the high half, within 1 after a Newton step, then exact.
     const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(r >> 64))) * 0x1p32;
     std::uint64_t q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-    const Wide next = (static_cast<Wide>(q) + r / q) >> 1;
+    // r / q as one wide division where the quotient fits in 64 bits, as it does unless the estimate is low near
+    // the top (WebAssembly has no 128-bit divide: the generic one is a library call).
+    const std::uint64_t high = static_cast<std::uint64_t>(r >> 64);
+    std::uint64_t rest = 0;
+    const Wide quotient = high < q ? DivideWide(high, static_cast<std::uint64_t>(r), q, rest) : r / q;
+    const Wide next = (static_cast<Wide>(q) + quotient) >> 1;
     q = next >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(next);
-    while (static_cast<Wide>(q) * q > r) --q;
-    while (q != ~std::uint64_t{0} && static_cast<Wide>(q + 1) * (q + 1) <= r) ++q;
-    const Wide remainder = r - static_cast<Wide>(q) * q;  // at most 2q
+    while (MultiplyWide(q, q) > r) --q;
+    while (q != ~std::uint64_t{0} && MultiplyWide(q + 1, q + 1) <= r) ++q;
+    const Wide remainder = r - MultiplyWide(q, q);  // at most 2q
     const std::uint64_t below = remainder > q ? (std::uint64_t{1} << 63) | 1 : remainder != 0;
     return (static_cast<Wide>(q) << 64) | below;
 }

@@ -1,6 +1,7 @@
 // The page's module: one press of "PUSK" on the files of a folder in the module's memory file system, and the L
 // sweep's sheet, called from the page's worker. The page writes "Axyz.txt" and "Cmd.txt" into the folder /run,
-// calls a function, and reads what it left in the folder /out:
+// calls a function, and reads what it left by name, in the module's memory (zv_output_data and zv_output_size:
+// no copy through the memory file system):
 //   result.json   how the run ended, and its boxes with their English meanings
 //   points        the points the picture shows, as numbers (PointRecords)
 //   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,7 +45,9 @@
 namespace {
 
 constexpr const char* kRunFolder = "/run";
-constexpr const char* kOutFolder = "/out";
+
+// What the calls left for the page, by name; zv_run and zv_sweep start it anew.
+std::map<std::string, std::string, std::less<>> outputs;
 
 // The picture of the last run that drew, for zv_svg.
 zorvanta::Picture lastPicture;
@@ -57,7 +61,7 @@ struct RunFiles {
 };
 std::optional<RunFiles> lastRunFiles;
 
-// The doubles of one point's record in /out/points.
+// The doubles of one point's record in the output points.
 constexpr std::size_t kPointFields = 13;
 
 // A box the run showed, in order.
@@ -122,20 +126,15 @@ int ExitStatus(zorvanta::RunEnd end)
     return 0;
 }
 
-void WriteFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void Put(std::string_view name, std::string bytes) { outputs[std::string(name)] = std::move(bytes); }
 
 void ClearOut()
 {
-    // The files are made as under a usual umask (emscripten's C library starts with 0777, which would leave them
-    // unreadable in the memory file system).
+    outputs.clear();
+    // The run's files are made as under a usual umask (emscripten's C library starts with 0777, which would
+    // leave them unreadable in the memory file system).
     ::umask(022);
     std::error_code ignored;
-    std::filesystem::remove_all(kOutFolder, ignored);
-    std::filesystem::create_directories(kOutFolder, ignored);
     std::filesystem::create_directories(kRunFolder, ignored);
 }
 
@@ -211,10 +210,10 @@ int zv_run(const char* lText, int nomera, int width, int height)
     const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
     int status = ExitStatus(end);
 
-    std::string savedError;
     if (end == zorvanta::RunEnd::Drew && host.picture()) {
         const zorvanta::Bitmap& bitmap = *host.picture();
-        if (auto error = zorvanta::SaveBmp(bitmap, std::string(kOutFolder) + "/OtvetBMP.bmp")) savedError = *error;
+        const std::vector<std::uint8_t> bmp = zorvanta::EncodeBmp(bitmap);
+        Put("OtvetBMP.bmp", std::string(bmp.begin(), bmp.end()));
         lastDrew = true;
         std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
         std::size_t i = 0;
@@ -224,26 +223,22 @@ int zv_run(const char* lText, int nomera, int width, int height)
             pixels[i++] = static_cast<char>(p & 0xFF);
             pixels[i++] = static_cast<char>(0xFF);
         }
-        WriteFile(std::string(kOutFolder) + "/pixels", pixels);
-        if (!savedError.empty()) {
-            boxes.push_back({true, zorvanta::ErrorBoxText(savedError)});
-            status = 1;
-        }
+        Put("pixels", std::move(pixels));
     }
-    WriteFile(std::string(kOutFolder) + "/Otvet.txt", report);
+    Put("Otvet.txt", std::move(report));
 
     std::ostringstream json;
     json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
          << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
          << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
          << ",\"boxes\":" << BoxesJson(boxes) << "}";
-    WriteFile(std::string(kOutFolder) + "/result.json", json.str());
-    WriteFile(std::string(kOutFolder) + "/points", PointRecords(picture, details));
+    Put("result.json", json.str());
+    Put("points", PointRecords(picture, details));
     lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
     return status;
 }
 
-// The checker on the last run's files, L text and size, in /out/check.json: its findings, their lines as
+// The checker on the last run's files, L text and size, in the output check.json: its findings, their lines as
 // --check prints them and its exit status. Apart from zv_run, so that the page shows a run's picture before the
 // checker has carried the construction out again. Returns 0, or 1 before any run.
 int zv_check()
@@ -266,25 +261,22 @@ int zv_check()
         lines += line + "\n";
     }
     diagnostics += "]";
-    WriteFile(std::string(kOutFolder) + "/check.json", "{\"checkOutput\":" + Json(lines) + ",\"checkStatus\":" +
-                                                         (check.HasError() ? "1" : "0") +
-                                                         ",\"diagnostics\":" + diagnostics + "}");
+    Put("check.json", "{\"checkOutput\":" + Json(lines) + ",\"checkStatus\":" + (check.HasError() ? "1" : "0") +
+                          ",\"diagnostics\":" + diagnostics + "}");
     return 0;
 }
 
-// The last run's picture as the batch runner's --svg saves it, in /out/picture.svg. Returns 0, or 1 when the last
+// The last run's picture as the batch runner's --svg saves it, in the output picture.svg. Returns 0, or 1 when the last
 // run drew nothing or the file could not be written.
 int zv_svg()
 {
     if (!lastDrew) return 1;
-    ::umask(022);
-    std::error_code ignored;
-    std::filesystem::create_directories(kOutFolder, ignored);
-    return zorvanta::SaveSvg(lastPicture, std::string(kOutFolder) + "/picture.svg") ? 1 : 0;
+    Put("picture.svg", zorvanta::EncodeSvg(lastPicture));
+    return 0;
 }
 
-// The L sweep of the batch runner's --sweep LIST --sheet FILE.svg on /run's files: the sheet in /out/sheet.svg.
-// Returns 0, or 2 with the reason in /out/result.json when the list is not one.
+// The L sweep of the batch runner's --sweep LIST --sheet FILE.svg on /run's files: the sheet in the output sheet.svg.
+// Returns 0, or 2 with the reason in the output result.json when the list is not one.
 int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
 {
     ClearOut();
@@ -293,7 +285,7 @@ int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
     if (!folder) return 2;
     auto values = zorvanta::ParseSweepList(list);
     if (const auto* why = std::get_if<std::string>(&values)) {
-        WriteFile(std::string(kOutFolder) + "/result.json", "{\"error\":" + Json(*why) + "}");
+        Put("result.json", "{\"error\":" + Json(*why) + "}");
         return 2;
     }
     zorvanta::SweepOptions options;
@@ -306,9 +298,23 @@ int zv_sweep(const char* list, int nomera, int width, int height, int sameScale)
     const std::vector<zorvanta::SweepPanel> panels = zorvanta::RunSweep(options);
     const zorvanta::Sheet sheet =
         zorvanta::LayOutSheet(panels, options.size, zorvanta::DefaultColumns(panels.size()));
-    WriteFile(std::string(kOutFolder) + "/sheet.svg", zorvanta::EncodeSvgSheet(sheet));
-    WriteFile(std::string(kOutFolder) + "/result.json", "{\"panels\":" + std::to_string(panels.size()) + "}");
+    Put("sheet.svg", zorvanta::EncodeSvgSheet(sheet));
+    Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + "}");
     return 0;
+}
+
+// The output `name` that the calls left (see the top of this file): the address of its bytes in the module's
+// memory, valid until the next call; zv_output_size gives their number, or -1 when there is no such output.
+const char* zv_output_data(const char* name)
+{
+    const auto found = outputs.find(std::string_view(name));
+    return found == outputs.end() ? nullptr : found->second.data();
+}
+
+int zv_output_size(const char* name)
+{
+    const auto found = outputs.find(std::string_view(name));
+    return found == outputs.end() ? -1 : static_cast<int>(found->second.size());
 }
 
 }  // extern "C"

@@ -26,12 +26,12 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 
 let lastRun = null;  // the id of the run whose picture the module keeps
 
-function readOut(FS, name) {
-  try {
-    return FS.readFile('/out/' + name);
-  } catch (e) {
-    return null;
-  }
+// The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null.
+function readOut(module, name) {
+  const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
+  if (size < 0) return null;
+  const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
+  return module.HEAPU8.slice(at, at + size);
 }
 
 // The points the picture shows, from the module's records of 13 doubles each (zorvanta_web.cpp, PointRecords).
@@ -73,7 +73,7 @@ self.onmessage = async (event) => {
     // The picture of the run `request.run` as vectors, made only when the page asks for it (zoomed in, or to
     // save it): none when this worker's last run is another one or drew nothing.
     const made = request.run === lastRun && module.ccall('zv_svg', 'number', [], []) === 0;
-    const svg = made ? readOut(FS, 'picture.svg') : null;
+    const svg = made ? readOut(module, 'picture.svg') : null;
     self.postMessage({ id: request.id, kind: 'svg', run: request.run, svg }, svg ? [svg.buffer] : []);
     return;
   }
@@ -81,24 +81,24 @@ self.onmessage = async (event) => {
   if (request.kind === 'sweep') {
     const status = module.ccall('zv_sweep', 'number', ['string', 'number', 'number', 'number', 'number'],
       [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
-    const result = JSON.parse(new TextDecoder().decode(readOut(FS, 'result.json')));
-    const sheet = readOut(FS, 'sheet.svg');
+    const result = JSON.parse(new TextDecoder().decode(readOut(module, 'result.json')));
+    const sheet = readOut(module, 'sheet.svg');
     self.postMessage({ id: request.id, kind: 'sweep', status, result, sheet }, sheet ? [sheet.buffer] : []);
     return;
   }
   lastRun = request.id;
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
-  const result = JSON.parse(new TextDecoder().decode(readOut(FS, 'result.json')));
-  result.points = pointsOf(readOut(FS, 'points'));
+  const result = JSON.parse(new TextDecoder().decode(readOut(module, 'result.json')));
+  result.points = pointsOf(readOut(module, 'points'));
   const message = {
     id: request.id,
     kind: 'run',
     status,
     result,
-    report: readOut(FS, 'Otvet.txt'),
-    bmp: readOut(FS, 'OtvetBMP.bmp'),
-    pixels: readOut(FS, 'pixels'),
+    report: readOut(module, 'Otvet.txt'),
+    bmp: readOut(module, 'OtvetBMP.bmp'),
+    pixels: readOut(module, 'pixels'),
     milliseconds: performance.now() - started,
   };
   const transfer = [message.report, message.bmp, message.pixels].filter(Boolean).map((b) => b.buffer);
@@ -107,6 +107,6 @@ self.onmessage = async (event) => {
   // the newest run only, and the checker would explain this one.
   await new Promise((resolve) => setTimeout(resolve, 0));
   if (lastRun !== request.id || module.ccall('zv_check', 'number', [], []) !== 0) return;
-  const check = JSON.parse(new TextDecoder().decode(readOut(FS, 'check.json')));
+  const check = JSON.parse(new TextDecoder().decode(readOut(module, 'check.json')));
   self.postMessage({ id: request.id, kind: 'check', check });
 };
