@@ -6,6 +6,7 @@ const STORE_KEY = 'zorvanta.construction';
 const SETTINGS_KEY = 'zorvanta.settings';
 const ADDRESS_AFTER_MS = 500;
 const EDITORS_AFTER_MS = 3000;
+const RUNNING_AFTER_MS = 300;
 const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
 const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
 const STARTER = {
@@ -241,6 +242,7 @@ let nextId = 1;
 let quiet = false;
 let waiters = [];      // for tests: {resolve, after}, resolved with the first run shown after `after` runs
 let runsShown = 0;
+let runningTimer = null;
 
 function startWorker() {
   // The first one started with the page (boot.js).
@@ -253,6 +255,8 @@ function startWorker() {
             'your text is kept: press PUSK to run again' });
     worker.terminate();
     busy = null;
+    clearTimeout(runningTimer);
+    runningTimer = null;
     startWorker();
   };
 }
@@ -295,7 +299,8 @@ function request(kind = 'run', extra = {}) {
     id: nextId++, kind, L: $('l').value, nomera: $('nomera').checked, width: size.width, height: size.height,
     files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') }, asked: performance.now(), ...extra,
   };
-  if (kind === 'run') $('status').textContent = 'running…';
+  // "running…" only for a run that takes a while: a quick one's picture comes before it would be read.
+  if (kind === 'run' && !runningTimer) runningTimer = setTimeout(() => { $('status').textContent = 'running…'; }, RUNNING_AFTER_MS);
   if (busy && busy.kind === 'run' && kind === 'run' && performance.now() - busy.sent > RESTART_AFTER_MS) {
     // The run on its way is superseded: end it with its worker.
     worker.terminate();
@@ -325,6 +330,8 @@ function finished(message) {
     send(next);
     if (message.kind === 'run' && next.kind === 'run') return;  // superseded: only the newest is shown
   }
+  clearTimeout(runningTimer);
+  runningTimer = null;
   if (message.failed) {
     notice({ error: true, text: 'The module could not be loaded', meaning: message.failed });
     return;
@@ -378,8 +385,26 @@ function notice(box) {
   $('notices').append(div);
 }
 
+// The points the picture shows, from the module's records of 13 doubles each (zorvanta_web.cpp, PointRecords),
+// which the worker sends as they are: a copy made by the browser of thousands of small objects would cost more.
+const POINT_FIELDS = ['n', 'X', 'Y', 'drawn', 'x', 'y', 'z', 'P', 'Q', 'command', 'kind', 'base1', 'base2'];
+function pointsOf(bytes) {
+  if (!bytes) return [];
+  const aligned = bytes.byteOffset % 8 ? bytes.slice() : bytes;
+  const values = new Float64Array(aligned.buffer, aligned.byteOffset, aligned.length / 8);
+  const points = [];
+  for (let at = 0; at + POINT_FIELDS.length <= values.length; at += POINT_FIELDS.length) {
+    const point = {};
+    POINT_FIELDS.forEach((field, i) => { point[field] = values[at + i]; });
+    point.drawn = point.drawn === 1;
+    points.push(point);
+  }
+  return points;
+}
+
 function showRun(message, milliseconds) {
   const { result } = message;
+  result.points = pointsOf(message.points);
   lastResult = result;
   lastRun = message;
   $('notices').replaceChildren();
@@ -415,11 +440,14 @@ function checkCame(message) {
 function drawPicture(pixels, width, height) {
   const canvas = $('picture');
   const marks = $('marks');
-  for (const c of [canvas, marks]) {
-    c.width = width;
-    c.height = height;
+  // A canvas given its size anew is made anew: only when the size has changed.
+  if (canvas.width !== width || canvas.height !== height) {
+    for (const c of [canvas, marks]) {
+      c.width = width;
+      c.height = height;
+    }
+    showPictureSize();
   }
-  showPictureSize();
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
   drawMarks();

@@ -34,22 +34,6 @@ function readOut(module, name) {
   return module.HEAPU8.slice(at, at + size);
 }
 
-// The points the picture shows, from the module's records of 13 doubles each (zorvanta_web.cpp, PointRecords).
-const POINT_FIELDS = ['n', 'X', 'Y', 'drawn', 'x', 'y', 'z', 'P', 'Q', 'command', 'kind', 'base1', 'base2'];
-function pointsOf(bytes) {
-  if (!bytes) return [];
-  const aligned = bytes.byteOffset % 8 ? bytes.slice() : bytes;
-  const values = new Float64Array(aligned.buffer, aligned.byteOffset, aligned.length / 8);
-  const points = [];
-  for (let at = 0; at + POINT_FIELDS.length <= values.length; at += POINT_FIELDS.length) {
-    const point = {};
-    POINT_FIELDS.forEach((field, i) => { point[field] = values[at + i]; });
-    point.drawn = point.drawn === 1;
-    points.push(point);
-  }
-  return points;
-}
-
 function writeRunFiles(FS, files) {
   try { FS.mkdir('/run'); } catch (e) { /* there already */ }
   for (const name of ['Axyz.txt', 'Cmd.txt']) {
@@ -90,7 +74,6 @@ self.onmessage = async (event) => {
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
   const result = JSON.parse(new TextDecoder().decode(readOut(module, 'result.json')));
-  result.points = pointsOf(readOut(module, 'points'));
   const message = {
     id: request.id,
     kind: 'run',
@@ -99,9 +82,10 @@ self.onmessage = async (event) => {
     report: readOut(module, 'Otvet.txt'),
     bmp: readOut(module, 'OtvetBMP.bmp'),
     pixels: readOut(module, 'pixels'),
+    points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
     milliseconds: performance.now() - started,
   };
-  const transfer = [message.report, message.bmp, message.pixels].filter(Boolean).map((b) => b.buffer);
+  const transfer = [message.report, message.bmp, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);
   // The checker's findings come after the picture, unless a newer request came in meanwhile: the page asks for
   // the newest run only, and the checker would explain this one.
