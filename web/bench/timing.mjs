@@ -6,7 +6,7 @@
 //     context of its own each time (nothing cached), and a reload of a page already visited;
 //   - at full capacity with numbers (L = 7, the picture 512x384): from a key in the L field (Up and Down, in
 //     turn) to the new picture, and from a keystroke in Cmd.txt (a space at the end of its title line, then
-//     Backspace) to the new picture, which includes the page's 150 ms of quiet before it runs.
+//     Backspace) to the new picture.
 // A picture counts as there at the first animation frame after the page has put it on the canvas: the page
 // counts its runs shown in <body data-runs> once the picture is drawn, and a script that the page's own scripts
 // never see records the time of each count and of each key, from the page's time origin (performance.now()).

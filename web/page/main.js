@@ -7,6 +7,7 @@ const SETTINGS_KEY = 'zorvanta.settings';
 const ADDRESS_AFTER_MS = 500;
 const EDITORS_AFTER_MS = 3000;
 const RUNNING_AFTER_MS = 300;
+const RESIZE_RUN_AFTER_MS = 200;
 const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
 const RESTART_AFTER_MS = 1000;  // a run on its way this long is ended when a newer edit comes
 const STARTER = {
@@ -428,13 +429,16 @@ function showRun(message, milliseconds) {
 // them.
 function checkCame(message) {
   if (!lastRun || message.id !== lastRun.id) return;
-  reportNow();
   Object.assign(lastRun.result, message.check);
-  showProblems(lastRun.result.diagnostics);
   lastChecked = lastRun.result;
-  const ready = waiters.filter((w) => w.after < lastRun.shown);
-  waiters = waiters.filter((w) => w.after >= lastRun.shown);
-  for (const w of ready) w.resolve(lastRun);
+  try {
+    reportNow();
+    showProblems(lastRun.result.diagnostics);
+  } finally {
+    const ready = waiters.filter((w) => w.after < lastRun.shown);
+    waiters = waiters.filter((w) => w.after >= lastRun.shown);
+    for (const w of ready) w.resolve(lastRun);
+  }
 }
 
 function drawPicture(pixels, width, height) {
@@ -813,7 +817,17 @@ function wire() {
     e.stopPropagation();
     takeFiles(await filesOfDrop(e.dataTransfer));
   }, true);
-  window.addEventListener('resize', () => { if (lastRun) showPictureSize(); });
+  // With the panel's size, a run at the panel's new width once the window has stopped changing.
+  let resizeTimer = null;
+  window.addEventListener('resize', () => {
+    if (lastRun) showPictureSize();
+    if ($('size').value !== 'panel') return;
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(() => {
+      const size = pictureSize();
+      if (lastResult && (size.width !== lastResult.width || size.height !== lastResult.height)) request();
+    }, RESIZE_RUN_AFTER_MS);
+  });
   window.addEventListener('pagehide', () => { if (addressTimer) keepAddress(); });
   document.addEventListener('visibilitychange', () => { if (document.hidden && addressTimer) keepAddress(); });
 }

@@ -592,6 +592,14 @@ async function sizeGroup(browser, shots) {
         panelSize.width === result.width && panelSize.width === panelSize.panel - 2 && panelSize.cssWidth === panelSize.width &&
         blocks !== null && blocks.equals(atPanel.rgba), JSON.stringify(panelSize));
 
+  // The window made wider: a run at the panel's new width, without a keystroke.
+  next = nextResult(page);
+  await page.setViewport({ width: 900, height: 1024, deviceScaleFactor: 2 });
+  const wider = await next;
+  const widerPanel = await page.$eval('#panel', (p) => p.clientWidth);
+  check('the panel\'s size: a wider window runs again at the panel\'s new width',
+        wider.width === widerPanel - 2 && wider.width > result.width, `${wider.width} in a panel of ${widerPanel}`);
+
   // A panel narrower than the picture: still one CSS pixel a bitmap pixel, the panel scrolls.
   next = nextResult(page);
   await page.select('#size', '512x384');
