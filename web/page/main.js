@@ -252,14 +252,29 @@ function startWorker() {
   worker.onmessage = (event) => finished(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
-    notice({ error: true, text: 'The run stopped in the page', meaning: `${event.message || 'the worker failed'}; ` +
-            'your text is kept: press PUSK to run again' });
-    worker.terminate();
-    busy = null;
-    clearTimeout(runningTimer);
-    runningTimer = null;
-    startWorker();
+    workerFailed({ failed: event.message || 'the worker failed' });
   };
+}
+
+// A request that failed in the worker (or the worker itself): said in a notice, and a new worker for what comes
+// next, the newest request waiting sent to it; the text is kept.
+function workerFailed(message) {
+  notice({ error: true, text: 'The run stopped in the page', meaning: `${message.failed}; ` +
+          'your text is kept: press PUSK to run again' });
+  worker.terminate();
+  busy = null;
+  clearTimeout(runningTimer);
+  runningTimer = null;
+  startWorker();
+  if (pending) {
+    const next = pending;
+    pending = null;
+    send(next);
+  }
+  // The tests' waiters get the failure rather than wait for ever.
+  const all = waiters;
+  waiters = [];
+  for (const w of all) w.resolve(message);
 }
 
 // Device pixels to one bitmap pixel: a whole number, so that the picture is shown pixel for pixel, as near as
@@ -323,6 +338,7 @@ function send(req) {
 function finished(message) {
   if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
   if (message.kind === 'check') return checkCame(message);  // the same
+  if (message.kind === 'failed') return workerFailed(message);
   const asked = busy ? busy.asked : performance.now();
   busy = null;
   if (pending) {

@@ -42,8 +42,17 @@ function writeRunFiles(FS, files) {
   }
 }
 
+// A request that fails in the module (a trap, memory that cannot grow) or here is answered as failed, so that the
+// page is not left waiting: the page then starts a new worker, the module's state being unknown.
 self.onmessage = async (event) => {
-  const request = event.data;
+  try {
+    await carryOut(event.data);
+  } catch (error) {
+    self.postMessage({ id: event.data.id, kind: 'failed', of: event.data.kind, failed: String(error) });
+  }
+};
+
+async function carryOut(request) {
   let module;
   try {
     module = await ready;
@@ -93,4 +102,4 @@ self.onmessage = async (event) => {
   if (lastRun !== request.id || module.ccall('zv_check', 'number', [], []) !== 0) return;
   const check = JSON.parse(new TextDecoder().decode(readOut(module, 'check.json')));
   self.postMessage({ id: request.id, kind: 'check', check });
-};
+}

@@ -751,6 +751,24 @@ try {
   await page.keyboard.type('0');
   await page.waitForFunction(() => window.zorvanta.lastResult().end === 'drew');
 
+  // A run that fails inside the worker (here its module made to throw, as a trap would): a notice, not a page left
+  // waiting, and a new worker for the next run, which draws as before.
+  const [moduleWorker] = page.workers();
+  await moduleWorker.evaluate(() => ready.then((m) => { m._zv_run = () => { throw new Error('a trap in the module'); }; }));
+  await page.evaluate(() => document.getElementById('notices').replaceChildren());
+  next = page.evaluate(() => window.zorvanta.nextRun());
+  await page.click('#pusk');
+  const failed = await next;
+  const failNotices = await page.$$eval('.notice', (n) => n.map((x) => x.textContent));
+  check('a run that fails in the worker: a notice that says so, with what failed',
+        failed.kind === 'failed' && failNotices.length === 1 && failNotices[0].includes('The run stopped in the page') &&
+        failNotices[0].includes('a trap in the module'), failNotices.join(' | '));
+  next = page.evaluate(() => window.zorvanta.nextRun().then((m) => m.result));
+  await page.click('#pusk');
+  const again = await next;
+  check('... and the next run, in a new worker, draws', again.end === 'drew' && page.workers().length === 1,
+        `${again.end}, ${page.workers().length} workers`);
+
   // The address holds the construction once the changes pause: a new tab on it shows the same files and L.
   await page.waitForFunction(() => window.zorvanta.addressKept());
   const link = page.url();
