@@ -466,8 +466,8 @@ function drawPicture(pixels, width, height) {
       c.width = width;
       c.height = height;
     }
-    showPictureSize();
   }
+  showPictureSize();
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
   drawMarks();

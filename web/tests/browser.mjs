@@ -540,12 +540,15 @@ async function downloadGroup(browser) {
 // each bitmap pixel and a whole number of device pixels, and the screen showing the batch runner's BMP.
 async function sizeGroup(browser, shots) {
   const native = nativeRun('house', '0', true);
+  // Each with the CSS pixels a bitmap pixel takes: two where the panel and the window have room for twice the
+  // picture.
   const cases = [
-    ['a laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }],
-    ['a tablet', { width: 1024, height: 768, deviceScaleFactor: 2 }],
-    ['a tablet upright', { width: 768, height: 1024, deviceScaleFactor: 2 }],
+    ['a laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }, 1],
+    ['a tablet', { width: 1024, height: 768, deviceScaleFactor: 2 }, 1],
+    ['a tablet upright', { width: 768, height: 1024, deviceScaleFactor: 2 }, 1],
+    ['a large screen', { width: 2560, height: 1440, deviceScaleFactor: 1 }, 2],
   ];
-  for (const [what, viewport] of cases) {
+  for (const [what, viewport, expected] of cases) {
     const page = await openPage(browser, viewport);
     await openCase(page, 'house', '0', true);
     const size = await page.$eval('#picture', (c) => {
@@ -557,7 +560,7 @@ async function sizeGroup(browser, shots) {
     const factor = size.cssWidth / size.width;
     const name = `${viewport.width}x${viewport.height}, device pixel ratio ${viewport.deviceScaleFactor}`;
     check(`${what} (${name}): the canvas ${factor} CSS pixels a bitmap pixel, a whole number, within the panel`,
-          size.width === 512 && size.height === 384 && Number.isInteger(factor) && factor >= 1 &&
+          size.width === 512 && size.height === 384 && factor === expected &&
           size.cssHeight === size.height * factor && Number.isInteger(factor * viewport.deviceScaleFactor) && size.inPanel,
           JSON.stringify(size));
     const pixels = Buffer.from((await canvasPixels(page)).base64, 'base64');
