@@ -262,15 +262,16 @@ function workerFailed(message) {
   notice({ error: true, text: 'The run stopped in the page', meaning: `${message.failed}; ` +
           'your text is kept: press PUSK to run again' });
   worker.terminate();
+  // A request already on its way to that worker, when another one failed (the checker of a run shown before),
+  // goes to the new one, unless a newer one waits.
+  const lost = busy && busy.id !== message.id ? busy.req : null;
   busy = null;
   clearTimeout(runningTimer);
   runningTimer = null;
   startWorker();
-  if (pending) {
-    const next = pending;
-    pending = null;
-    send(next);
-  }
+  const next = pending || lost;
+  pending = null;
+  if (next) send(next);
   // The tests' waiters get the failure rather than wait for ever.
   const all = waiters;
   waiters = [];
@@ -331,7 +332,7 @@ function request(kind = 'run', extra = {}) {
 }
 
 function send(req) {
-  busy = { id: req.id, kind: req.kind, sent: performance.now(), asked: req.asked };
+  busy = { id: req.id, kind: req.kind, sent: performance.now(), asked: req.asked, req };
   worker.postMessage(req);
 }
 
