@@ -208,7 +208,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
     lastDrew = false;
     zorvanta::RunState state;
     const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
-    int status = ExitStatus(end);
+    const int status = ExitStatus(end);
 
     if (end == zorvanta::RunEnd::Drew && host.picture()) {
         const zorvanta::Bitmap& bitmap = *host.picture();
@@ -230,7 +230,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
     std::ostringstream json;
     json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
          << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
-         << ",\"drawn\":" << (end == zorvanta::RunEnd::Drew && host.picture() ? "true" : "false")
+         << ",\"drawn\":" << (lastDrew ? "true" : "false")
          << ",\"boxes\":" << BoxesJson(boxes) << "}";
     Put("result.json", json.str());
     Put("points", PointRecords(picture, details));

@@ -140,7 +140,6 @@ function loadEditors() {
     for (const name of FILES) {
       const f = files[name];
       f.view = module.makeEditor(name, $(name === 'Axyz.txt' ? 'axyz' : 'cmd'), f.text, lintSource(name), () => changed());
-      f.made = null;
     }
     editors = module;
     report = module.makeReport($('report'), 'Otvet.txt');
@@ -237,7 +236,7 @@ function restore() {
 // ---- Runs in the worker ---------------------------------------------------------------------------------------
 
 let worker = null;
-let busy = null;       // the request on its way: {id, sent}
+let busy = null;       // the request on its way: {req, sent}
 let pending = null;    // the newest request not yet sent
 let nextId = 1;
 let quiet = false;
@@ -252,7 +251,8 @@ function startWorker() {
   worker.onmessage = (event) => finished(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
-    workerFailed({ failed: event.message || 'the worker failed' });
+    // The worker itself stopped: with the request on its way, which is not sent again.
+    workerFailed({ id: busy && busy.req.id, failed: event.message || 'the worker failed' });
   };
 }
 
@@ -261,14 +261,12 @@ function startWorker() {
 function workerFailed(message) {
   notice({ error: true, text: 'The run stopped in the page', meaning: `${message.failed}; ` +
           'your text is kept: press PUSK to run again' });
-  worker.terminate();
   // A request already on its way to that worker, when another one failed (the checker of a run shown before),
   // goes to the new one, unless a newer one waits.
-  const lost = busy && busy.id !== message.id ? busy.req : null;
-  busy = null;
+  const lost = busy && busy.req.id !== message.id ? busy.req : null;
+  replaceWorker();
   clearTimeout(runningTimer);
   runningTimer = null;
-  startWorker();
   const next = pending || lost;
   pending = null;
   if (next) send(next);
@@ -276,6 +274,13 @@ function workerFailed(message) {
   const all = waiters;
   waiters = [];
   for (const w of all) w.resolve(message);
+}
+
+// The worker ended, with what it was doing, and a new one started.
+function replaceWorker() {
+  worker.terminate();
+  busy = null;
+  startWorker();
 }
 
 // Device pixels to one bitmap pixel: a whole number, so that the picture is shown pixel for pixel, as near as
@@ -318,11 +323,8 @@ function request(kind = 'run', extra = {}) {
   };
   // "running…" only for a run that takes a while: a quick one's picture comes before it would be read.
   if (kind === 'run' && !runningTimer) runningTimer = setTimeout(() => { $('status').textContent = 'running…'; }, RUNNING_AFTER_MS);
-  if (busy && busy.kind === 'run' && kind === 'run' && performance.now() - busy.sent > RESTART_AFTER_MS) {
-    // The run on its way is superseded: end it with its worker.
-    worker.terminate();
-    busy = null;
-    startWorker();
+  if (busy && busy.req.kind === 'run' && kind === 'run' && performance.now() - busy.sent > RESTART_AFTER_MS) {
+    replaceWorker();  // the run on its way is superseded: ended with its worker
   }
   if (busy) {
     pending = req;
@@ -332,7 +334,7 @@ function request(kind = 'run', extra = {}) {
 }
 
 function send(req) {
-  busy = { id: req.id, kind: req.kind, sent: performance.now(), asked: req.asked, req };
+  busy = { req, sent: performance.now() };
   worker.postMessage(req);
 }
 
@@ -340,7 +342,7 @@ function finished(message) {
   if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
   if (message.kind === 'check') return checkCame(message);  // the same
   if (message.kind === 'failed') return workerFailed(message);
-  const asked = busy ? busy.asked : performance.now();
+  const asked = busy ? busy.req.asked : performance.now();
   busy = null;
   if (pending) {
     const next = pending;
@@ -408,8 +410,7 @@ function notice(box) {
 const POINT_FIELDS = ['n', 'X', 'Y', 'drawn', 'x', 'y', 'z', 'P', 'Q', 'command', 'kind', 'base1', 'base2'];
 function pointsOf(bytes) {
   if (!bytes) return [];
-  const aligned = bytes.byteOffset % 8 ? bytes.slice() : bytes;
-  const values = new Float64Array(aligned.buffer, aligned.byteOffset, aligned.length / 8);
+  const values = new Float64Array(bytes.buffer, bytes.byteOffset, bytes.length / 8);  // a copy of its own, from 0
   const points = [];
   for (let at = 0; at + POINT_FIELDS.length <= values.length; at += POINT_FIELDS.length) {
     const point = {};

@@ -85,7 +85,6 @@ export function makeReport(parent, label) {
     const effects = [setFound.of({ hits, current: hitIndex })];
     if (hitIndex >= 0) effects.push(EditorView.scrollIntoView(doc.line(hits[hitIndex]).from, { y: 'nearest' }));
     view.dispatch({ effects });
-    return hits.length;
   }
 
   return {

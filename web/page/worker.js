@@ -61,7 +61,6 @@ async function carryOut(request) {
     return;
   }
   const FS = module.FS;
-  const started = performance.now();
   if (request.kind === 'svg') {
     // The picture of the run `request.run` as vectors, made only when the page asks for it (zoomed in, or to
     // save it): none when this worker's last run is another one or drew nothing.
@@ -92,7 +91,6 @@ async function carryOut(request) {
     bmp: readOut(module, 'OtvetBMP.bmp'),
     pixels: readOut(module, 'pixels'),
     points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
-    milliseconds: performance.now() - started,
   };
   const transfer = [message.report, message.bmp, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);

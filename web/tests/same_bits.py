@@ -134,7 +134,18 @@ def batch_outcome(runner, folder, l_text, nomera, size):
     return outcome
 
 
-MODULE_DRIVER = r"""
+# An output of the module's last calls, as the page's worker reads it: its bytes, or null.
+READ_OUTPUT = r"""
+function output(module, name) {
+  const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
+  if (size < 0) return null;
+  const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
+  return Buffer.from(module.HEAPU8.slice(at, at + size));
+}
+"""
+
+
+MODULE_DRIVER = READ_OUTPUT + r"""
 const fs = require('fs');
 const [modulePath, casesPath] = process.argv.slice(2);
 const factory = require(modulePath);
@@ -143,14 +154,7 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
   const module = await factory({ wasmBinary: fs.readFileSync(modulePath.replace(/\.js$/, '.wasm')),
                                  print: () => {}, printErr: () => {} });
   const FS = module.FS;
-  // An output of the module's last calls, as the page's worker reads it: its bytes, or null.
-  const output = (name) => {
-    const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
-    if (size < 0) return null;
-    const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
-    return Buffer.from(module.HEAPU8.slice(at, at + size));
-  };
-  const save = (name, to) => { const bytes = output(name); if (bytes) fs.writeFileSync(to, bytes); };
+  const save = (name, to) => { const bytes = output(module, name); if (bytes) fs.writeFileSync(to, bytes); };
   for (const c of cases) {
     for (const name of ['Axyz.txt', 'Cmd.txt']) {
       try { FS.unlink('/run/' + name); } catch (e) {}
@@ -160,21 +164,21 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     const [w, h] = c.size.split('x').map(Number);
     const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
                                 [c.L, c.nomera ? 1 : 0, w, h]);
-    const result = JSON.parse(output('result.json').toString('utf8'));
+    const result = JSON.parse(output(module, 'result.json').toString('utf8'));
     save('Otvet.txt', c.out + '/Otvet.txt');
     save('OtvetBMP.bmp', c.out + '/OtvetBMP.bmp');
     // The SVG as the page asks for it: from the run's picture, after the run.
     if (module.ccall('zv_svg', 'number', [], []) === 0) save('picture.svg', c.out + '/picture.svg');
     // The checker's findings, as the page's worker asks for them after the picture.
     if (module.ccall('zv_check', 'number', [], []) === 0)
-      Object.assign(result, JSON.parse(output('check.json').toString('utf8')));
+      Object.assign(result, JSON.parse(output(module, 'check.json').toString('utf8')));
     fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result }));
   }
 })();
 """
 
 
-SWEEP_DRIVER = r"""
+SWEEP_DRIVER = READ_OUTPUT + r"""
 const fs = require('fs');
 const [modulePath, folder, list, nomera, sameScale, out] = process.argv.slice(2);
 require(modulePath)({ print: () => {}, printErr: () => {} }).then((module) => {
@@ -182,11 +186,7 @@ require(modulePath)({ print: () => {}, printErr: () => {} }).then((module) => {
   for (const name of ['Axyz.txt', 'Cmd.txt']) module.FS.writeFile('/run/' + name, fs.readFileSync(folder + '/' + name));
   const status = module.ccall('zv_sweep', 'number', ['string', 'number', 'number', 'number', 'number'],
                               [list, Number(nomera), 512, 384, Number(sameScale)]);
-  if (status === 0) {
-    const at = module.ccall('zv_output_data', 'number', ['string'], ['sheet.svg']);
-    const size = module.ccall('zv_output_size', 'number', ['string'], ['sheet.svg']);
-    fs.writeFileSync(out, module.HEAPU8.slice(at, at + size));
-  }
+  if (status === 0) fs.writeFileSync(out, output(module, 'sheet.svg'));
   process.exit(status);
 });
 """
