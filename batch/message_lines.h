@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 

@@ -12,10 +12,10 @@
 #include <iostream>
 #include <set>
 
-#include "picture/file_name_text.h"
 #include "picture/picture_size.h"
 #include "sweep/sheet.h"
 #include "sweep/sweep_list.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
-#include "picture/file_name_text.h"
 #include "picture/safe_file.h"
 #include "sweep/sheet_files_module.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "picture/bmp_file.h"
 #include "picture/file_identity.h"
-#include "picture/file_name_text.h"
 #include "run/run_files.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 

@@ -8,7 +8,6 @@
 
 #include "batch/picture_files_loader.h"
 #include "check/check.h"
-#include "picture/file_name_text.h"
 #include "picture/safe_file.h"
 #include "picture_files/module.h"
 #include "run/host.h"
@@ -16,6 +15,7 @@
 #include "sweep/sheet.h"
 #include "sweep/svg_sheet.h"
 #include "sweep/sweep.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

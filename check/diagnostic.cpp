@@ -1,7 +1,7 @@
 // Diagnostics as text and as JSON.
 #include "check/diagnostic.h"
 
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "batch/options.h"
 #include "fuzz/fuzz_support.h"
-#include "picture/file_name_text.h"
 #include "sweep/sheet.h"
 #include "sweep/sweep_list.h"
+#include "text/file_name_text.h"
 
 namespace {
 

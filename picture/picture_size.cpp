@@ -2,9 +2,8 @@
 #include "picture/picture_size.h"
 
 #include <charconv>
-#include <cstring>
 
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 
@@ -26,11 +25,6 @@ std::string BadSizeText(std::string_view text)
 {
     return "bad size: " + QuotedFileName(text) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
            std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
-}
-
-std::string CannotWorkInFolderText(std::string_view folder, int error)
-{
-    return "cannot work in the folder " + QuotedFileName(folder) + ": " + std::strerror(error);
 }
 
 }  // namespace zorvanta

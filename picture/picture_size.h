@@ -17,7 +17,4 @@ std::optional<PixelSize> ParsePictureSize(std::string_view text);
 // bitmap)", the text escaped as every name in a message.
 std::string BadSizeText(std::string_view text);
 
-// A folder that cannot be worked in, with the system's reason: "cannot work in the folder "PATH": REASON".
-std::string CannotWorkInFolderText(std::string_view folder, int error);
-
 }  // namespace zorvanta

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "picture/file_identity.h"
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

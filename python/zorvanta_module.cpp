@@ -16,13 +16,13 @@
 #include "check/check.h"
 #include "input/input_source.h"
 #include "picture/bitmap.h"
-#include "picture/file_name_text.h"
 #include "picture/picture.h"
 #include "picture/picture_size.h"
 #include "picture/picture_surface.h"
 #include "picture_files/save_picture.h"
 #include "report/meanings.h"
 #include "run/run_from_bytes.h"
+#include "text/file_name_text.h"
 #include "zorvanta/version.h"
 
 namespace py = pybind11;

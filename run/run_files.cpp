@@ -8,8 +8,8 @@
 #include "input/point_file.h"
 #include "picture/bmp_file.h"
 #include "picture/file_identity.h"
-#include "picture/file_name_text.h"
 #include "report/report.h"
+#include "text/file_name_text.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

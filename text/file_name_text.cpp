@@ -1,7 +1,8 @@
 // File names in messages.
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zorvanta {
 namespace {
@@ -79,5 +80,10 @@ std::string QuotedFileName(std::string_view name) { return '"' + EscapedText(nam
 std::string EscapedText(std::string_view text) { return Escaped(text, true); }
 
 std::string TerminalText(std::string_view line) { return Escaped(line, false); }
+
+std::string CannotWorkInFolderText(std::string_view folder, int error)
+{
+    return "cannot work in the folder " + QuotedFileName(folder) + ": " + std::strerror(error);
+}
 
 }  // namespace zorvanta

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "picture/file_name_text.h"
+#include "text/file_name_text.h"
 
 namespace zorvanta {
 namespace {

@@ -1,4 +1,5 @@
-// File names in messages: every message is one line of UTF-8, whatever bytes the name holds.
+// File names in messages: every message is one line of UTF-8, whatever bytes the name holds; and the words about
+// files that the programs share.
 #pragma once
 
 #include <string>
@@ -17,5 +18,8 @@ std::string EscapedText(std::string_view text);
 // A line that already holds names quoted as above, by the same rule but for the backslash, which stands as it is so
 // that no name is escaped twice: the last pass of every message line before a terminal.
 std::string TerminalText(std::string_view line);
+
+// A folder that cannot be worked in, with the system's reason: "cannot work in the folder "PATH": REASON".
+std::string CannotWorkInFolderText(std::string_view folder, int error);
 
 }  // namespace zorvanta
