@@ -21,27 +21,19 @@ std::string ExplainCommand1(const Workspace& ws, std::int32_t k)
     const std::int32_t i1 = ws.i1[k], i2 = ws.i2[k];
     const SpacePoint& a = ws.point[i1];
     const SpacePoint& b = ws.point[i2];
-    const std::string from = "point " + std::to_string(i2);
-    if (b.y == 0.0)
-        return from + " lies in the plane y = 0 (through the eye), and command 1 divides by its y";
-    // The walk from the base point toward the point built, as the command takes it.
-    const double hy = static_cast<double>((static_cast<long double>(a.y) - b.y) / ws.Nstep);
-    const double hx = static_cast<double>((static_cast<long double>(a.x) - b.x) / ws.Nstep);
-    const double hz = static_cast<double>((static_cast<long double>(a.z) - b.z) / ws.Nstep);
-    double xc = b.x, yc = b.y, zc = b.z;
-    for (std::int32_t step = 0; step < ws.Nstep; ++step) {
-        if (yc == 0.0)
+    // Where the walk from the base point toward the point built divides by 0, as the command takes it.
+    if (const std::optional<WalkZero> zero = Command1WalkZero(ws, k)) {
+        const std::string step = std::to_string(zero->step);
+        if (zero->y && zero->step == 0)
+            return "point " + std::to_string(i2) +
+                   " lies in the plane y = 0 (through the eye), and command 1 divides by its y";
+        if (zero->y)
             return "the walk from point " + std::to_string(i2) + " (y = " + NumberText(b.y) + ") to point " +
-                   std::to_string(i1) + " (y = " + NumberText(a.y) + ") reaches the plane y = 0 at step " +
-                   std::to_string(step) + " of " + std::to_string(ws.Nstep) + ", and command 1 divides by y there";
-        const double r = std::sqrt(xc * xc + yc * yc + zc * zc);
-        if (ws.Ld + r == 0.0)
-            return "L + r is 0 at step " + std::to_string(step) + " of the walk from point " + std::to_string(i2) +
-                   " to point " + std::to_string(i1) + ": L = " + NumberText(ws.Ld) +
-                   " cancels r, the distance of the walk's position from the eye";
-        xc += hx;
-        yc += hy;
-        zc += hz;
+                   std::to_string(i1) + " (y = " + NumberText(a.y) + ") reaches the plane y = 0 at step " + step +
+                   " of " + std::to_string(ws.Nstep) + ", and command 1 divides by y there";
+        return "L + r is 0 at step " + step + " of the walk from point " + std::to_string(i2) + " to point " +
+               std::to_string(i1) + ": L = " + NumberText(ws.Ld) +
+               " cancels r, the distance of the walk's position from the eye";
     }
     return "the coordinates of points " + std::to_string(i2) + " and " + std::to_string(i1) +
            " or the picture position of point " + std::to_string(i2) + " give a value beyond the range of a double";
@@ -96,8 +88,8 @@ void CommandFault(const Workspace& ws, std::int32_t k, Position at, CheckContext
         const auto found = Command2Intersection(ws, k, Evaluation::Checked);
         const double D = found ? std::fabs(found->D) : 0.0;
         std::string text = which + ": the picture lines through points " + std::to_string(ws.i2[k]) + " and " +
-                           std::to_string(ws.i3[k]) + " are parallel (|D| = " + NumberText(D) + ", below 1e-5)" +
-                           WithL(cx);
+                           std::to_string(ws.i3[k]) + " are parallel (|D| = " + NumberText(D) + ", below " +
+                           kParallelBoundText + ")" + WithL(cx);
         for (const std::int32_t base : {ws.i1[k], ws.i2[k], ws.i3[k]})
             if (ws.point[base].y == 0.0) {
                 text += "; point " + std::to_string(base) + " lies in the plane y = 0";

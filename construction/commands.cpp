@@ -13,9 +13,10 @@ struct Command1Values {
     double x, y, z;
 };
 
-// The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked).
-template <typename R>
-Command1Values Command1Formulas(const Workspace& ws, std::int32_t k)
+// The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked). `watch(step, y, lPlusR)` sees
+// each step of the walk before its divisions: the position's y and L + r.
+template <typename R, typename Watch>
+Command1Values Command1Formulas(const Workspace& ws, std::int32_t k, Watch watch)
 {
     const SpacePoint& a = ws.point[ws.i1[k]];
     const SpacePoint& b = ws.point[ws.i2[k]];
@@ -36,7 +37,9 @@ Command1Values Command1Formulas(const Workspace& ws, std::int32_t k)
 
     for (std::int32_t step = 0; step < ws.Nstep; ++step) {
         const double r = Store(Sqrt((R(xc) * xc + R(yc) * yc) + R(zc) * zc));
-        double w = Store(R(r) / (Ld + r));
+        const R lPlusR = Ld + r;
+        watch(step, yc, lPlusR);
+        double w = Store(R(r) / lPlusR);
         w = Store(R(w) / (nstep * yc));
         Qc = Store((R(dz) - (R(zc) * dy) / yc) * w + Qc);
         Pc = Store((R(dx) - (R(xc) * dy) / yc) * w + Pc);
@@ -74,18 +77,36 @@ Intersection Command2Formulas(const Workspace& ws, std::int32_t k)
     return Intersection{D, PicturePoint{Store(R(NP) / D), Store(R(NQ) / D)}};
 }
 
+// What the run's commands watch of the walk: nothing.
+constexpr auto kUnwatched = [](std::int32_t, double, const auto&) {};
+
 }  // namespace
 
 std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, Evaluation how)
 {
     if (how == Evaluation::Checked) {
-        const Command1Values checked = Command1Formulas<Ext>(ws, k);
+        const Command1Values checked = Command1Formulas<Ext>(ws, k, kUnwatched);
         return PicturePoint{checked.P, checked.Q};
     }
     ClearFaultFlags();
-    const Command1Values fast = Command1Formulas<Extended>(ws, k);
+    const Command1Values fast = Command1Formulas<Extended>(ws, k, kUnwatched);
     if (FaultFlagsRaised(fast)) return std::nullopt;
     return PicturePoint{fast.P, fast.Q};
+}
+
+std::optional<WalkZero> Command1WalkZero(const Workspace& ws, std::int32_t k)
+{
+    // The checked way throws at its first fault: the last step watched is the one the walk faulted in, or, when it
+    // faulted before that step's divisions, one whose divisions went through.
+    WalkZero last;
+    try {
+        Command1Formulas<Ext>(ws, k, [&](std::int32_t step, double y, const Ext& lPlusR) {
+            last = WalkZero{step, y == 0.0, lPlusR.v == 0};
+        });
+    } catch (const RunError&) {
+        if (last.y || last.lPlusR) return last;
+    }
+    return std::nullopt;
 }
 
 std::optional<Intersection> Command2Intersection(const Workspace& ws, std::int32_t k, Evaluation how)

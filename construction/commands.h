@@ -33,6 +33,8 @@ inline constexpr Extended kParallelBound = SoftExtended::FromBits(0x3FEE, 0xA7C5
 #else
 inline constexpr Extended kParallelBound = 1e-5L;
 #endif
+// The bound as messages write it: the decimal that kParallelBound holds rounded.
+inline constexpr const char* kParallelBoundText = "1e-5";
 
 // The two ways the commands evaluate their formulas: Fast in the plain extended type, reporting only whether a
 // fault flag was raised; Checked operation by operation, throwing the first fault (RunError). The commands use
@@ -41,6 +43,17 @@ enum class Evaluation { Fast, Checked };
 
 // P and Q that command 1 gives i1[k]. Fast: nothing when a fault flag was raised.
 std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, Evaluation how);
+
+// Command 1 walks from the base point i2[k] toward i1[k] in Nstep steps, and at each step divides by L + r, r being
+// the position's distance from the eye, and by the position's y. Where the command faults because one of the two is
+// 0: the step (0 to Nstep - 1) and which of them are 0 there, as the command computes them. Nothing when the command
+// does not fault, or faults in another way (a value beyond the range of a double).
+struct WalkZero {
+    std::int32_t step = 0;
+    bool y = false;       // the position lies in the plane y = 0
+    bool lPlusR = false;  // L cancels r
+};
+std::optional<WalkZero> Command1WalkZero(const Workspace& ws, std::int32_t k);
 
 // Command 2's determinant D, and the intersection unless |D| is below the parallel bound. Fast: nothing when a
 // fault flag was raised.

@@ -185,6 +185,12 @@ TEST(Check, FaultsNameTheCommandAndThePoint)
          "reaches the plane y = 0 at step 20 of 100, and command 1 divides by y there (L = 0); the run ends with the "
          "error box \"Invalid floating point operation.\"",
          RunEnd::ErrorBox},
+        // The walk's step is the rounded difference divided, as the command takes it.
+        {"P\n1 0 102 0\n2 0 -97.99999999999999 0\n0\n", "C\n1 1\n1 2 1\n0\n", "5",
+         "Cmd.txt:3:1: error: command 1 building point 2 faults: the walk from point 1 (y = 102) to point 2 "
+         "(y = -97.99999999999999) reaches the plane y = 0 at step 51 of 100, and command 1 divides by y there "
+         "(L = 5); the run ends with the error box \"Invalid floating point operation.\"",
+         RunEnd::ErrorBox},
         {"P\n1 0 20 0\n2 0 20 10\n0\n", "C\n1 1\n1 2 1\n0\n", "-20",
          "Cmd.txt:3:1: error: command 1 building point 2 faults: L + r is 0 at step 0 of the walk from point 1 to "
          "point 2: L = -20 cancels r, the distance of the walk's position from the eye (L = -20); the run ends with "

@@ -6,7 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "arithmetic/run_error.h"
 #include "report/report.h"
@@ -80,6 +82,44 @@ TEST(Command1, Faults)
             EXPECT_STREQ(error.what(), c.message);
         }
         EXPECT_EQ(ws->picture[2].P, -999.0);  // nothing stored
+    }
+}
+
+// Where the walk divides by 0 is where the command faults, in the command's own arithmetic: the difference of the
+// two points rounded to a double before it is divided into steps, the position moved by repeated addition.
+TEST(Command1, WalkZeroIsWhereTheCommandDividesByZero)
+{
+    struct Case {
+        const char* name;
+        Point3 base;
+        Point3 target;
+        std::int32_t L;
+        std::optional<WalkZero> want;  // {step, y is 0, L + r is 0}
+    };
+    const Case cases[] = {
+        {"L + r is zero at the first step", {0, 20, 0}, {20, 20, 0}, -20, WalkZero{0, false, true}},
+        {"base point with y = 0", {5, 0, 0}, {20, 20, 0}, 0, WalkZero{0, true, false}},
+        {"base point at the origin with L = 0: both", {0, 0, 0}, {20, 20, 0}, 0, WalkZero{0, true, true}},
+        {"the walk reaches y = 0 at the origin with L = 0", {0, 20, 0}, {0, -80, 0}, 0, WalkZero{20, true, true}},
+        // Divided into steps before it is rounded to a double, the difference would give a step that misses 0.
+        {"the walk reaches y = 0 by its rounded step", {0, 102, 0}, {0, -97.99999999999999, 0}, 5,
+         WalkZero{51, true, false}},
+        {"repeated addition misses the exact zero of L + r", {0, 20, 0}, {20, 20, 0}, -25, std::nullopt},
+        {"a stored result beyond a double, no zero", {0, 1e-300, 0}, {1e300, 1e-300, 0}, 0, std::nullopt},
+        {"no fault", {-2, 25, 4}, {3, 17, -5}, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = Command1Workspace(c.base, 0, 0, c.target, c.L);
+        const std::optional<WalkZero> zero = Command1WalkZero(*ws, 2);
+        ASSERT_EQ(zero.has_value(), c.want.has_value());
+        if (zero) {
+            EXPECT_EQ(zero->step, c.want->step);
+            EXPECT_EQ(zero->y, c.want->y);
+            EXPECT_EQ(zero->lPlusR, c.want->lPlusR);
+            EXPECT_FALSE(Command1Point(*ws, 2, Evaluation::Fast));
+            EXPECT_THROW(CarryOutCommand1(*ws, 2), RunError);
+        }
     }
 }
 
@@ -182,6 +222,8 @@ TEST(Command2, BoundIsHeldWithTheExtendedSignificand)
     EXPECT_TRUE(kParallelBound < Extended(1e-5));
     // The bound is 1e-5 rounded once to the extended format, as a division of exact integers rounds it.
     EXPECT_TRUE(kParallelBound == Extended(1) / Extended(100000));
+    // The messages' decimal is the bound's: read as a double, it is the bound rounded to a double.
+    EXPECT_EQ(std::strtod(kParallelBoundText, nullptr), Store(kParallelBound));
 }
 
 // A construction at full capacity, 2000 points and a command of each kind in turn, some 2.5 million extended
