@@ -260,40 +260,9 @@ constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return MultiplyB
 constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return static_cast<Wide>(a) * b; }
 #endif
 
-// (high * 2^64 + low) / divisor and its remainder for a divisor with its top bit set and high below it, from the
-// doubles' division and two 64 x 64 -> 128 multiplies, without a wide divide (WebAssembly has none, and the
-// compiler's generic one is a library call on every target without it): the doubles' quotient is within 2^13 of
-// the true one, and 2^14 less an underestimate; the remainder of that, below 2^79, divided again as doubles gives
-// the rest within 1; the remainder of that fixes the last unit.
-inline std::uint64_t DivideByDoubles(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                     std::uint64_t& remainder)
-{
-    constexpr std::uint64_t kMargin = std::uint64_t{1} << 14;
-    const double d = static_cast<double>(divisor);
-    const double estimate = (static_cast<double>(high) * 0x1p64 + static_cast<double>(low)) / d;
-    std::uint64_t q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-    q = q > kMargin ? q - kMargin : 0;
-    Wide rest = ((static_cast<Wide>(high) << 64) | low) - MultiplyWide(q, divisor);
-    const double more = (static_cast<double>(static_cast<std::uint64_t>(rest >> 64)) * 0x1p64 +
-                         static_cast<double>(static_cast<std::uint64_t>(rest))) /
-                        d;
-    const std::uint64_t extra = static_cast<std::uint64_t>(more);
-    q += extra;
-    rest -= MultiplyWide(extra, divisor);
-    if (rest >> 127) {  // below zero: one too many
-        --q;
-        rest += divisor;
-    } else if (rest >= divisor) {  // one too few
-        ++q;
-        rest -= divisor;
-    }
-    remainder = static_cast<std::uint64_t>(rest);
-    return q;
-}
-
-// (high * 2^64 + low) / divisor for high < divisor with its remainder: one divq on x86-64, the doubles' division
-// above on other targets (and their own for a divisor without its top bit, which the arithmetic
-// never divides by).
+// (high * 2^64 + low) / divisor for high < divisor with its remainder: one divq on x86-64, the halves above on
+// WebAssembly, the compiler's 128-bit arithmetic elsewhere. (A quotient from the doubles' division, corrected with two
+// wide multiplies, measured twice as slow as the halves under node, and slower than the compiler's natively.)
 inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                 std::uint64_t& remainder)
 {
@@ -302,15 +271,12 @@ inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint
     std::uint64_t quotient;
     asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
     return quotient;
-#else
-    if (divisor >> 63) [[likely]] return DivideByDoubles(high, low, divisor, remainder);
-#if defined(__wasm__)
+#elif defined(__wasm__)
     return DivideByHalves(high, low, divisor, remainder);
 #else
     const Wide dividend = (static_cast<Wide>(high) << 64) | low;
     remainder = static_cast<std::uint64_t>(dividend % divisor);
     return static_cast<std::uint64_t>(dividend / divisor);
-#endif
 #endif
 }
 

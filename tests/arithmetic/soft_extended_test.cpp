@@ -266,13 +266,11 @@ TEST(SoftExtended, ComparisonsAreQuietAndZerosEqual)
     EXPECT_TRUE(IsFinite(Soft::FromBits(0x7FFE, kInt)));
 }
 
-// The 64 x 64 -> 128 multiply and the 128 / 64 divide on 32-bit halves (WebAssembly's), and the divide from the
-// doubles' division (every target's but x86-64), against the compiler's own 128-bit arithmetic: random operands
-// of every width, and the edges (all ones, powers of two, the largest high half below the divisor, divisors of one
-// or two 32-bit digits, guesses of a quotient digit that are too large).
+// The 64 x 64 -> 128 multiply and the 128 / 64 divide on 32-bit halves (WebAssembly's), against the compiler's own
+// 128-bit arithmetic: random operands of every width, and the edges (all ones, powers of two, the largest high half
+// below the divisor, divisors of one or two 32-bit digits, guesses of a quotient digit that are too large).
 TEST(SoftExtendedWide, HalvesAgreeWithTheCompilersArithmetic)
 {
-    using soft_extended_detail::DivideByDoubles;
     using soft_extended_detail::DivideByHalves;
     using soft_extended_detail::MultiplyByHalves;
     std::mt19937_64 random(20261215);
@@ -303,13 +301,6 @@ TEST(SoftExtendedWide, HalvesAgreeWithTheCompilersArithmetic)
         if (quotient != static_cast<std::uint64_t>(dividend / b) ||
             remainder != static_cast<std::uint64_t>(dividend % b)) {
             if (++failures < 10) ADD_FAILURE() << std::hex << high << ":" << low << " / " << b;
-        }
-        // The doubles' division, for a divisor with its top bit set (the significands').
-        if (!(b >> 63)) return;
-        remainder = ~std::uint64_t{0};
-        if (DivideByDoubles(high, low, b, remainder) != static_cast<std::uint64_t>(dividend / b) ||
-            remainder != static_cast<std::uint64_t>(dividend % b)) {
-            if (++failures < 10) ADD_FAILURE() << std::hex << high << ":" << low << " / " << b << " from doubles";
         }
     };
     for (const std::uint64_t a : edges)
