@@ -355,8 +355,8 @@ inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtende
         }
         return RoundNormal(signA, fieldA, sum, low, result);
     }
-    // |a| - |b| with |b| below |a|: the top bit is lost only for a shift of 1 (at most one place, or all 64 when
-    // the difference is exactly the rest); below the top, the rest is zero then.
+    // |a| - |b| with |b| below |a|: from a shift of 2 on, the top bit is lost by one place at most; for a shift of 1
+    // by more places (all 64 when only the rest is left), and then nothing is left below to round.
     std::uint64_t top = sigA - high - (low != 0);
     std::uint64_t rest = std::uint64_t{0} - low;
     if (top >> 63) [[likely]] return RoundNormal(signA, fieldA, top, rest, result);
