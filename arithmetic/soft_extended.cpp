@@ -221,6 +221,22 @@ void ClearSoftFaults() { raisedFaults = 0; }
 unsigned SoftFaults() { return raisedFaults; }
 void RaiseSoftFaults(unsigned faults) { raisedFaults |= faults; }
 
+void SoftExtended::FromOtherDouble(std::uint64_t bits)
+{
+    const std::uint16_t sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if ((bits & (std::uint64_t{0x7FF} << 52)) == 0) {
+        // A subnormal double is a normal extended value: fraction times 2^-1074.
+        const int shift = std::countl_zero(fraction);
+        significand_ = fraction << shift;
+        signExponent_ = static_cast<std::uint16_t>(sign | (kBias + 63 - 1074 - shift));
+        return;
+    }
+    if (fraction != 0 && !(fraction & (std::uint64_t{1} << 51))) raisedFaults |= kSoftInvalid;
+    significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0);
+    signExponent_ = sign | kMaxBiased;
+}
+
 // Zeros, infinities, NaNs, and the values that round to a subnormal double or overflow on their way there.
 double SoftExtended::ToDoubleElsewhere() const
 {
@@ -301,10 +317,9 @@ SoftExtended DivideSlow(SoftExtended a, SoftExtended b)
     return Round(sign, field, bits);
 }
 
-}  // namespace soft_extended_detail
-
-// Never beyond the normal range: the root of the largest value is near 2^8192, of the smallest near 2^-8222.
-SoftExtended Sqrt(SoftExtended a)
+// Every square root (the inline case takes the positive normal ones). Never beyond the normal range: the root of the
+// largest value is near 2^8192, of the smallest near 2^-8222.
+SoftExtended SqrtSlow(SoftExtended a)
 {
     if (IsNan(a)) return NanResult(a, a);
     if (IsZero(a)) return a;  // -0 has the root -0
@@ -320,5 +335,7 @@ SoftExtended Sqrt(SoftExtended a)
     const int half = (odd ? power - 63 : power - 64) / 2;
     return Round(0, 63 + half + SoftExtended::kBias, SquareRootBits(radicand));
 }
+
+}  // namespace soft_extended_detail
 
 }  // namespace zorvanta

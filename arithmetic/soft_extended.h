@@ -15,6 +15,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -44,10 +45,12 @@ namespace soft_extended_detail {
 [[gnu::always_inline]] inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result);
 [[gnu::always_inline]] inline bool MultiplyNormal(SoftExtended a, SoftExtended b, SoftExtended& result);
 [[gnu::always_inline]] inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result);
+[[gnu::always_inline]] inline bool SqrtNormal(SoftExtended a, SoftExtended& result);
 SoftExtended AddSlow(SoftExtended a, SoftExtended b);
 SoftExtended SubtractSlow(SoftExtended a, SoftExtended b);
 SoftExtended MultiplySlow(SoftExtended a, SoftExtended b);
 SoftExtended DivideSlow(SoftExtended a, SoftExtended b);
+SoftExtended SqrtSlow(SoftExtended a);
 }  // namespace soft_extended_detail
 
 class SoftExtended {
@@ -63,24 +66,17 @@ public:
     SoftExtended(double value)  // NOLINT: implicit, as for long double
     {
         const std::uint64_t bits = BitCast<std::uint64_t>(value);
-        const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
-        const int field = static_cast<int>((bits >> 52) & 0x7FF);
-        const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-        if (field != 0 && field != 0x7FF) {
-            significand_ = kIntegerBit | (fraction << 11);
+        const unsigned field = static_cast<unsigned>(bits >> 52) & 0x7FF;
+        const unsigned sign = static_cast<unsigned>(bits >> 48) & 0x8000;
+        if (field - 1 < 0x7FEu) [[likely]] {
+            // A normal double: the fraction below an explicit integer bit (the field's lowest bit, shifted in
+            // there, is overwritten by it).
+            significand_ = (bits << 11) | kIntegerBit;
             signExponent_ = static_cast<std::uint16_t>(sign | (field - 1023 + kBias));
-        } else if (field == 0) {
-            signExponent_ = sign;
-            if (fraction != 0) {
-                // A subnormal double is a normal extended value: fraction times 2^-1074.
-                const int shift = std::countl_zero(fraction);
-                significand_ = fraction << shift;
-                signExponent_ |= static_cast<std::uint16_t>(kBias + 63 - 1074 - shift);
-            }
+        } else if ((bits << 1) != 0) {
+            FromOtherDouble(bits);
         } else {
-            if (fraction != 0 && !(fraction & (std::uint64_t{1} << 51))) RaiseSoftFaults(kSoftInvalid);
-            significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? kQuietBit : 0);
-            signExponent_ = sign | kMaxBiased;
+            signExponent_ = static_cast<std::uint16_t>(sign);  // a zero keeps its sign
         }
     }
 
@@ -130,7 +126,7 @@ public:
         if (soft_extended_detail::AddNormal(a, b, true, difference)) return difference;
         return soft_extended_detail::SubtractSlow(a, b);
     }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b)
+    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b)
     {
         SoftExtended product;
         if (soft_extended_detail::MultiplyNormal(a, b, product)) return product;
@@ -180,6 +176,7 @@ public:
 
 private:
     double ToDoubleElsewhere() const;
+    void FromOtherDouble(std::uint64_t bits);  // a subnormal double, an infinity or a NaN
     constexpr std::uint16_t BiasedExponent() const { return signExponent_ & 0x7FFF; }
 
     // -1, 0, 1 for less, equal, greater; 2 when unordered.
@@ -255,17 +252,17 @@ constexpr std::uint64_t DivideByHalves(std::uint64_t high, std::uint64_t low, st
     return (q1 << 32) | q0;
 }
 
-// a * b in full, and (high * 2^64 + low) / divisor for high < divisor with its remainder: one divq on x86-64,
-// the compiler's 128-bit arithmetic on other targets with the instructions, the halves above where there are none.
+// a * b in full: the compiler's 128-bit multiply, one instruction or two where the target has them; the halves above
+// on WebAssembly.
 #if defined(__wasm__)
 constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return MultiplyByHalves(a, b); }
-constexpr std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                   std::uint64_t& remainder)
-{
-    return DivideByHalves(high, low, divisor, remainder);
-}
 #else
 constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) { return static_cast<Wide>(a) * b; }
+#endif
+
+// (high * 2^64 + low) / divisor for high < divisor with its remainder: one divq on x86-64, the halves above on
+// WebAssembly, the compiler's 128-bit arithmetic elsewhere. (A quotient from the doubles' division, corrected with two
+// wide multiplies, measured twice as slow as the halves under node, and slower than the compiler's natively.)
 inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                 std::uint64_t& remainder)
 {
@@ -274,140 +271,208 @@ inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint
     std::uint64_t quotient;
     asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
     return quotient;
+#elif defined(__wasm__)
+    return DivideByHalves(high, low, divisor, remainder);
 #else
     const Wide dividend = (static_cast<Wide>(high) << 64) | low;
     remainder = static_cast<std::uint64_t>(dividend % divisor);
     return static_cast<std::uint64_t>(dividend / divisor);
 #endif
 }
-#endif
 
-constexpr bool IsNormal(SoftExtended a)
+// Both operands normal: an exponent field from 1 to 0x7FFE and the integer bit set (one test for the two).
+[[gnu::always_inline]] inline bool BothNormal(SoftExtended a, SoftExtended b)
 {
-    const unsigned field = a.SignExponent() & 0x7FFFu;
-    return field - 1 < SoftExtended::kMaxBiased - 1u && (a.Significand() & SoftExtended::kIntegerBit);
+    const unsigned fieldA = a.SignExponent() & 0x7FFFu, fieldB = b.SignExponent() & 0x7FFFu;
+    const unsigned highest = fieldA - 1 > fieldB - 1 ? fieldA - 1 : fieldB - 1;
+    return (highest < SoftExtended::kMaxBiased - 1u) & static_cast<bool>((a.Significand() & b.Significand()) >> 63);
 }
 
-// Rounds a significand whose top bit is set, with 64 more bits below it, to 64 bits; field is the exponent
-// field of the unrounded value. False when the result would leave the normal range.
-[[gnu::always_inline]] inline bool RoundNormal(std::uint16_t sign, int field, Wide bits, SoftExtended& result)
+// Rounds a significand whose top bit is set (kept) with the 64 bits below it (rest, its lowest bit also standing
+// for any nonzero bits further down) to 64 bits; field is the exponent field of the unrounded value. False when
+// the result would leave the normal range.
+[[gnu::always_inline]] inline bool RoundNormal(unsigned sign, int field, std::uint64_t kept, std::uint64_t rest,
+                                               SoftExtended& result)
 {
-    std::uint64_t kept = static_cast<std::uint64_t>(bits >> 64);
-    const std::uint64_t rest = static_cast<std::uint64_t>(bits);
-    constexpr std::uint64_t half = std::uint64_t{1} << 63;
-    // Without branches: which way a result rounds is as good as random.
-    const std::uint64_t up = (rest > half) | ((rest == half) & kept);
-    kept += up;
-    const int carried = kept == 0;  // all ones rounded up: the next power of two
-    kept |= static_cast<std::uint64_t>(carried) << 63;
+    // Without branches: which way a result rounds is as good as random. Up past the half, or on it to an even
+    // last bit: rest + half - 1 carries out past the half, with kept's last bit added also on it.
+    std::uint64_t sum;
+    const bool up = __builtin_add_overflow(rest, (std::uint64_t{1} << 63) - 1 + (kept & 1), &sum);
+    const bool carried = __builtin_add_overflow(kept, std::uint64_t{up}, &kept);  // all ones rounded up
+    kept |= static_cast<std::uint64_t>(carried) << 63;  // the next power of two
     field += carried;
-    if (field < 1 || field >= SoftExtended::kMaxBiased) [[unlikely]] return false;
-    result = SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+    if (static_cast<unsigned>(field - 1) >= SoftExtended::kMaxBiased - 1u) [[unlikely]] return false;
+    result = SoftExtended::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(field)), kept);
     return true;
 }
 
-// a + b, or a - b when subtract, for normal operands.
+// The difference of two significands at the same exponent (field), exact: normalized, or +0 when they are equal.
+[[gnu::always_inline]] inline bool ExactDifference(unsigned signA, unsigned signB, int field, std::uint64_t sigA,
+                                                   std::uint64_t sigB, SoftExtended& result)
+{
+    if (sigA == sigB) {
+        result = SoftExtended();  // x - x is +0
+        return true;
+    }
+    const std::uint64_t difference = sigA > sigB ? sigA - sigB : sigB - sigA;
+    const int leading = std::countl_zero(difference);
+    return RoundNormal(sigA > sigB ? signA : signB, field - leading, difference << leading, 0, result);
+}
+
+// a + b, or a - b when subtract, for normal operands; on 64-bit words only (a 128-bit shift by a variable count
+// is a library call on WebAssembly).
 inline bool AddNormal(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result)
 {
-    if (!IsNormal(a) || !IsNormal(b)) return false;
-    std::uint16_t signA = a.SignExponent() & kSign;
-    std::uint16_t signB = (b.SignExponent() & kSign) ^ (subtract ? kSign : 0);
+    if (!BothNormal(a, b)) return false;
+    unsigned signA = a.SignExponent() & kSign;
+    unsigned signB = (b.SignExponent() & kSign) ^ (subtract ? kSign : 0u);
     int fieldA = a.SignExponent() & 0x7FFF, fieldB = b.SignExponent() & 0x7FFF;
     std::uint64_t sigA = a.Significand(), sigB = b.Significand();
-    // a the larger magnitude.
-    if (fieldA < fieldB || (fieldA == fieldB && sigA < sigB)) {
+    if (fieldA < fieldB) {  // a the one of the larger exponent
         std::swap(signA, signB);
         std::swap(fieldA, fieldB);
         std::swap(sigA, sigB);
     }
-    const Wide x = static_cast<Wide>(sigA) << 64;
-    // b aligned to a in the 128 bits; bits shifted out below leave a sticky 1 in the lowest bit, which keeps
-    // the rounding of every inexact result on the right side of a halfway case.
     const int shift = fieldA - fieldB;
-    Wide y;
-    if (shift <= 64) y = (static_cast<Wide>(sigB) << 64) >> shift;
-    else if (shift < 128) y = (static_cast<Wide>(sigB) >> (shift - 64)) | ((sigB << (128 - shift)) != 0);
-    else y = 1;
-
+    if (shift == 0 && signA != signB) return ExactDifference(signA, signB, fieldA, sigA, sigB, result);
+    // b aligned to a: high * 2^64 + low is sigB * 2^64 / 2^shift, with a sticky 1 in the lowest bit for bits
+    // shifted out below. From 66 places on only that sticky bit and the bits above it matter (b is then below a
+    // quarter of a's half unit in the last place, and nonzero), so the shift stops there.
+    std::uint64_t high, low;
+    if (shift < 64) {
+        high = sigB >> shift;
+        low = (sigB << 1) << (63 - shift);
+    } else {
+        const int over = (shift < 66 ? shift : 66) - 64;
+        high = 0;
+        low = (sigB >> over) | static_cast<std::uint64_t>((sigB & ((std::uint64_t{1} << over) - 1)) != 0);
+    }
     if (signA == signB) {
-        Wide sum = x + y;
-        if (sum < x) {  // carried out of the 128 bits
-            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
-            ++fieldA;
+        const std::uint64_t sum = sigA + high;
+        if (sum < sigA) {  // carried out: one place down, the bit shifted out going into the sticky bit
+            return RoundNormal(signA, fieldA + 1, (sum >> 1) | SoftExtended::kIntegerBit,
+                               (sum << 63) | (low >> 1) | (low & 1), result);
         }
-        return RoundNormal(signA, fieldA, sum, result);
+        return RoundNormal(signA, fieldA, sum, low, result);
     }
-    Wide difference = x - y;
-    if (difference == 0) {
-        result = SoftExtended();  // x - x is +0
-        return true;
+    // |a| - |b| with |b| below |a|: from a shift of 2 on, the top bit is lost by one place at most; for a shift of 1
+    // by more places (all 64 when only the rest is left), and then nothing is left below to round.
+    std::uint64_t top = sigA - high - (low != 0);
+    std::uint64_t rest = std::uint64_t{0} - low;
+    if (top >> 63) [[likely]] return RoundNormal(signA, fieldA, top, rest, result);
+    int leading;
+    if (top != 0) {
+        leading = std::countl_zero(top);
+        top = (top << leading) | (rest >> (64 - leading));
+        rest <<= leading;
+    } else {
+        leading = 64 + std::countl_zero(rest);
+        top = rest << (leading - 64);
+        rest = 0;
     }
-    const std::uint64_t high = static_cast<std::uint64_t>(difference >> 64);
-    const int leading =
-        high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
-    difference <<= leading;
-    return RoundNormal(signA, fieldA - leading, difference, result);
+    return RoundNormal(signA, fieldA - leading, top, rest, result);
 }
 
 inline bool MultiplyNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
 {
-    if (!IsNormal(a) || !IsNormal(b)) return false;
-    const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
-    int field = (a.SignExponent() & 0x7FFF) + (b.SignExponent() & 0x7FFF) - SoftExtended::kBias;
-    Wide product = MultiplyWide(a.Significand(), b.Significand());  // from 2^126 to below 2^128
-    if (product >> 127) ++field;
-    else product <<= 1;
-    return RoundNormal(sign, field, product, result);
+    if (!BothNormal(a, b)) return false;
+    const unsigned sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
+    const int field = (a.SignExponent() & 0x7FFF) + (b.SignExponent() & 0x7FFF) - SoftExtended::kBias;
+    const Wide product = MultiplyWide(a.Significand(), b.Significand());  // from 2^126 to below 2^128
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
+    // Below 2^127: one place up, without a branch (either is as likely).
+    const unsigned up = static_cast<unsigned>(high >> 63) ^ 1u;
+    high = (high << up) | ((low >> 63) & up);
+    low <<= up;
+    return RoundNormal(sign, field + 1 - static_cast<int>(up), high, low, result);
 }
 
 inline bool DivideNormal(SoftExtended a, SoftExtended b, SoftExtended& result)
 {
-    if (!IsNormal(a) || !IsNormal(b)) return false;
-    const std::uint16_t sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
+    if (!BothNormal(a, b)) return false;
+    const unsigned sign = (a.SignExponent() ^ b.SignExponent()) & kSign;
     int field = (a.SignExponent() & 0x7FFF) - (b.SignExponent() & 0x7FFF) + SoftExtended::kBias;
     const std::uint64_t sigA = a.Significand(), sigB = b.Significand();
     // 64 quotient bits with the top one set, and the remainder, which tells the rounding: the quotient is never
     // exactly halfway (that would take a 65-bit quotient times a divisor to give a 64-bit dividend).
-    Wide dividend = static_cast<Wide>(sigA) << 63;
-    if (sigA < sigB) {
-        dividend <<= 1;
-        --field;
-    }
+    const unsigned below1 = sigA < sigB;
+    field -= static_cast<int>(below1);
+    // The dividend sigA * 2^63, or 2^64 when the quotient is below 1: its high word is below sigB.
+    const std::uint64_t high = below1 ? sigA : sigA >> 1, low = below1 ? 0 : sigA << 63;
     std::uint64_t remainder = 0;
-    const std::uint64_t quotient =
-        DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), sigB, remainder);
-    if (remainder != 0) {
-        // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
-        const bool aboveHalf = remainder > sigB - remainder;
-        const Wide bits = (static_cast<Wide>(quotient) << 64) | (aboveHalf ? (std::uint64_t{1} << 63) | 1 : 1);
-        return RoundNormal(sign, field, bits, result);
+    const std::uint64_t quotient = DivideWide(high, low, sigB, remainder);
+    // Past the half when 2 * remainder > sigB; a sticky bit below stands for the rest.
+    const std::uint64_t rest =
+        remainder == 0 ? 0 : remainder > sigB - remainder ? (std::uint64_t{1} << 63) | 1 : 1;
+    return RoundNormal(sign, field, quotient, rest, result);
+}
+
+// The square root of a positive normal value. The radicand r (the significand times 2^64, or 2^63 when the power
+// of two is odd) has a 64-bit integer root q with the top bit set: a double's root gives it within some 2^12, one
+// Newton step from there (truncated) within 1, and the remainder r - q^2 (from 0 to 2q) fixes the last unit and
+// tells the rounding: past the half when above q (never exactly on it), inexact when nonzero. The result is
+// always normal.
+inline bool SqrtNormal(SoftExtended a, SoftExtended& result)
+{
+    const unsigned field = a.SignExponent();  // a set sign bit leaves it out of the range below
+    const std::uint64_t sig = a.Significand();
+    if (field - 1 >= SoftExtended::kMaxBiased - 1u || !(sig >> 63)) return false;
+    const int power = static_cast<int>(field) - SoftExtended::kBias - 63;
+    const bool odd = (power & 1) != 0;
+    const Wide radicand = (static_cast<Wide>(odd ? sig >> 1 : sig) << 64) | (odd ? sig << 63 : 0);
+    const double estimate = std::sqrt(static_cast<double>(sig) * (odd ? 0.5 : 1.0)) * 0x1p32;
+    const std::uint64_t q0 = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+    // r - q0^2, below 2^78 either way: its two words to a double, the high one signed.
+    const Wide first = radicand - MultiplyWide(q0, q0);
+    const double firstValue =
+        static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(first >> 64))) * 0x1p64 +
+        static_cast<double>(static_cast<std::uint64_t>(first));
+    const std::int64_t change = static_cast<std::int64_t>(firstValue / (2.0 * static_cast<double>(q0)));
+    std::uint64_t q = q0 + static_cast<std::uint64_t>(change);
+    if (change > 0 && q < q0) q = ~std::uint64_t{0};  // the root is below 2^64
+    Wide remainder = radicand - MultiplyWide(q, q);
+    const Wide twice = static_cast<Wide>(q) << 1;
+    if (remainder >> 127) {  // negative: q one too large
+        --q;
+        remainder += twice - 1;  // (q + 1)^2 - q^2 for the new q
+    } else if (remainder > twice) {  // q one too small
+        remainder -= twice + 1;
+        ++q;
     }
-    return RoundNormal(sign, field, static_cast<Wide>(quotient) << 64, result);
+    const std::uint64_t rest = remainder == 0 ? 0 : remainder > q ? (std::uint64_t{1} << 63) | 1 : 1;
+    const int half = (odd ? power - 63 : power - 64) / 2;
+    return RoundNormal(0, 63 + half + SoftExtended::kBias, q, rest, result);
 }
 
 }  // namespace soft_extended_detail
 
 inline double SoftExtended::ToDouble() const
 {
-    const int field = BiasedExponent();
-    if (static_cast<unsigned>(field - (kBias - 1022)) <= 2045u && (significand_ & kIntegerBit)) [[likely]] {
-        // A normal double: drop the low 11 bits, to nearest, ties to even. Rounding up can carry into the
-        // exponent, and beyond the largest double.
-        const std::uint64_t rest = significand_ & 0x7FF;
+    // The double's exponent field less one; in range for a normal double.
+    const unsigned below = static_cast<unsigned>(BiasedExponent()) - (kBias - 1022);
+    if (below <= 2045u && (significand_ & kIntegerBit)) [[likely]] {
+        // Drop the low 11 bits, to nearest, ties to even. The integer bit adds the one to the exponent field, and
+        // a rounding up to 2^53 carries on into it, beyond the largest double as well.
         std::uint64_t kept = significand_ >> 11;
+        const std::uint64_t rest = significand_ & 0x7FF;
         kept += (rest > 0x400) | ((rest == 0x400) & kept);
-        const std::uint64_t exponent = static_cast<std::uint64_t>(field - kBias + 1023) + (kept >> 53);
-        const std::uint64_t sign = std::uint64_t{SignBit(*this)} << 63;
-        if (exponent > 2046) [[unlikely]] {
+        const std::uint64_t magnitude = (static_cast<std::uint64_t>(below) << 52) + kept;
+        const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ & 0x8000) << 48;
+        if (magnitude >= std::uint64_t{0x7FF} << 52) [[unlikely]] {
             RaiseSoftFaults(kSoftOverflow);
             return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
         }
-        return BitCast<double>(sign | (exponent << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+        return BitCast<double>(sign | magnitude);
     }
     return ToDoubleElsewhere();
 }
 
 // The square root; of a negative number other than -0 it is the invalid operation.
-SoftExtended Sqrt(SoftExtended a);
+inline SoftExtended Sqrt(SoftExtended a)
+{
+    SoftExtended root;
+    if (soft_extended_detail::SqrtNormal(a, root)) return root;
+    return soft_extended_detail::SqrtSlow(a);
+}
 
 }  // namespace zorvanta

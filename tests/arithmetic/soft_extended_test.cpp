@@ -656,6 +656,56 @@ TEST(SoftExtendedAgainstX87, MillionsOfEdgeOperations)
     EXPECT_EQ(comparison.failures(), 0) << "of " << comparison.count();
 }
 
+// Operands on the edges of the inline cases, each way of rounding: alignment shifts from 0 to 70 (the cancellations
+// of 0 and 1, the words' edge at 64, the 66 places where the aligning stops), carries out of the top, products,
+// quotients and roots at either end of the normal range and around the significands' edges (roots and quotients
+// just below 2^64), roundings to double at either end of the doubles and conversions from each kind of double.
+TEST(SoftExtendedAgainstX87, InlineCasesAtTheirEdges)
+{
+    constexpr int kBias = Soft::kBias;
+    Comparison comparison;
+    Operands in(20261217);
+    std::vector<std::uint64_t> sigs = {kInt, kInt | 1, kInt | 2, ~std::uint64_t{0}, ~std::uint64_t{0} - 1,
+                                       kInt | (std::uint64_t{1} << 62), 0xC000000000000001, 0xAAAAAAAAAAAAAAAB,
+                                       kInt | 0x400, kInt | 0x3FF, kInt | 0x401, kInt | 0x7FF, ~std::uint64_t{0} << 11};
+    for (int i = 0; i < 6; ++i) sigs.push_back(in.Significand());
+    const auto value = [](int field, std::uint64_t significand, bool negative) {
+        return Soft::FromBits(static_cast<std::uint16_t>(field | (negative ? 0x8000 : 0)), significand);
+    };
+    for (const std::uint64_t x : sigs) {
+        for (const std::uint64_t y : sigs) {
+            for (const bool negative : {false, true}) {
+                for (int shift = 0; shift <= 70; ++shift) {
+                    for (const int top : {kBias, 0x7FFE, 1 + shift}) {
+                        comparison.Check(Op::Add, value(top, x, false), value(top - shift, y, negative));
+                        comparison.Check(Op::Sub, value(top - shift, y, negative), value(top, x, false));
+                    }
+                }
+                // Products and quotients whose exponent field lands from -2 to 2 and from 0x7FFC to 0x8000.
+                for (const int target : {-2, -1, 0, 1, 2, 0x7FFC, 0x7FFD, 0x7FFE, 0x7FFF, 0x8000}) {
+                    const int a = kBias + (target - kBias) / 2;
+                    comparison.Check(Op::Mul, value(a, x, negative), value(target - a + kBias, y, false));
+                    comparison.Check(Op::Div, value(a, x, negative), value(a - target + kBias, y, false));
+                }
+                comparison.Check(Op::Div, value(kBias, x, negative), value(kBias, y, false));
+            }
+            comparison.Check(Op::Mul, value(kBias, x, false), value(kBias, y, true));
+        }
+        for (const int field : {1, 2, 3, kBias - 1, kBias, 0x7FFD, 0x7FFE})
+            comparison.Check(Op::Sqrt, value(field, x, false), {});
+        for (const int field : {kBias - 1023, kBias - 1022, kBias - 1021, kBias + 1022, kBias + 1023, kBias + 1024}) {
+            for (const bool negative : {false, true}) comparison.Check(Op::ToDouble, value(field, x, negative), {});
+        }
+        // Doubles of each exponent field's edge, with x's bits as their fraction.
+        for (const std::uint64_t field : {0, 1, 2, 0x7FD, 0x7FE, 0x7FF}) {
+            for (const std::uint64_t fraction : {x >> 12, std::uint64_t{0}})
+                comparison.Check(Op::FromDouble, {},
+                                 Soft::FromBits(0, (field << 52) | fraction | (x & (std::uint64_t{1} << 63))));
+        }
+    }
+    EXPECT_EQ(comparison.failures(), 0) << "of " << comparison.count();
+}
+
 TEST(SoftExtendedAgainstX87, ComparisonsAgree)
 {
     Operands in(7);
