@@ -318,3 +318,97 @@ int zv_output_size(const char* name)
 }
 
 }  // extern "C"
+
+// The L sweep a panel at a time, so that the page's worker can tell its progress between panels and the page can
+// stop it: zv_sweep_begin reads /run's files and the list once, zv_sweep_panel runs one panel, zv_sweep_sheet
+// lays out the sheet as the batch runner's --sweep LIST --sheet FILE.svg does (with the checker's word under a
+// panel whose run ended with a box). With the same scale every panel's fit waits for the others: the panels are
+// then all run by zv_sweep_sheet.
+namespace {
+
+struct PanelSweep {
+    zorvanta::BytesInput files{std::nullopt, std::nullopt};
+    zorvanta::SweepOptions options;
+    std::vector<zorvanta::SweepPanel> panels;
+};
+std::optional<PanelSweep> panelSweep;
+
+// What the checker says of a panel whose run ended with a box: its first error, place and text.
+void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
+{
+    if (panel.end == zorvanta::RunEnd::Drew) return;
+    zorvanta::CheckOptions check;
+    check.keepValues = false;
+    check.lText = std::to_string(panel.L);
+    check.controlSize = sweep.options.size;
+    const zorvanta::CheckResult result = zorvanta::CheckFiles(sweep.files, check);
+    for (const zorvanta::Diagnostic& d : result.diagnostics) {
+        if (d.severity != zorvanta::Severity::Error) continue;
+        panel.explanation = zorvanta::FormatDiagnostic(d);
+        break;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts a sweep of LIST on /run's files: returns the number of panels, or -1 with the reason in the output
+// result.json when the list is not one.
+int zv_sweep_begin(const char* list, int nomera, int width, int height, int sameScale)
+{
+    ClearOut();
+    panelSweep.reset();
+    auto values = zorvanta::ParseSweepList(list);
+    if (const auto* why = std::get_if<std::string>(&values)) {
+        Put("result.json", "{\"error\":" + Json(*why) + "}");
+        return -1;
+    }
+    panelSweep.emplace();
+    panelSweep->files = zorvanta::BytesInput(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    zorvanta::SweepOptions& options = panelSweep->options;
+    options.values = std::get<std::vector<std::int32_t>>(values);
+    options.nomera = nomera != 0;
+    options.size = {width, height};
+    options.sameScale = sameScale != 0;
+    options.workers = 1;
+    options.input = &panelSweep->files;
+    panelSweep->panels.resize(options.values.size());
+    return static_cast<int>(options.values.size());
+}
+
+// Runs panel `n` of the sweep begun (each panel the run of "zorvanta-batch -L VALUE", without the report).
+// Returns 0, or 1 when there is no such panel.
+int zv_sweep_panel(int n)
+{
+    if (!panelSweep || n < 0 || static_cast<std::size_t>(n) >= panelSweep->panels.size()) return 1;
+    zorvanta::SweepOptions one = panelSweep->options;
+    one.values = {panelSweep->options.values[static_cast<std::size_t>(n)]};
+    one.sameScale = false;
+    std::vector<zorvanta::SweepPanel> ran = zorvanta::RunSweep(one);
+    zorvanta::SweepPanel& panel = panelSweep->panels[static_cast<std::size_t>(n)];
+    panel = std::move(ran.front());
+    ExplainPanel(panel, *panelSweep);
+    return 0;
+}
+
+// The sheet of the sweep begun, in the output sheet.svg, from its panels (all run here with the same scale).
+// Returns 0, or 1 when no sweep was begun.
+int zv_sweep_sheet()
+{
+    if (!panelSweep) return 1;
+    outputs.clear();
+    std::vector<zorvanta::SweepPanel>& panels = panelSweep->panels;
+    if (panelSweep->options.sameScale) {
+        panels = zorvanta::RunSweep(panelSweep->options);
+        for (zorvanta::SweepPanel& panel : panels) ExplainPanel(panel, *panelSweep);
+    }
+    const zorvanta::Sheet sheet =
+        zorvanta::LayOutSheet(panels, panelSweep->options.size, zorvanta::DefaultColumns(panels.size()));
+    Put("sheet.svg", zorvanta::EncodeSvgSheet(sheet));
+    Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + "}");
+    panelSweep.reset();
+    return 0;
+}
+
+}  // extern "C"
