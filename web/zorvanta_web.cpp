@@ -62,7 +62,7 @@ struct RunFiles {
 std::optional<RunFiles> lastRunFiles;
 
 // The doubles of one point's record in the output points.
-constexpr std::size_t kPointFields = 13;
+constexpr std::size_t kPointFields = 14;
 
 // A box the run showed, in order.
 struct Box {
@@ -107,7 +107,7 @@ const char* EndName(zorvanta::RunEnd end)
 {
     switch (end) {
     case zorvanta::RunEnd::Drew: return "drew";
-    case zorvanta::RunEnd::ErrorBox: return "error";
+    case zorvanta::RunEnd::ErrorBox: return "error_box";
     case zorvanta::RunEnd::ParallelStop: return "parallel";
     case zorvanta::RunEnd::FatalInput: return "fatal";
     }
@@ -159,14 +159,41 @@ std::string SeverityWord(zorvanta::Severity severity)
     return "note";
 }
 
-// The points the picture shows, for the page's tooltips and marks: for each, 13 doubles in the machine's
-// (little-endian) order: its number, pixel X and Y, drawn (1 or 0), x y z, P Q before the fit, and the command
-// that built it (its place, kind and two base points). Written as numbers, not text: printing ten thousand
-// doubles to their last digit took longer than drawing them.
-std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDetails& details)
+// The label of each point of Axyz.txt by number: what follows its number and x y z on its line. (A stopgap until
+// the run's own points carry it.)
+std::map<std::int32_t, std::string> Labels(const std::optional<std::string>& axyz)
 {
+    std::map<std::int32_t, std::string> out;
+    if (!axyz) return out;
+    std::istringstream lines(*axyz);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::int32_t number = 0;
+        std::string x, y, z;
+        if (!(words >> number >> x >> y >> z)) continue;
+        std::string rest;
+        std::getline(words, rest);
+        const std::size_t from = rest.find_first_not_of(" \t");
+        const std::size_t to = rest.find_last_not_of(" \t");
+        out.emplace(number, from == std::string::npos ? std::string() : rest.substr(from, to - from + 1));
+    }
+    return out;
+}
+
+// The points the picture shows, for the page's tooltips and marks: for each, 14 doubles in the machine's
+// (little-endian) order: its number, pixel X and Y, drawn (1 or 0), x y z, P Q before the fit, the command
+// that built it (its place, kind and two base points) and the line of Cmd.txt where that command's record
+// begins; and their labels, in the same order, in labels.json. Written as numbers, not text: printing ten
+// thousand doubles to their last digit took longer than drawing them.
+void PutPoints(const zorvanta::Picture& picture, const zorvanta::RunDetails& details, const std::optional<std::string>& axyz)
+{
+    const std::map<std::int32_t, std::string> labels = Labels(axyz);
     std::vector<double> values;
     values.reserve(picture.dots.size() * kPointFields);
+    std::string labelsJson = "[";
     for (const zorvanta::PictureDot& dot : picture.dots) {
         const zorvanta::BuiltPoint* built = details.Find(dot.number);
         if (!built) continue;
@@ -174,10 +201,13 @@ std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDe
                                              dot.drawn ? 1.0 : 0.0, built->x,      built->y,
                                              built->z,              built->P,      built->Q,
                                              double(built->command), double(built->kind), double(built->base1),
-                                             double(built->base2)};
+                                             double(built->base2), double(built->command + 1)};
         values.insert(values.end(), record, record + kPointFields);
+        const auto label = labels.find(dot.number);
+        labelsJson += (labelsJson.size() > 1 ? "," : "") + Json(label == labels.end() ? "" : label->second);
     }
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
+    Put("points", std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double)));
+    Put("labels.json", labelsJson + "]");
 }
 
 }  // namespace
@@ -233,7 +263,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
          << ",\"drawn\":" << (lastDrew ? "true" : "false")
          << ",\"boxes\":" << BoxesJson(boxes) << "}";
     Put("result.json", json.str());
-    Put("points", PointRecords(picture, details));
+    PutPoints(picture, details, ReadRunFile("Axyz.txt"));
     lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
     return status;
 }
@@ -322,14 +352,15 @@ int zv_output_size(const char* name)
 // The L sweep a panel at a time, so that the page's worker can tell its progress between panels and the page can
 // stop it: zv_sweep_begin reads /run's files and the list once, zv_sweep_panel runs one panel, zv_sweep_sheet
 // lays out the sheet as the batch runner's --sweep LIST --sheet FILE.svg does (with the checker's word under a
-// panel whose run ended with a box). With the same scale every panel's fit waits for the others: the panels are
-// then all run by zv_sweep_sheet.
+// panel whose run ended with a box) and zv_sweep_svg writes it. With the same scale every panel's fit waits for
+// the others: the panels are then all run by zv_sweep_sheet.
 namespace {
 
 struct PanelSweep {
     zorvanta::BytesInput files{std::nullopt, std::nullopt};
     zorvanta::SweepOptions options;
     std::vector<zorvanta::SweepPanel> panels;
+    std::optional<zorvanta::Sheet> sheet;  // once laid out, for zv_sweep_svg
 };
 std::optional<PanelSweep> panelSweep;
 
@@ -347,6 +378,60 @@ void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
         panel.explanation = zorvanta::FormatDiagnostic(d);
         break;
     }
+}
+
+// The sheet's pictures for the page to show, 4 bytes a pixel (red, green, blue, 255), rows from the top: white,
+// each panel's picture in its place in a grey frame just outside it; the page writes the captions and the boxes'
+// texts (SheetJson) over it. Its file is the SVG, byte for byte the batch runner's; the page shows these pixels
+// instead, which take the browser no time to draw.
+std::string SheetPixels(const zorvanta::Sheet& sheet)
+{
+    const auto width = static_cast<std::size_t>(sheet.width);
+    std::string out(width * static_cast<std::size_t>(sheet.height) * 4, static_cast<char>(0xFF));
+    auto put = [&](int x, int y, std::uint32_t p) {
+        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
+        const std::size_t at = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+        out[at] = static_cast<char>((p >> 16) & 0xFF);
+        out[at + 1] = static_cast<char>((p >> 8) & 0xFF);
+        out[at + 2] = static_cast<char>(p & 0xFF);
+    };
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(sheet.panelWidth));
+    for (const zorvanta::SheetPanel& panel : sheet.panels) {
+        for (int x = -1; x <= sheet.panelWidth; ++x) {
+            put(panel.left + x, panel.top - 1, zorvanta::kFrameGrey);
+            put(panel.left + x, panel.top + sheet.panelHeight, zorvanta::kFrameGrey);
+        }
+        for (int y = 0; y < sheet.panelHeight; ++y) {
+            put(panel.left - 1, panel.top + y, zorvanta::kFrameGrey);
+            put(panel.left + sheet.panelWidth, panel.top + y, zorvanta::kFrameGrey);
+        }
+        if (!panel.run || !panel.run->bitmap) continue;
+        for (int y = 0; y < sheet.panelHeight && y < panel.run->bitmap->height(); ++y) {
+            panel.run->bitmap->CopyRow(y, row.data());
+            for (int x = 0; x < sheet.panelWidth && x < panel.run->bitmap->width(); ++x)
+                put(panel.left + x, panel.top + y, row[static_cast<std::size_t>(x)]);
+        }
+    }
+    return out;
+}
+
+// The sheet's layout for the page: its size, and each panel's place, caption and box lines (with where the
+// meaning and the checker's word begin among them).
+std::string SheetJson(const zorvanta::Sheet& sheet)
+{
+    std::string out = "{\"width\":" + std::to_string(sheet.width) + ",\"height\":" + std::to_string(sheet.height) +
+                      ",\"panelWidth\":" + std::to_string(sheet.panelWidth) +
+                      ",\"panelHeight\":" + std::to_string(sheet.panelHeight) + ",\"panels\":[";
+    for (std::size_t i = 0; i < sheet.panels.size(); ++i) {
+        const zorvanta::SheetPanel& panel = sheet.panels[i];
+        out += std::string(i ? "," : "") + "{\"caption\":" + Json(panel.caption) + ",\"left\":" +
+               std::to_string(panel.left) + ",\"top\":" + std::to_string(panel.top) + ",\"meaningFrom\":" +
+               std::to_string(panel.meaningFrom) + ",\"explanationFrom\":" + std::to_string(panel.explanationFrom) +
+               ",\"lines\":[";
+        for (std::size_t n = 0; n < panel.boxLines.size(); ++n) out += (n ? "," : "") + Json(panel.boxLines[n]);
+        out += "]}";
+    }
+    return out + "]}";
 }
 
 }  // namespace
@@ -392,8 +477,8 @@ int zv_sweep_panel(int n)
     return 0;
 }
 
-// The sheet of the sweep begun, in the output sheet.svg, from its panels (all run here with the same scale).
-// Returns 0, or 1 when no sweep was begun.
+// The sheet of the sweep begun laid out from its panels (all run here with the same scale): its pictures in the
+// output sheet.pixels and its layout in result.json. Returns 0, or 1 when no sweep was begun.
 int zv_sweep_sheet()
 {
     if (!panelSweep) return 1;
@@ -403,11 +488,20 @@ int zv_sweep_sheet()
         panels = zorvanta::RunSweep(panelSweep->options);
         for (zorvanta::SweepPanel& panel : panels) ExplainPanel(panel, *panelSweep);
     }
-    const zorvanta::Sheet sheet =
-        zorvanta::LayOutSheet(panels, panelSweep->options.size, zorvanta::DefaultColumns(panels.size()));
-    Put("sheet.svg", zorvanta::EncodeSvgSheet(sheet));
-    Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + "}");
-    panelSweep.reset();
+    const zorvanta::Sheet& sheet = panelSweep->sheet.emplace(
+        zorvanta::LayOutSheet(panels, panelSweep->options.size, zorvanta::DefaultColumns(panels.size())));
+    Put("sheet.pixels", SheetPixels(sheet));
+    Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + ",\"sheet\":" + SheetJson(sheet) + "}");
+    return 0;
+}
+
+// The last sheet laid out as the batch runner's --sweep LIST --sheet FILE.svg writes it, in the output sheet.svg:
+// made only when the page asks for it (to save it). Returns 0, or 1 when no sheet was laid out.
+int zv_sweep_svg()
+{
+    if (!panelSweep || !panelSweep->sheet) return 1;
+    outputs.clear();
+    Put("sheet.svg", zorvanta::EncodeSvgSheet(*panelSweep->sheet));
     return 0;
 }
 
