@@ -6,7 +6,7 @@ import { pictureSize } from './picture.js';
 
 const $ = (id) => document.getElementById(id);
 let worker = null;
-let sweep = null;   // the sweep on its way: {id, panels, next, started}
+let sweep = null;   // the sweep on its way: {id, panels, next, started, sameScale}
 let nextId = 1;
 
 function say(text) { $('sweep-message').textContent = text; }
@@ -26,14 +26,14 @@ function start() {
     };
   }
   const size = pictureSize();
-  sweep = { id: nextId++, panels: 0, next: 0, started: performance.now() };
+  sweep = { id: nextId++, panels: 0, next: 0, started: performance.now(), sameScale: $('sweep-same').checked };
   $('sweep-cancel').disabled = false;
   $('sweep-run').disabled = true;
   $('sweep-get').disabled = true;
   $('sweep-progress').hidden = false;
   $('sweep-progress').removeAttribute('value');
   say('starting…');
-  ask('sweep-begin', { list: $('sweep-list').value, sameScale: $('sweep-same').checked, nomera: state.nomera,
+  ask('sweep-begin', { list: $('sweep-list').value, sameScale: sweep.sameScale, nomera: state.nomera,
                        width: size.width, height: size.height,
                        files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') } });
 }
@@ -56,7 +56,7 @@ function step(message) {
     if (message.panels < 0) return finish(message.error);
     sweep.panels = message.panels;
     $('sweep-progress').max = message.panels;
-    if ($('sweep-same').checked) sweep.next = message.panels;
+    if (sweep.sameScale) sweep.next = message.panels;
   } else if (message.kind === 'sweep-panel') {
     sweep.next++;
   } else {
@@ -67,7 +67,7 @@ function step(message) {
     say(`panel ${sweep.next + 1} of ${sweep.panels}…`);
     ask('sweep-panel', { panel: sweep.next });
   } else {
-    say(sweep.next === 0 && sweep.panels ? `the ${sweep.panels} panels at one scale…` : 'the sheet…');
+    say(sweep.sameScale ? `the ${sweep.panels} panels at one scale…` : 'the sheet…');
     ask('sweep-sheet');
   }
 }

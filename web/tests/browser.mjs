@@ -846,7 +846,9 @@ async function sweepGroup(browser) {
           JSON.stringify(progress));
     check('... and no task of the page over 50 ms while it ran', longTasks.length === 0, `${longTasks.join(', ')} ms`);
     const sheet = await files.download('#sweep-get');
-    const native = spawnSync(nativeBatch, ['--sweep', '0:7:1', '--sheet', 'native.svg', '--size', '512x384'], { cwd: dir });
+    const nomera = await page.$eval('#nomera', (n) => n.checked);
+    const native = spawnSync(nativeBatch, ['--sweep', '0:7:1', '--sheet', 'native.svg', '--size', '512x384',
+                                           ...(nomera ? ['--nomera'] : [])], { cwd: dir });
     const nativeSheet = native.status === 0 ? readFileSync(join(dir, 'native.svg')) : null;
     check('... its sheet the batch runner\'s --sweep --sheet byte for byte', sheet.bytes && nativeSheet &&
           sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
