@@ -110,7 +110,8 @@ async function keyToPicture(page, act) {
                                              keys: window.zorvantaTiming.keys.length }));
   await act();
   await page.waitForFunction((runs) => window.zorvantaTiming.drawn.some((d) => d.runs > runs), {}, before.runs);
-  // Quiet before the next key, so that no run is on its way.
+  // Quiet before the next key, so that no run is on its way: its checker's findings come (<body data-checks>).
+  await page.waitForFunction(() => document.body.dataset.checks === document.body.dataset.runs, { polling: 20 });
   await new Promise((r) => setTimeout(r, 100));
   return page.evaluate((before) => {
     const t = window.zorvantaTiming;
@@ -139,7 +140,8 @@ async function typing(page) {
   await new Promise((r) => setTimeout(r, 1000));
 }
 
-// A sweep of 8 panels from the click to its sheet, and the longest main-thread task meanwhile.
+// A sweep of 8 panels from the click to its sheet, and the longest main-thread task meanwhile: the first, which
+// starts the sweep's worker (and compiles the module there), and the next ones, in the worker already there.
 async function sweep(page) {
   await page.evaluate(() => {
     window.longTasks = [];
@@ -147,16 +149,21 @@ async function sweep(page) {
       .observe({ type: 'longtask' });
   });
   await page.$eval('#sweep-list', (e) => { e.value = '0:7:1'; });
-  const before = await page.$eval('#sweep-box', (b) => Number(b.dataset.sheets || 0));
-  const t = Date.now();
-  await page.click('#sweep-run');
-  await page.waitForFunction((n) => Number(document.getElementById('sweep-box').dataset.sheets || 0) > n,
-                             { timeout: 600000 }, before);
-  const took = Date.now() - t;
+  const times = [];
+  for (let i = 0; i < 3; ++i) {
+    const before = await page.$eval('#sweep-box', (b) => Number(b.dataset.sheets || 0));
+    const t = Date.now();
+    await page.click('#sweep-run');
+    await page.waitForFunction((n) => Number(document.getElementById('sweep-box').dataset.sheets || 0) > n,
+                               { timeout: 600000 }, before);
+    times.push(Date.now() - t);
+  }
   const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
-  show('full capacity: sweep of 8 panels to its sheet', [took], 1.2 * own.eight,
-       `  ${(took / own.eight).toFixed(2)} times 8 module runs`);
-  console.log(`${'  its longest main-thread task'.padEnd(46)} ${longest.toFixed(1).padStart(7)} ms  (target < 50 ms; ` +
+  show('full capacity: the first sweep of 8 panels', times.slice(0, 1), undefined,
+       `  ${(times[0] / own.eight).toFixed(2)} times 8 module runs (its worker started)`);
+  show('full capacity: sweep of 8 panels to its sheet', times.slice(1), 1.2 * own.eight,
+       `  ${(median(times.slice(1)) / own.eight).toFixed(2)} times 8 module runs`);
+  console.log(`${'  the longest main-thread task of the 3 sweeps'.padEnd(46)} ${longest.toFixed(1).padStart(7)} ms  (target < 50 ms; ` +
               `0: none over 50 ms) ${longest < 50 ? 'ok' : 'OVER'}`);
 }
 

@@ -119,6 +119,8 @@ export async function startPage() {
   on('size', () => run());
   on('opened', showSettings);
   on('run', showRun);
+  // The runs whose findings have come, counted beside the runs shown (data-runs).
+  on('check', (run) => { document.body.dataset.checks = String(run.shown); });
   wireToolbar();
   wirePicture(showCommand);
   wireFindings();

@@ -68,7 +68,8 @@ function step(message) {
     ask('sweep-panel', { panel: sweep.next });
   } else {
     say(sweep.sameScale ? `the ${sweep.panels} panels at one scale…` : 'the sheet…');
-    ask('sweep-sheet');
+    // The sheet as wide as the box shows it, in device pixels.
+    ask('sweep-sheet', { width: ($('sweep-box').clientWidth - 2) * (window.devicePixelRatio || 1) });
   }
 }
 
@@ -80,6 +81,7 @@ function showSheet(message) {
   const canvas = $('sweep-sheet');
   canvas.width = message.picture.width;
   canvas.height = message.picture.height;
+  canvas.style.width = `${message.picture.width / (window.devicePixelRatio || 1)}px`;
   canvas.getContext('bitmaprenderer').transferFromImageBitmap(message.picture);
   canvas.hidden = false;
   $('sweep-get').disabled = false;

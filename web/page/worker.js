@@ -42,7 +42,7 @@ function readJson(module, name) {
 
 // The L sweep a panel at a time (zv_sweep_begin, zv_sweep_panel, zv_sweep_sheet), each step asked by the page,
 // which tells the progress between them and stops asking when the sweep is cancelled.
-function sweepStep(module, request) {
+async function sweepStep(module, request) {
   let answer;
   if (request.kind === 'sweep-begin') {
     const panels = module.ccall('zv_sweep_begin', 'number', ['string', 'number', 'number', 'number', 'number'],
@@ -57,7 +57,7 @@ function sweepStep(module, request) {
   } else {
     const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
     const result = made ? readJson(module, 'result.json') : null;
-    const picture = made ? drawSheet(readOut(module, 'sheet.pixels'), result.sheet) : null;
+    const picture = made ? await drawSheet(readOut(module, 'sheet.pixels'), result.sheet, request.width) : null;
     self.postMessage({ id: request.id, kind: request.kind, picture, result }, picture ? [picture] : []);
     return;
   }
@@ -65,8 +65,8 @@ function sweepStep(module, request) {
 }
 
 // The sheet as the page shows it, made here so that the page only puts it on screen: its pixels, and the
-// captions and the boxes' texts written over them where the SVG has them.
-function drawSheet(pixels, layout) {
+// captions and the boxes' texts written over them where the SVG has them, made no wider than `width` pixels.
+async function drawSheet(pixels, layout, width) {
   const canvas = new OffscreenCanvas(layout.width, layout.height);
   const g = canvas.getContext('2d');
   g.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), layout.width, layout.height), 0, 0);
@@ -79,7 +79,10 @@ function drawSheet(pixels, layout) {
       g.fillText(line, panel.left + 10, panel.top + 24 + 16 * n, layout.panelWidth - 20);
     });
   }
-  return canvas.transferToImageBitmap();
+  if (!(width > 0) || width >= layout.width) return canvas.transferToImageBitmap();
+  return createImageBitmap(canvas, { resizeWidth: Math.round(width),
+                                     resizeHeight: Math.max(1, Math.round(layout.height * width / layout.width)),
+                                     resizeQuality: 'high' });
 }
 
 // The report's text, a line for each of its lines: up to an LF, without a CR before it. Windows-1251 gives each
@@ -153,7 +156,7 @@ async function carryOut(request) {
   }
   if (request.files) writeRunFiles(FS, request.files);
   if (request.kind.startsWith('sweep')) {
-    sweepStep(module, request);
+    await sweepStep(module, request);
     return;
   }
   lastRun = request.id;

@@ -149,6 +149,8 @@ async function openCase(page, example, L, nomera) {
     box.checked = nomera;
     box.dispatchEvent(new Event('change'));
   }, L, nomera);
+  // The runs of those changes done, so that the run awaited below is the example's.
+  await page.waitForFunction(() => window.zorvanta.idle());
   await page.select('#examples', '');
   const next = nextResult(page);
   await page.select('#examples', example);
@@ -342,6 +344,8 @@ async function pointsGroup(browser) {
   await page.focus('#picture');
   await page.keyboard.press('+');
   let m = await stageMatrix(page);
+  // (The worker makes the SVG when the page first asks for it: it comes a moment after the key.)
+  await page.waitForFunction(() => !document.getElementById('vectors').hidden, { timeout: 10000 }).catch(() => {});
   const vectors = await page.$eval('#vectors', async (img) => {
     if (img.hidden) return null;
     await img.decode();
@@ -1248,11 +1252,14 @@ try {
   await tabletGroup(browser);
 
   if (screenshot) {
+    await page.bringToFront();
     await page.select('#examples', '');
     next = page.evaluate(() => window.zorvanta.nextRun());
     await page.select('#examples', 'house');
     await next;
     await page.$eval('#find', (e) => { e.value = ''; });
+    // The page as a person finds it: the test's notices dismissed.
+    await page.$$eval('.notice button[aria-label="Dismiss"]', (buttons) => buttons.forEach((b) => b.click()));
     await page.screenshot({ path: screenshot });
     console.log(`     screenshot: ${screenshot}`);
   }
