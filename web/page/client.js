@@ -69,6 +69,7 @@ function send(req) {
 function finished(message) {
   if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
   if (message.kind === 'check') return actions.checkCame(message);  // the same
+  if (message.kind === 'report') return actions.reportCame(message);  // the same
   if (message.kind === 'failed') return workerFailed(message);
   const asked = busy ? busy.req.asked : performance.now();
   busy = null;

@@ -84,8 +84,8 @@ function reportAfterFrame(run) {
 }
 
 function reportNow() {
-  if (!reportWaiting || !report) return;
-  report.show(reportWaiting.reportText || '', $('find').value);
+  if (!reportWaiting || !report || reportWaiting.reportText === undefined) return;
+  report.show(reportWaiting.reportText, $('find').value);
   reportWaiting = null;
 }
 
@@ -102,7 +102,7 @@ export function editorsCame(module, views) {
 }
 
 export function wireFindings() {
-  on('run', reportAfterFrame);
+  on('report', reportAfterFrame);
   // The report and the findings each in a task of their own, so that neither holds the page long.
   on('check', (run) => {
     reportNow();

@@ -1,7 +1,7 @@
 // The page's state: the construction (the two files), L, Nomera, the picture's size, the runs shown, and what is
 // kept where. The views read it and change it only through the actions below, and hear of each change through
-// `on`: 'change' (the construction or a setting, with whether the user made it), 'run' (a run shown), 'check'
-// (its checker's findings), 'failed' (a request that failed in the worker).
+// `on`: 'change' (the construction or a setting, with whether the user made it), 'run' (a run shown), 'report'
+// (its report's text), 'check' (its checker's findings), 'failed' (a request that failed in the worker).
 import { decodeFile, encodeText } from './text.js';
 
 export const FILES = ['Axyz.txt', 'Cmd.txt'];
@@ -119,6 +119,13 @@ export const actions = {
     if (message.result.drawn) state.drawnRun = message;
     message.shown = ++state.runsShown;
     emit('run', message);
+  },
+  // The report's text of a run shown, which the worker decodes after sending its picture.
+  reportCame(message) {
+    const run = state.lastRun;
+    if (!run || message.id !== run.id) return;
+    run.reportText = message.text;
+    emit('report', run);
   },
   checkCame(message) {
     if (!state.lastRun || message.id !== state.lastRun.id) return;

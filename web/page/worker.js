@@ -169,15 +169,15 @@ async function carryOut(request) {
     status,
     result,
     report: readOut(module, 'Otvet.txt'),
-    reportText: null,
     bmp: readOut(module, 'OtvetBMP.bmp'),
     pixels: readOut(module, 'pixels'),
     points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
     labels: readJson(module, 'labels.json'),
   };
-  message.reportText = reportText(message.report);
   const transfer = [message.report, message.bmp, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);
+  // The report's text after the picture, from the module's copy of its bytes (the page has the one sent).
+  self.postMessage({ id: request.id, kind: 'report', text: reportText(readOut(module, 'Otvet.txt')) });
   // The checker's findings come after the picture, unless a newer request comes in meanwhile (the page sends the
   // change that waited as soon as the picture reaches it): the checker would explain this one.
   await new Promise((resolve) => setTimeout(resolve, CHECK_AFTER_MS));
