@@ -16,7 +16,8 @@
 //   picture.svg   the picture as the batch runner's --svg saves it, made by zv_svg from the last run's picture
 //                 (only when the page asks for it: zoomed in, or to save it)
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
-//   sheet.svg     the sweep's sheet (zv_sweep)
+//   sheet.svg     the sweep's sheet (zv_sweep, and zv_sweep_svg of a sweep run a panel at a time)
+//   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet)
 // Each run is that of a freshly started window, so its picture is exactly the batch runner's.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,6 +310,164 @@ int zv_output_size(const char* name)
 {
     const auto found = outputs.find(std::string_view(name));
     return found == outputs.end() ? -1 : static_cast<int>(found->second.size());
+}
+
+}  // extern "C"
+
+// The L sweep a panel at a time, so that the page's worker can tell its progress between panels and the page can
+// stop it: zv_sweep_begin reads /run's files and the list once, zv_sweep_panel runs one panel, zv_sweep_sheet
+// lays out the sheet as the batch runner's --sweep LIST --sheet FILE.svg does (with the checker's word under a
+// panel whose run ended with a box) and zv_sweep_svg writes it. With the same scale every panel's fit waits for
+// the others: the panels are then all run by zv_sweep_sheet.
+namespace {
+
+struct PanelSweep {
+    zorvanta::BytesInput files{std::nullopt, std::nullopt};
+    zorvanta::SweepOptions options;
+    std::vector<zorvanta::SweepPanel> panels;
+    std::optional<zorvanta::Sheet> sheet;  // once laid out, for zv_sweep_svg
+};
+std::optional<PanelSweep> panelSweep;
+
+// What the checker says of a panel whose run ended with a box: its first error, place and text.
+void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
+{
+    if (panel.end == zorvanta::RunEnd::Drew) return;
+    zorvanta::CheckOptions check;
+    check.keepValues = false;
+    check.lText = std::to_string(panel.L);
+    check.controlSize = sweep.options.size;
+    const zorvanta::CheckResult result = zorvanta::CheckFiles(sweep.files, check);
+    for (const zorvanta::Diagnostic& d : result.diagnostics) {
+        if (d.severity != zorvanta::Severity::Error) continue;
+        panel.explanation = zorvanta::FormatDiagnostic(d);
+        break;
+    }
+}
+
+// The sheet's pictures for the page to show, 4 bytes a pixel (red, green, blue, 255), rows from the top: white,
+// each panel's picture in its place in a grey frame just outside it; the page writes the captions and the boxes'
+// texts (SheetJson) over it. Its file is the SVG, byte for byte the batch runner's; the page shows these pixels
+// instead, which take the browser no time to draw.
+std::string SheetPixels(const zorvanta::Sheet& sheet)
+{
+    const auto width = static_cast<std::size_t>(sheet.width);
+    std::string out(width * static_cast<std::size_t>(sheet.height) * 4, static_cast<char>(0xFF));
+    auto put = [&](int x, int y, std::uint32_t p) {
+        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
+        const std::size_t at = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+        out[at] = static_cast<char>((p >> 16) & 0xFF);
+        out[at + 1] = static_cast<char>((p >> 8) & 0xFF);
+        out[at + 2] = static_cast<char>(p & 0xFF);
+    };
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(sheet.panelWidth));
+    for (const zorvanta::SheetPanel& panel : sheet.panels) {
+        for (int x = -1; x <= sheet.panelWidth; ++x) {
+            put(panel.left + x, panel.top - 1, zorvanta::kFrameGrey);
+            put(panel.left + x, panel.top + sheet.panelHeight, zorvanta::kFrameGrey);
+        }
+        for (int y = 0; y < sheet.panelHeight; ++y) {
+            put(panel.left - 1, panel.top + y, zorvanta::kFrameGrey);
+            put(panel.left + sheet.panelWidth, panel.top + y, zorvanta::kFrameGrey);
+        }
+        if (!panel.run || !panel.run->bitmap) continue;
+        for (int y = 0; y < sheet.panelHeight && y < panel.run->bitmap->height(); ++y) {
+            panel.run->bitmap->CopyRow(y, row.data());
+            for (int x = 0; x < sheet.panelWidth && x < panel.run->bitmap->width(); ++x)
+                put(panel.left + x, panel.top + y, row[static_cast<std::size_t>(x)]);
+        }
+    }
+    return out;
+}
+
+// The sheet's layout for the page: its size, and each panel's place, caption and box lines (with where the
+// meaning and the checker's word begin among them).
+std::string SheetJson(const zorvanta::Sheet& sheet)
+{
+    std::string out = "{\"width\":" + std::to_string(sheet.width) + ",\"height\":" + std::to_string(sheet.height) +
+                      ",\"panelWidth\":" + std::to_string(sheet.panelWidth) +
+                      ",\"panelHeight\":" + std::to_string(sheet.panelHeight) + ",\"panels\":[";
+    for (std::size_t i = 0; i < sheet.panels.size(); ++i) {
+        const zorvanta::SheetPanel& panel = sheet.panels[i];
+        out += std::string(i ? "," : "") + "{\"caption\":" + Json(panel.caption) + ",\"left\":" +
+               std::to_string(panel.left) + ",\"top\":" + std::to_string(panel.top) + ",\"meaningFrom\":" +
+               std::to_string(panel.meaningFrom) + ",\"explanationFrom\":" + std::to_string(panel.explanationFrom) +
+               ",\"lines\":[";
+        for (std::size_t n = 0; n < panel.boxLines.size(); ++n) out += (n ? "," : "") + Json(panel.boxLines[n]);
+        out += "]}";
+    }
+    return out + "]}";
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts a sweep of LIST on /run's files: returns the number of panels, or -1 with the reason in the output
+// result.json when the list is not one.
+int zv_sweep_begin(const char* list, int nomera, int width, int height, int sameScale)
+{
+    ClearOut();
+    panelSweep.reset();
+    auto values = zorvanta::ParseSweepList(list);
+    if (const auto* why = std::get_if<std::string>(&values)) {
+        Put("result.json", "{\"error\":" + Json(*why) + "}");
+        return -1;
+    }
+    panelSweep.emplace();
+    panelSweep->files = zorvanta::BytesInput(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    zorvanta::SweepOptions& options = panelSweep->options;
+    options.values = std::get<std::vector<std::int32_t>>(values);
+    options.nomera = nomera != 0;
+    options.size = {width, height};
+    options.sameScale = sameScale != 0;
+    options.workers = 1;
+    options.input = &panelSweep->files;
+    panelSweep->panels.resize(options.values.size());
+    return static_cast<int>(options.values.size());
+}
+
+// Runs panel `n` of the sweep begun (each panel the run of "zorvanta-batch -L VALUE", without the report).
+// Returns 0, or 1 when there is no such panel.
+int zv_sweep_panel(int n)
+{
+    if (!panelSweep || n < 0 || static_cast<std::size_t>(n) >= panelSweep->panels.size()) return 1;
+    zorvanta::SweepOptions one = panelSweep->options;
+    one.values = {panelSweep->options.values[static_cast<std::size_t>(n)]};
+    one.sameScale = false;
+    std::vector<zorvanta::SweepPanel> ran = zorvanta::RunSweep(one);
+    zorvanta::SweepPanel& panel = panelSweep->panels[static_cast<std::size_t>(n)];
+    panel = std::move(ran.front());
+    ExplainPanel(panel, *panelSweep);
+    return 0;
+}
+
+// The sheet of the sweep begun laid out from its panels (all run here with the same scale): its pictures in the
+// output sheet.pixels and its layout in result.json. Returns 0, or 1 when no sweep was begun.
+int zv_sweep_sheet()
+{
+    if (!panelSweep) return 1;
+    outputs.clear();
+    std::vector<zorvanta::SweepPanel>& panels = panelSweep->panels;
+    if (panelSweep->options.sameScale) {
+        panels = zorvanta::RunSweep(panelSweep->options);
+        for (zorvanta::SweepPanel& panel : panels) ExplainPanel(panel, *panelSweep);
+    }
+    const zorvanta::Sheet& sheet = panelSweep->sheet.emplace(
+        zorvanta::LayOutSheet(panels, panelSweep->options.size, zorvanta::DefaultColumns(panels.size())));
+    Put("sheet.pixels", SheetPixels(sheet));
+    Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + ",\"sheet\":" + SheetJson(sheet) + "}");
+    return 0;
+}
+
+// The last sheet laid out as the batch runner's --sweep LIST --sheet FILE.svg writes it, in the output sheet.svg:
+// made only when the page asks for it (to save it). Returns 0, or 1 when no sheet was laid out.
+int zv_sweep_svg()
+{
+    if (!panelSweep || !panelSweep->sheet) return 1;
+    outputs.clear();
+    Put("sheet.svg", zorvanta::EncodeSvgSheet(*panelSweep->sheet));
+    return 0;
 }
 
 }  // extern "C"

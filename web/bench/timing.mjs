@@ -1,17 +1,25 @@
-// The page's times in a real browser: Debian's chromium, headless, driven by puppeteer-core.
+// The page's times in a real browser: Debian's chromium, headless, driven by puppeteer-core, each beside the
+// module's own run under node on the same machine (the page's speed is the arithmetic's).
 //   node web/bench/timing.mjs SITE_DIR FOLDER [--runs N]
 // FOLDER holds the full-capacity Axyz.txt and Cmd.txt (scripts/full-capacity). Serves SITE_DIR with python3's
 // http.server on a free port and prints, as the median of N runs (10 unless given):
 //   - from the start of the page's load to the first picture (the shipped house): a first visit, in a browser
-//     context of its own each time (nothing cached), and a reload of a page already visited;
-//   - at full capacity with numbers (L = 7, the picture 512x384): from a key in the L field (Up and Down, in
-//     turn) to the new picture, and from a keystroke in Cmd.txt (a space at the end of its title line, then
-//     Backspace) to the new picture.
+//     context of its own each time (nothing cached), and a reload of a page already visited (target < 1 s);
+//   - the module's own run at full capacity under node (zv_run, L = 7, Nomera, 512x384), the time every other
+//     figure is set beside;
+//   - at full capacity: from a key in the L field (Up and Down, in turn) to the new picture (target: at most 1.3
+//     times the module's run), and from a keystroke in Cmd.txt to the new picture;
+//   - the pictures shown while typing in Cmd.txt at 8 keys a second for 4 s (target: at least one for every two
+//     module runs of that time);
+//   - a sweep of 8 panels (L 0:7:1) from the click to its sheet, against 8 module runs (target: at most 1.2
+//     times), and the longest task of the page's main thread meanwhile (the browser's PerformanceObserver;
+//     target < 50 ms; none over 50 ms is reported as none).
 // A picture counts as there at the first animation frame after the page has put it on the canvas: the page
 // counts its runs shown in <body data-runs> once the picture is drawn, and a script that the page's own scripts
 // never see records the time of each count and of each key, from the page's time origin (performance.now()).
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
 import { launchChromium, serveSite } from '../tests/chromium.mjs';
 
 const args = process.argv.slice(2);
@@ -28,11 +36,11 @@ const median = (values) => {
   const m = v.length >> 1;
   return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 };
-const show = (label, values, target) => {
+const show = (label, values, target, beside = '') => {
   const m = median(values);
-  const verdict = target === undefined ? '' : `  (target ${target} ms) ${m <= target ? 'ok' : 'OVER'}`;
+  const verdict = target === undefined ? '' : `  (target ${target.toFixed(0)} ms) ${m <= target ? 'ok' : 'OVER'}`;
   console.log(`${label.padEnd(46)} ${m.toFixed(1).padStart(7)} ms  (${Math.min(...values).toFixed(1)} to ` +
-              `${Math.max(...values).toFixed(1)}, ${values.length} runs)${verdict}`);
+              `${Math.max(...values).toFixed(1)}, ${values.length} runs)${beside}${verdict}`);
 };
 
 // Installed before any of the page's scripts: the time of every key and of every picture shown.
@@ -45,6 +53,41 @@ function recorder() {
     requestAnimationFrame(() => t.drawn.push({ runs, at: performance.now() }));
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
 }
+
+// The module's own runs under node: median times of zv_run at full capacity (L = 7, Nomera, 512x384) and of
+// the 8 runs of a sweep's panels (L 0 to 7), the outputs read as the page's worker reads them.
+async function moduleTimes() {
+  const modulePath = resolve(site, 'zorvanta-web.js');
+  const module = await createRequire(import.meta.url)(modulePath)({
+    wasmBinary: readFileSync(modulePath.replace(/\.js$/, '.wasm')), print: () => {}, printErr: () => {} });
+  try { module.FS.mkdir('/run'); } catch (e) { /* there */ }
+  for (const name of ['Axyz.txt', 'Cmd.txt']) module.FS.writeFile('/run/' + name, readFileSync(join(folder, name)));
+  const run = (L) => {
+    module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'], [String(L), 1, 512, 384]);
+    for (const name of ['result.json', 'pixels', 'points', 'labels.json', 'Otvet.txt', 'OtvetBMP.bmp']) {
+      const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
+      const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
+      if (size > 0) module.HEAPU8.slice(at, at + size);
+    }
+  };
+  run(7);  // the first, on the baseline compiler's code
+  const one = [];
+  const eight = [];
+  for (let i = 0; i < runs; ++i) {
+    let t = performance.now();
+    run(7);
+    one.push(performance.now() - t);
+    t = performance.now();
+    for (let L = 0; L < 8; ++L) run(L);
+    eight.push(performance.now() - t);
+  }
+  return { one: median(one), eight: median(eight) };
+}
+
+const own = await moduleTimes();
+console.log(`${'the module under node: one run at full capacity'.padEnd(46)} ${own.one.toFixed(1).padStart(7)} ms`);
+console.log(`${'the module under node: 8 runs, L 0 to 7'.padEnd(46)} ${own.eight.toFixed(1).padStart(7)} ms`);
+const ratio = (m) => `  ${(m / own.one).toFixed(2)} times the module's run`;
 
 const { origin, server } = await serveSite(site);
 const browser = await launchChromium();
@@ -67,12 +110,61 @@ async function keyToPicture(page, act) {
                                              keys: window.zorvantaTiming.keys.length }));
   await act();
   await page.waitForFunction((runs) => window.zorvantaTiming.drawn.some((d) => d.runs > runs), {}, before.runs);
-  // Quiet before the next key, so that no run is on its way.
+  // Quiet before the next key, so that no run is on its way: its checker's findings come (<body data-checks>).
+  await page.waitForFunction(() => document.body.dataset.checks === document.body.dataset.runs, { polling: 20 });
   await new Promise((r) => setTimeout(r, 100));
   return page.evaluate((before) => {
     const t = window.zorvantaTiming;
     return t.drawn.find((d) => d.runs > before.runs).at - t.keys[before.keys];
   }, before);
+}
+
+// Keys at 8 a second in Cmd.txt for 4 s: the pictures shown from the first key to the last.
+async function typing(page) {
+  await new Promise((r) => setTimeout(r, 500));
+  const from = await page.evaluate(() => ({ keys: window.zorvantaTiming.keys.length, drawn: window.zorvantaTiming.drawn.length }));
+  for (let i = 0; i < 32; ++i) {
+    await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
+    await new Promise((r) => setTimeout(r, 125));
+  }
+  const { shown, span } = await page.evaluate((from) => {
+    const t = window.zorvantaTiming;
+    const first = t.keys[from.keys];
+    const lastKey = t.keys[t.keys.length - 1];
+    return { shown: t.drawn.slice(from.drawn).filter((d) => d.at >= first && d.at <= lastKey).length, span: lastKey - first };
+  }, from);
+  const wanted = span / (2 * own.one);
+  console.log(`${'full capacity: pictures while typing, 8 keys/s'.padEnd(46)} ${String(shown).padStart(7)}     in ` +
+              `${(span / 1000).toFixed(1)} s, one each ${(span / Math.max(shown, 1)).toFixed(0)} ms  (target: at least ` +
+              `${Math.floor(wanted)}, one each two module runs) ${shown >= Math.floor(wanted) ? 'ok' : 'UNDER'}`);
+  await new Promise((r) => setTimeout(r, 1000));
+}
+
+// A sweep of 8 panels from the click to its sheet, and the longest main-thread task meanwhile: the first, which
+// starts the sweep's worker (and compiles the module there), and the next ones, in the worker already there.
+async function sweep(page) {
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: 'longtask' });
+  });
+  await page.$eval('#sweep-list', (e) => { e.value = '0:7:1'; });
+  const times = [];
+  for (let i = 0; i < 3; ++i) {
+    const before = await page.$eval('#sweep-box', (b) => Number(b.dataset.sheets || 0));
+    const t = Date.now();
+    await page.click('#sweep-run');
+    await page.waitForFunction((n) => Number(document.getElementById('sweep-box').dataset.sheets || 0) > n,
+                               { timeout: 600000 }, before);
+    times.push(Date.now() - t);
+  }
+  const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+  show('full capacity: the first sweep of 8 panels', times.slice(0, 1), undefined,
+       `  ${(times[0] / own.eight).toFixed(2)} times 8 module runs (its worker started)`);
+  show('full capacity: sweep of 8 panels to its sheet', times.slice(1), 1.2 * own.eight,
+       `  ${(median(times.slice(1)) / own.eight).toFixed(2)} times 8 module runs`);
+  console.log(`${'  the longest main-thread task of the 3 sweeps'.padEnd(46)} ${longest.toFixed(1).padStart(7)} ms  (target < 50 ms; ` +
+              `0: none over 50 ms) ${longest < 50 ? 'ok' : 'OVER'}`);
 }
 
 try {
@@ -101,7 +193,7 @@ try {
   const lKey = [];
   await page.focus('#l');
   for (let i = 0; i < runs; ++i) lKey.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'ArrowDown' : 'ArrowUp')));
-  show('full capacity: L key to the new picture', lKey, 100);
+  show('full capacity: L key to the new picture', lKey, 1.3 * own.one, ratio(median(lKey)));
 
   const edit = [];
   await page.click('#cmd .cm-line');
@@ -110,6 +202,8 @@ try {
   show('full capacity: edit in Cmd.txt to the picture', edit);
   const last = await page.evaluate(() => document.getElementById('status').textContent);
   if (!/: drew /.test(last)) throw new Error(`the edited construction did not draw: ${last}`);
+  await typing(page);
+  await sweep(page);
   await context.close();
 } finally {
   await browser.close();

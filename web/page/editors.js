@@ -1,24 +1,24 @@
 // The page's editors (CodeMirror 6): the two files and the report's view. Loaded after the page's first picture,
 // so that the picture does not wait for them.
 import { EditorState } from '@codemirror/state';
-import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLineGutter } from '@codemirror/view';
+import { EditorView, lineNumbers, keymap, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars } from '@codemirror/view';
 import { defaultKeymap, history as undoHistory, historyKeymap } from '@codemirror/commands';
 import { searchKeymap, highlightSelectionMatches } from '@codemirror/search';
-import { linter, lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
+import { lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
 
 export { makeReport } from './report.js';
 
-// An editor of the file `name` holding `text`, its lint marks from `lint(view)`; `changed` after each change of
-// its text.
-export function makeEditor(name, parent, text, lint, changed) {
+// An editor of the file `name` holding `text`; `changed` after each change of its text. A line is what the files'
+// reader takes for one, up to an LF: a CR elsewhere stays in the text, shown as the character it is.
+export function makeEditor(name, parent, text, changed) {
   return new EditorView({
     parent,
     state: EditorState.create({
       doc: text,
       extensions: [
+        EditorState.lineSeparator.of('\n'), highlightSpecialChars(),
         lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), undoHistory(), highlightSelectionMatches(),
-        lintGutter(), linter(lint, { delay: 0 }),
-        keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+        lintGutter(), keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
         EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false' }),
         EditorView.updateListener.of((update) => { if (update.docChanged) changed(); }),
       ],
@@ -26,7 +26,7 @@ export function makeEditor(name, parent, text, lint, changed) {
   });
 }
 
-// The lint marks of `view` from `lint(view)` at once.
-export function showLint(view, lint) {
-  view.dispatch(setDiagnostics(view.state, lint(view)));
+// The lint marks of `view`, given at once; the editor moves them with the text until the next ones come.
+export function showLint(view, diagnostics) {
+  view.dispatch(setDiagnostics(view.state, diagnostics));
 }

@@ -1,43 +1,11 @@
-// The report's view: Otvet.txt decoded, read-only in an editor of its own, which lays out only the lines in sight
+// The report's view: Otvet.txt as the worker decoded it (worker.js, reportText), read-only in an editor of its
+// own, which lays out only the lines in sight
 // (a construction at full capacity writes thousands), with find: the lines that hold the text are marked, Enter
 // goes to the next one.
 import { EditorState, StateEffect, StateField, RangeSetBuilder } from '@codemirror/state';
 import { EditorView, Decoration, keymap } from '@codemirror/view';
 import { searchKeymap } from '@codemirror/search';
 import { defaultKeymap } from '@codemirror/commands';
-
-const cp1251 = new TextDecoder('windows-1251');
-const utf8 = new TextDecoder('utf-8', { fatal: true });
-
-// The report's text, a line for each of its lines (CR LF or LF). Windows-1251 gives each byte one character, so
-// the report is decoded once and its lines cut from that; only a line with a byte above 0x7F is looked at again,
-// and read as UTF-8 where it is that (a label written so).
-export function reportText(bytes) {
-  const whole = cp1251.decode(bytes);
-  const lines = [];
-  let start = 0;
-  let high = false;
-  for (let i = 0; i <= bytes.length; ++i) {
-    if (i < bytes.length && bytes[i] !== 0x0a) {
-      if (bytes[i] >= 0x80) high = true;
-      continue;
-    }
-    let end = i;
-    if (end > start && bytes[end - 1] === 0x0d) --end;
-    if (i < bytes.length || end > start) lines.push(high ? utf8OrNot(bytes.subarray(start, end), whole, start, end) : whole.slice(start, end));
-    start = i + 1;
-    high = false;
-  }
-  return lines.join('\n');
-}
-
-function utf8OrNot(bytes, whole, start, end) {
-  try {
-    return utf8.decode(bytes);
-  } catch (e) {
-    return whole.slice(start, end);
-  }
-}
 
 // The find's marks: {hits: [line numbers], current: index into hits or -1}.
 const setFound = StateEffect.define();
@@ -89,9 +57,9 @@ export function makeReport(parent, label) {
 
   return {
     view,
-    // The report's bytes shown (none: an empty view), and the find's marks on them again.
-    show(bytes, query) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: bytes ? reportText(bytes) : '' } });
+    // The report's text shown, and the find's marks on it again.
+    show(text, query) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
       find(query, false);
     },
     find,

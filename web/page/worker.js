@@ -24,6 +24,7 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
   }).then(resolve, reject);
 }));
 
+const CHECK_AFTER_MS = 20;
 let lastRun = null;  // the id of the run whose picture the module keeps
 
 // The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null.
@@ -32,6 +33,90 @@ function readOut(module, name) {
   if (size < 0) return null;
   const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
   return module.HEAPU8.slice(at, at + size);
+}
+
+function readJson(module, name) {
+  const bytes = readOut(module, name);
+  return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
+}
+
+// The L sweep a panel at a time (zv_sweep_begin, zv_sweep_panel, zv_sweep_sheet), each step asked by the page,
+// which tells the progress between them and stops asking when the sweep is cancelled.
+async function sweepStep(module, request) {
+  let answer;
+  if (request.kind === 'sweep-begin') {
+    const panels = module.ccall('zv_sweep_begin', 'number', ['string', 'number', 'number', 'number', 'number'],
+      [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
+    answer = { panels, error: panels < 0 ? readJson(module, 'result.json').error : null };
+  } else if (request.kind === 'sweep-panel') {
+    answer = { done: module.ccall('zv_sweep_panel', 'number', ['number'], [request.panel]) === 0 };
+  } else if (request.kind === 'sweep-svg') {
+    const svg = module.ccall('zv_sweep_svg', 'number', [], []) === 0 ? readOut(module, 'sheet.svg') : null;
+    self.postMessage({ id: request.id, kind: request.kind, svg }, svg ? [svg.buffer] : []);
+    return;
+  } else {
+    const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
+    const result = made ? readJson(module, 'result.json') : null;
+    const picture = made ? await drawSheet(readOut(module, 'sheet.pixels'), result.sheet, request.width) : null;
+    self.postMessage({ id: request.id, kind: request.kind, picture, result }, picture ? [picture] : []);
+    return;
+  }
+  self.postMessage({ id: request.id, kind: request.kind, ...answer });
+}
+
+// The sheet as the page shows it, made here so that the page only puts it on screen: its pixels, and the
+// captions and the boxes' texts written over them where the SVG has them, made no wider than `width` pixels.
+async function drawSheet(pixels, layout, width) {
+  const canvas = new OffscreenCanvas(layout.width, layout.height);
+  const g = canvas.getContext('2d');
+  g.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), layout.width, layout.height), 0, 0);
+  g.fillStyle = '#000';
+  for (const panel of layout.panels) {
+    g.font = '14px sans-serif';
+    g.fillText(panel.caption, panel.left, panel.top - 7);
+    panel.lines.forEach((line, n) => {
+      g.font = `${n >= panel.meaningFrom && n < panel.explanationFrom ? 'italic ' : ''}12px sans-serif`;
+      g.fillText(line, panel.left + 10, panel.top + 24 + 16 * n, layout.panelWidth - 20);
+    });
+  }
+  if (!(width > 0) || width >= layout.width) return canvas.transferToImageBitmap();
+  return createImageBitmap(canvas, { resizeWidth: Math.round(width),
+                                     resizeHeight: Math.max(1, Math.round(layout.height * width / layout.width)),
+                                     resizeQuality: 'high' });
+}
+
+// The report's text, a line for each of its lines: up to an LF, without a CR before it. Windows-1251 gives each
+// byte one character, so the report is decoded once and its lines cut from that; only a line with a byte above
+// 0x7F is looked at again, and read as UTF-8 where it is that (a label written so). Made here, beside the run,
+// so that the page only shows it.
+const cp1251 = new TextDecoder('windows-1251');
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+function reportText(bytes) {
+  if (!bytes) return '';
+  const whole = cp1251.decode(bytes);
+  const lines = [];
+  let start = 0;
+  let high = false;
+  for (let i = 0; i <= bytes.length; ++i) {
+    if (i < bytes.length && bytes[i] !== 0x0a) {
+      if (bytes[i] >= 0x80) high = true;
+      continue;
+    }
+    let end = i;
+    if (end > start && bytes[end - 1] === 0x0d) --end;
+    if (i < bytes.length || end > start) lines.push(high ? utf8OrNot(bytes.subarray(start, end), whole, start, end) : whole.slice(start, end));
+    start = i + 1;
+    high = false;
+  }
+  return lines.join('\n');
+}
+
+function utf8OrNot(bytes, whole, start, end) {
+  try {
+    return utf8.decode(bytes);
+  } catch (e) {
+    return whole.slice(start, end);
+  }
 }
 
 function writeRunFiles(FS, files) {
@@ -69,19 +154,15 @@ async function carryOut(request) {
     self.postMessage({ id: request.id, kind: 'svg', run: request.run, svg }, svg ? [svg.buffer] : []);
     return;
   }
-  writeRunFiles(FS, request.files);
-  if (request.kind === 'sweep') {
-    const status = module.ccall('zv_sweep', 'number', ['string', 'number', 'number', 'number', 'number'],
-      [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
-    const result = JSON.parse(new TextDecoder().decode(readOut(module, 'result.json')));
-    const sheet = readOut(module, 'sheet.svg');
-    self.postMessage({ id: request.id, kind: 'sweep', status, result, sheet }, sheet ? [sheet.buffer] : []);
+  if (request.files) writeRunFiles(FS, request.files);
+  if (request.kind.startsWith('sweep')) {
+    await sweepStep(module, request);
     return;
   }
   lastRun = request.id;
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
-  const result = JSON.parse(new TextDecoder().decode(readOut(module, 'result.json')));
+  const result = readJson(module, 'result.json');
   const message = {
     id: request.id,
     kind: 'run',
@@ -91,13 +172,16 @@ async function carryOut(request) {
     bmp: readOut(module, 'OtvetBMP.bmp'),
     pixels: readOut(module, 'pixels'),
     points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
+    labels: readJson(module, 'labels.json'),
   };
   const transfer = [message.report, message.bmp, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
   self.postMessage(message, transfer);
-  // The checker's findings come after the picture, unless a newer request came in meanwhile: the page asks for
-  // the newest run only, and the checker would explain this one.
-  await new Promise((resolve) => setTimeout(resolve, 0));
+  // The report's text after the picture, from the module's copy of its bytes (the page has the one sent).
+  self.postMessage({ id: request.id, kind: 'report', text: reportText(readOut(module, 'Otvet.txt')) });
+  // The checker's findings come after the picture, unless a newer request comes in meanwhile (the page sends the
+  // change that waited as soon as the picture reaches it): the checker would explain this one.
+  await new Promise((resolve) => setTimeout(resolve, CHECK_AFTER_MS));
   if (lastRun !== request.id || module.ccall('zv_check', 'number', [], []) !== 0) return;
-  const check = JSON.parse(new TextDecoder().decode(readOut(module, 'check.json')));
+  const check = readJson(module, 'check.json');
   self.postMessage({ id: request.id, kind: 'check', check });
 }

@@ -8,11 +8,13 @@
 // every file and holds it to the batch runner's; shows the picture pixel for pixel at a laptop's and a tablet's
 // size; and checks that the page asked for nothing but its own files. Exit status 0 when every check passed.
 import { spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, copyFileSync, rmSync, readdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, serveSite } from './chromium.mjs';
+import { buildSite } from '../build.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
@@ -22,6 +24,10 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, live, sweep, living, tablet), for work on
+// them.
+const onlyAt = process.argv.indexOf('--only');
+const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
 if (!site || !nativeBatch) {
   console.error('usage: node web/tests/browser.mjs SITE_DIR NATIVE_BATCH [--screenshot FILE.png] [--shots FOLDER]');
   process.exit(2);
@@ -135,9 +141,16 @@ const nextResult = (page) => page.evaluate(() => window.zorvanta.nextRun().then(
 // Opens an example from the menu with the given L and Nomera, and waits for its run.
 async function openCase(page, example, L, nomera) {
   await page.evaluate((L, nomera) => {
-    document.getElementById('l').value = L;
-    document.getElementById('nomera').checked = nomera;
+    // As a person sets them: each field then tells the page.
+    const l = document.getElementById('l');
+    l.value = L;
+    l.dispatchEvent(new Event('input'));
+    const box = document.getElementById('nomera');
+    box.checked = nomera;
+    box.dispatchEvent(new Event('change'));
   }, L, nomera);
+  // The runs of those changes done, so that the run awaited below is the example's.
+  await page.waitForFunction(() => window.zorvanta.idle());
   await page.select('#examples', '');
   const next = nextResult(page);
   await page.select('#examples', example);
@@ -233,7 +246,10 @@ async function pointsGroup(browser) {
   const tables = reportTables(native.report);
   const axyzLines = fileText(join(root, 'examples', 'house', 'Axyz.txt')).split('\n').slice(1);
   const axyz = new Map(axyzLines.map((l) => l.trim().split(/\s+/)).map((t) => [Number(t[0]), t]));
-  const cmdLines = fileText(join(root, 'examples', 'house', 'Cmd.txt')).split('\n').slice(1).map((l) => l.trim().split(/\s+/));
+  const cmdAll = fileText(join(root, 'examples', 'house', 'Cmd.txt')).split('\n');
+  const cmdLines = cmdAll.slice(1).map((l) => l.trim().split(/\s+/));
+  // The line of Cmd.txt (1-based) of each command's record, k - 1 for command k: the house writes one a line.
+  const cmdRecordLine = cmdLines.map((_, i) => i + 2);
 
   // Each point's tooltip: its number, label, x y z, P Q and command, against Axyz.txt, Cmd.txt and the report.
   const box = await canvasBox(page);
@@ -255,7 +271,7 @@ async function pointsGroup(browser) {
       const xyz = /^ x y z (\S+) (\S+) (\S+)$/.exec(e[1] || '');
       const pq = /^ P Q (\S+) (\S+) \(before the fit\)$/.exec(e[2] || '');
       const pixel = /^ pixel (\d+), (\d+)$/.exec(e[3] || '');
-      const built = /^ built by (?:the first point|command (\d+): (.*))$/.exec(e[4] || '');
+      const built = /^ built by (?:the first point \(Cmd\.txt line (\d+)\)|command (\d+) \(Cmd\.txt line (\d+)\): (.*))$/.exec(e[4] || '');
       if (!head || !xyz || !pq || !pixel || !built) { faults.push(`point ${p.n}: a tooltip of another form: ${JSON.stringify(e)}`); continue; }
       const n = Number(head[1]);
       const row = tables.points.get(n);
@@ -270,16 +286,18 @@ async function pointsGroup(browser) {
         pairsQ.push([Number(pq[2]), tables.fitted.get(n)[1]]);
       }
       if (n === p.n && (Number(pixel[1]) !== p.X || Number(pixel[2]) !== p.Y)) faults.push(`point ${n}: pixel ${pixel[0]}`);
-      if (built[1] === undefined) {
+      if (built[2] === undefined) {
         if (Number(cmdLines[0][1]) !== n) faults.push(`point ${n}: called the first point`);
+        if (Number(built[1]) !== cmdRecordLine[0]) faults.push(`point ${n}: the first point at line ${built[1]}`);
       } else {
-        const k = Number(built[1]);
-        const words = built[2].split(' ');
+        const k = Number(built[2]);
+        const words = built[4].split(' ');
         const reportRow = tables.commands[k - 1] || [];
         if (words.join(' ') !== (cmdLines[k - 1] || []).join(' ') || words[1] !== String(n) ||
             !reportRow.every((v, i) => (i < words.length ? v === Number(words[i]) : v === 0))) {
-          faults.push(`point ${n}: built by command ${k}: ${built[2]}`);
+          faults.push(`point ${n}: built by command ${k}: ${built[4]}`);
         }
+        if (Number(built[3]) !== cmdRecordLine[k - 1]) faults.push(`point ${n}: command ${k} at line ${built[3]}, not ${cmdRecordLine[k - 1]}`);
       }
     }
   }
@@ -326,6 +344,8 @@ async function pointsGroup(browser) {
   await page.focus('#picture');
   await page.keyboard.press('+');
   let m = await stageMatrix(page);
+  // (The worker makes the SVG when the page first asks for it: it comes a moment after the key.)
+  await page.waitForFunction(() => !document.getElementById('vectors').hidden, { timeout: 10000 }).catch(() => {});
   const vectors = await page.$eval('#vectors', async (img) => {
     if (img.hidden) return null;
     await img.decode();
@@ -617,8 +637,419 @@ async function sizeGroup(browser, shots) {
   await page.close();
 }
 
-const { origin, server } = await serveSite(site);
+// ---- The page a person lives in -------------------------------------------------------------------------------
+
+// A construction of `points` points, each from the one before by command 1 (as large as the page's capacity at
+// 2000), with `cmdLines` command lines (past the capacity, the reader's box), CR LF line ends.
+function chainConstruction(points, commands = points - 1) {
+  const a = ['Chain: generated points'];
+  for (let k = 1; k <= points; ++k) {
+    a.push(`${k} ${(60 * Math.sin(k * 0.7)).toFixed(2)} ${(120 + 80 * Math.sin(k * 0.31)).toFixed(2)} ` +
+           `${(40 * Math.cos(k * 0.53)).toFixed(2)} p${k}`);
+  }
+  a.push('0 0 0 0 end');
+  const c = ['Chain: each point from the one before', '1 1'];
+  for (let k = 1; k <= commands; ++k) c.push(`1 ${(k % points) + 1} ${((k - 1) % points) + 1}`);
+  c.push('0');
+  return { axyz: a.join('\r\n') + '\r\n', cmd: c.join('\r\n') + '\r\n' };
+}
+
+// Writes the files of `files` ({name: bytes or text}) into a new folder: its path.
+function folderWith(files) {
+  const dir = mkdtempSync(join(tmpdir(), 'zorvanta-living-'));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  return dir;
+}
+
+// Opens files through Open… and waits for their run.
+async function openThroughPicker(page, paths) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  const next = nextResult(page);
+  await chooser.accept(paths);
+  return next;
+}
+
+// The browser's downloads of `page` into a folder: download(button) gives the name the page gave and the bytes.
+async function downloads(browser, page) {
+  const dir = mkdtempSync(join(tmpdir(), 'zorvanta-downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  const states = new Map();
+  const waiting = new Map();
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state === 'inProgress') return;
+    states.set(e.guid, e.state);
+    if (waiting.has(e.guid)) waiting.get(e.guid)(e.state);
+  });
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: dir, eventsEnabled: true });
+  return {
+    async download(button) {
+      const began = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+      await page.click(button);
+      const { guid, suggestedFilename } = await began;
+      const state = states.get(guid) ?? await new Promise((resolve) => waiting.set(guid, resolve));
+      return { name: suggestedFilename, bytes: state === 'completed' ? readFileSync(join(dir, guid)) : null };
+    },
+    async close() {
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'default' });
+      await cdp.detach();
+      rmSync(dir, { recursive: true });
+    },
+  };
+}
+
+const stored = (page) => page.evaluate(() => localStorage.getItem('zorvanta.construction'));
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Nothing typed is lost: the work kept is written only from the user's own changes; a link that cannot be read
+// says so in a notice that stays, and the work kept is shown and left as it was; a construction too large for a
+// link is kept in storage, and said; a full storage is said once.
+async function keepGroup(browser) {
+  const page = await openPage(browser);
+  await page.click('#cmd .cm-line');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' (kept)');
+  await page.waitForFunction(() => window.zorvanta.addressKept() && localStorage.getItem('zorvanta.construction') &&
+                             document.querySelector('#cmd .cm-line').textContent.endsWith('(kept)'));
+  const mine = await editorTexts(page);
+  const kept = await stored(page);
+  const hash = new URL(page.url()).hash;
+  check('an edit is kept in the address, compressed (#z=)', /^#z=[A-Za-z0-9_-]+$/.test(hash), hash.slice(0, 40));
+  const broken = [
+    ['a link cut in the middle', hash.slice(0, Math.floor(hash.length / 2))],
+    ['a link of bad base64', '#a=!!!!&c=****'],
+    ['the link #a=Q&c=Q', '#a=Q&c=Q'],
+    ['a link of percent junk', '#a=%E0%A4%A&c=%zz'],
+    ['a link without c', `#a=${Buffer.from('Points\n1 0 100 0 A\n').toString('base64url')}`],
+  ];
+  for (const [what, brokenHash] of broken) {
+    await page.goto('about:blank');
+    await page.goto(`${origin}/index.html${brokenHash}`);
+    await loaded(page);
+    await page.waitForFunction(() => window.zorvanta.lastResult());
+    const notices = await noticeTexts(page);
+    check(`${what}: a notice that it cannot be read stays after the run; the work kept is shown, and stays kept`,
+          notices.some((n) => n.includes('This link cannot be read')) && same(await editorTexts(page), mine) &&
+          await stored(page) === kept, `${notices.join(' | ')}; ${(await editorTexts(page))[1].slice(0, 60)}`);
+  }
+  await page.goto('about:blank');
+  await page.goto(`${origin}/index.html`);
+  await loaded(page);
+  check('... and the plain address then opens the work kept', same(await editorTexts(page), mine));
+
+  // Storage full: said once, however many changes follow.
+  await page.evaluate(() => {
+    localStorage.clear();
+    for (let size = 1 << 22, i = 0; size >= 1; size >>= 1) {
+      try { for (;;) localStorage.setItem(`junk${i++}`, 'x'.repeat(size)); } catch (e) { /* full at this size */ }
+    }
+  });
+  for (const key of ['a', 'b']) {
+    await page.click('#cmd .cm-line');
+    await page.keyboard.type(key);
+    await page.waitForFunction(() => window.zorvanta.addressKept());
+  }
+  const full = (await noticeTexts(page)).filter((n) => n.includes('storage is full'));
+  check('a full storage: said once, in one notice, over two changes', full.length === 1 && !full[0].includes('×'), full.join(' | '));
+  await page.evaluate(() => localStorage.clear());
+
+  // Files the page takes (1 MiB and 0.9 MiB) whose link would be longer than a browser opens: kept in storage,
+  // said, and there after a reload.
+  // Random bytes of Windows-1251 text, lines of 100, which deflate cannot make much smaller.
+  const noise = (n) => {
+    const out = randomBytes(n);
+    for (let i = 0; i < n; ++i) out[i] = i % 100 === 99 ? 0x0a : 0x20 + (out[i] % 0xdf);
+    return out;
+  };
+  const house = (file) => readFileSync(join(root, 'examples', 'house', file));
+  const big = {
+    'Axyz.txt': Buffer.concat([house('Axyz.txt'), noise((1 << 20) - house('Axyz.txt').length)]),
+    'Cmd.txt': Buffer.concat([house('Cmd.txt'), noise(900000)]),
+  };
+  const dir = folderWith(big);
+  try {
+    await openThroughPicker(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')]);
+    await page.waitForFunction(() => window.zorvanta.addressKept(), { timeout: 60000 });
+    const notices = await noticeTexts(page);
+    check('a construction too large for a link: said, and the address holds no link that would not open',
+          notices.some((n) => n.includes('too large to share as a link')) && new URL(page.url()).hash === '',
+          `${notices.join(' | ').slice(0, 200)}; ${page.url().length} characters`);
+    const opened = await editorTexts(page);
+    await page.reload();
+    await loaded(page);
+    const reloaded = await editorTexts(page);
+    check('... and a reload opens it again from storage', reloaded[0].length > 1e6 && same(reloaded, opened),
+          `${reloaded[0].length} and ${reloaded[1].length} characters: ${reloaded[0].slice(0, 40)}`);
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+
+  await page.close();
+}
+
+// Live while typing, in a construction at the page's capacity (2000 points and commands): each run that ends is
+// shown while the keys go on, and no worker is started again.
+async function liveGroup(browser) {
+  const page = await openPage(browser);
+  const chain = chainConstruction(2000);
+  const dir = folderWith({ 'Axyz.txt': chain.axyz, 'Cmd.txt': chain.cmd });
+  const started = [];
+  page.on('workercreated', (w) => started.push(w.url()));
+  try {
+    const result = await openThroughPicker(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')]);
+    const runs = () => page.evaluate(() => Number(document.body.dataset.runs));
+    await page.click('#cmd .cm-line');
+    await page.keyboard.press('End');
+    let before = await runs();
+    for (let i = 0; i < 24; ++i) {
+      await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
+      await pause(125);
+    }
+    const typing = (await runs()) - before;
+    check(`24 keys at 8 a second in Cmd.txt at full capacity (${result.points.length} points drawn): ` +
+          `pictures shown while the keys go on (${typing})`, result.points.length === 2000 && typing >= 3);
+    await pause(1000);
+    await page.focus('#l');
+    before = await runs();
+    for (let i = 0; i < 45; ++i) {
+      await page.keyboard.press('ArrowUp');
+      await pause(33);
+    }
+    const held = (await runs()) - before;
+    check(`L held (45 repeats at 30 a second): pictures shown while it is held (${held}), and no worker started again`,
+          held >= 2 && started.length === 0, started.join(' '));
+  } finally {
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
+// The sweep: in a worker of its own, a panel at a time with its progress, no task of the page's over 50 ms (the
+// browser's PerformanceObserver), an L key answered before it ends, Cancel, and the sheet the batch runner's.
+async function sweepGroup(browser) {
+  const page = await openPage(browser);
+  const chain = chainConstruction(2000);
+  const dir = folderWith({ 'Axyz.txt': chain.axyz, 'Cmd.txt': chain.cmd });
+  const files = await downloads(browser, page);
+  try {
+    await openThroughPicker(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')]);
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => Math.round(e.duration))))
+        .observe({ type: 'longtask' });
+    });
+    await page.$eval('#sweep-list', (e) => { e.value = '0:7:1'; });
+    const sheets = (n) => page.waitForFunction((n) => document.getElementById('sweep-box').dataset.sheets === String(n),
+                                               { timeout: 300000 }, n);
+    const progressed = () => page.waitForFunction(() => /panel [3-8] of 8/.test(document.getElementById('sweep-message').textContent));
+    await page.click('#sweep-run');
+    await progressed();
+    const progress = await page.$eval('#sweep-progress', (p) => ({ hidden: p.hidden, value: p.value, max: p.max }));
+    await sheets(1);
+    const longTasks = await page.evaluate(() => window.longTasks);
+    check('a sweep of 8 panels: its progress told panel by panel', !progress.hidden && progress.max === 8 && progress.value >= 2,
+          JSON.stringify(progress));
+    check('... and no task of the page over 50 ms while it ran', longTasks.length === 0, `${longTasks.join(', ')} ms`);
+    const sheet = await files.download('#sweep-get');
+    const nomera = await page.$eval('#nomera', (n) => n.checked);
+    const native = spawnSync(nativeBatch, ['--sweep', '0:7:1', '--sheet', 'native.svg', '--size', '512x384',
+                                           ...(nomera ? ['--nomera'] : [])], { cwd: dir });
+    const nativeSheet = native.status === 0 ? readFileSync(join(dir, 'native.svg')) : null;
+    check('... its sheet the batch runner\'s --sweep --sheet byte for byte', sheet.bytes && nativeSheet &&
+          sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
+
+    // An L key during a sweep: its picture before the sheet.
+    await page.click('#sweep-run');
+    await progressed();
+    const next = nextResult(page);
+    await page.focus('#l');
+    await page.keyboard.press('ArrowUp');
+    await next;
+    const sheetsWhenDrawn = await page.$eval('#sweep-box', (b) => b.dataset.sheets);
+    await sheets(2);
+    check('an L key during a sweep draws before the sweep ends', sheetsWhenDrawn === '1');
+
+    // Cancel: the sweep ends at once, with no sheet.
+    await page.click('#sweep-run');
+    await page.waitForFunction(() => /panel \d of 8/.test(document.getElementById('sweep-message').textContent));
+    await page.click('#sweep-cancel');
+    await pause(1500);
+    const after = await page.evaluate(() => ({ message: document.getElementById('sweep-message').textContent,
+      sheets: document.getElementById('sweep-box').dataset.sheets, canRun: !document.getElementById('sweep-run').disabled }));
+    check('Cancel ends the sweep: said, no sheet, a new one can start', after.message === 'cancelled' && after.sheets === '2' &&
+          after.canRun, JSON.stringify(after));
+  } finally {
+    await files.close();
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
+// What a person meets besides: refusals that stay, a picture marked when it is not of the text, line ends and a
+// byte-order mark kept byte for byte, many boxes in few notices, the newcomer's start, and the focus ring.
+async function livingGroup(browser) {
+  const page = await openPage(browser);
+  const house = (file) => readFileSync(join(root, 'examples', 'house', file));
+  const dir = folderWith({ 'Axyz.txt': house('Axyz.txt'), 'Otvet.txt': 'a report\r\n' });
+  mkdirSync(join(dir, 'big'));
+  writeFileSync(join(dir, 'big', 'Cmd.txt'), Buffer.alloc((1 << 20) + 1, 0x20));
+  const files = await downloads(browser, page);
+  try {
+    // Refusals stay after the run of what was taken.
+    for (const [paths, refused] of [[[join(dir, 'Axyz.txt'), join(dir, 'big', 'Cmd.txt')], '"Cmd.txt" has 1048577 bytes'],
+                                    [[join(dir, 'Axyz.txt'), join(root, 'examples', 'house', 'Cmd.txt'), join(dir, 'Otvet.txt')],
+                                     '"Otvet.txt" is not Axyz.txt or Cmd.txt']]) {
+      await page.evaluate(() => document.getElementById('notices').replaceChildren());
+      const next = nextResult(page);
+      await dropPaths(page, paths, 700, 300);
+      await next;
+      await pause(300);
+      const notices = await noticeTexts(page);
+      check(`${refused}: its notice stays after the run of the file taken`, notices.some((n) => n.includes(refused)),
+            notices.join(' | '));
+    }
+
+    // Some 2000 boxes (a point built again at each command): a few notices, each with its count, the picture in
+    // sight below them, and the Problems list counting what it does not show.
+    const again = ['Again: point 2 built again and again', '1 1', ...Array(1999).fill('1 2 1'), '0'].join('\r\n') + '\r\n';
+    writeFileSync(join(dir, 'Cmd.txt'), again);
+    let next = nextResult(page);
+    await dropPaths(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')], 700, 300);
+    const many = await next;
+    const shown = await page.evaluate(() => ({ notices: document.querySelectorAll('.notice').length,
+      panelTop: document.getElementById('panel').getBoundingClientRect().top, window: innerHeight,
+      listed: document.querySelectorAll('#problems li').length }));
+    check(`${many.boxes.length} boxes of a run: ${shown.notices} notices, the picture in sight below them, ` +
+          `${shown.listed} entries listed of ${many.diagnostics.length} findings`, many.boxes.length > 1000 &&
+          shown.notices <= 5 && shown.panelTop < shown.window / 2 && shown.listed <= 201, JSON.stringify(shown));
+    next = nextResult(page);
+    await dropPaths(page, [join(root, 'examples', 'house', 'Cmd.txt')], 700, 300);
+    await next;
+
+    // The status in words; the notes apart from the problems.
+    const status = await page.$eval('#status', (s) => s.textContent);
+    const lists = await page.evaluate(() => ({ problems: document.getElementById('problem-count').textContent,
+      notes: document.querySelectorAll('#notes li').length, notesOpen: document.getElementById('notes-box').open }));
+    check('the house: "drew 14 points" in the status, no problems, its notes apart and collapsed',
+          /^L = -?\d+: drew 14 points, \d+ ms$/.test(status) && lists.problems === '' && lists.notes > 0 && !lists.notesOpen,
+          `${status}; ${JSON.stringify(lists)}`);
+
+    // A run that draws nothing: the picture before it is marked, and its tooltips say why.
+    const point = (await page.evaluate(() => window.zorvanta.lastResult())).points[0];
+    await page.click('#l', { clickCount: 3 });
+    await page.keyboard.type('x');
+    await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'error_box');
+    const stale = await page.$eval('#stale', (s) => (s.hidden ? null : s.textContent));
+    const box = await canvasBox(page);
+    await page.mouse.move(box.left + (point.X + 0.5) * box.sx, box.top + (point.Y + 0.5) * box.sy);
+    const tip = await page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
+    check('an L that stops the run: the picture before it marked as of an earlier text, its tooltip says so',
+          stale !== null && stale.includes('earlier text') && tip !== null && tip.includes('earlier text') &&
+          tip.includes(`point ${point.n}`), `${stale} | ${tip}`);
+    await page.mouse.move(2, 2);
+    await page.click('#l', { clickCount: 3 });
+    await page.keyboard.type('0');
+    await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'drew');
+    check('... and the mark gone once a run draws', await page.$eval('#stale', (s) => s.hidden));
+
+    // Line ends and a byte-order mark: kept byte for byte through an edit; CR alone is one line, as read.
+    const crOnly = Buffer.from(house('Axyz.txt').toString('latin1').replace(/\r?\n/g, '\r'), 'latin1');
+    const bom = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), house('Axyz.txt')]);
+    for (const [what, bytes] of [['CR alone', crOnly], ['a UTF-8 byte-order mark', bom]]) {
+      writeFileSync(join(dir, 'Axyz.txt'), bytes);
+      const next = nextResult(page);
+      await dropPaths(page, [join(dir, 'Axyz.txt')], 700, 300);
+      await next;
+      const text = (await editorTexts(page))[0];
+      await page.focus('#axyz .cm-content');
+      await page.keyboard.down('Control'); await page.keyboard.press('End'); await page.keyboard.up('Control');
+      await page.keyboard.type('x');
+      await page.waitForFunction((n) => window.zorvanta.texts()[0].length === n, { timeout: 10000 }, text.length + 1).catch(() => {});
+      await pause(200);
+      const saved = await files.download('#get-axyz');
+      check(`${what}: an edit keeps every other byte of the file`, saved.bytes && saved.bytes.equals(Buffer.concat([bytes, Buffer.from('x')])),
+            saved.bytes ? `${saved.bytes.subarray(0, 12).toString('hex')} .. ${saved.bytes.length} bytes` : 'nothing saved');
+      if (what === 'CR alone') check('CR alone: one line in the editor, as the reader reads it', !text.includes('\n') && text.includes('\r'));
+    }
+
+    // The newcomer: a start line, the example's name in its menu, the sweep in sight, L buttons; New replaces
+    // edited work with an Undo.
+    const start = await page.evaluate(() => ({ start: document.querySelector('.start').textContent,
+      sweepOpen: document.getElementById('sweep-box').open }));
+    check('a one-line start, and the sweep open', start.start === 'Edit the two files on the left; the picture follows; L bends the perspective.' &&
+          start.sweepOpen, JSON.stringify(start));
+    next = nextResult(page);
+    await page.click('#l-up');
+    const stepped = await next;
+    check('the L + button: L = 1 and a run', stepped.L === 1 && await page.$eval('#l', (l) => l.value) === '1');
+    const edited = await editorTexts(page);
+    await page.click('#new');
+    await page.waitForFunction(() => [...document.querySelectorAll('.notice')].some((n) => n.textContent.includes('Undo')));
+    await page.evaluate(() => [...document.querySelectorAll('.notice button')].find((b) => b.textContent === 'Undo').click());
+    await page.waitForFunction((t) => JSON.stringify(window.zorvanta.texts()) === t, { timeout: 10000 }, JSON.stringify(edited)).catch(() => {});
+    check('New over edited work: an Undo that brings it back', same(await editorTexts(page), edited));
+    await page.select('#examples', 'corridor');
+    await page.waitForFunction(() => document.querySelector('#cmd .cm-line').textContent.startsWith('Corridor'));
+    check('the Example menu names the example on screen', await page.$eval('#examples', (s) => s.value) === 'corridor');
+
+    // The focus ring: on the panel, not the scaled picture.
+    await page.focus('#picture');
+    await page.keyboard.press('+');
+    const ring = await page.evaluate(() => ({ canvas: getComputedStyle(document.getElementById('picture')).outlineStyle,
+      panel: getComputedStyle(document.getElementById('panel')).boxShadow }));
+    check('zoomed from the keyboard: the focus ring on the panel, the picture without an outline',
+          ring.canvas === 'none' && ring.panel.includes('42, 98, 201'), JSON.stringify(ring));
+  } finally {
+    await files.close();
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
+// A tablet: a tap on a point shows its tooltip and a tap elsewhere hides it; two fingers pinch the picture.
+async function tabletGroup(browser) {
+  const page = await openPage(browser, { width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  try {
+    const result = await openCase(page, 'house', '0', false);
+    const box = await canvasBox(page);
+    const p = result.points[result.points.length - 1];
+    await page.touchscreen.tap(box.left + (p.X + 0.5) * box.sx, box.top + (p.Y + 0.5) * box.sy);
+    const tip = await page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
+    await page.touchscreen.tap(5, 5);
+    const hidden = await page.$eval('#tooltip', (t) => t.hidden);
+    check('a tap on a point shows its tooltip, a tap elsewhere hides it', tip !== null && tip.startsWith(`point ${p.n}`) && hidden,
+          `${tip} | hidden after: ${hidden}`);
+    const cx = box.left + box.width / 2;
+    const cy = box.top + box.height / 2;
+    const cdp = await page.createCDPSession();
+    const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: spread === null ? [] :
+      [{ x: cx - spread, y: cy, id: 1 }, { x: cx + spread, y: cy, id: 2 }] });
+    await touch('touchStart', 20);
+    for (const spread of [30, 40, 50, 60]) await touch('touchMove', spread);
+    await touch('touchEnd', null);
+    await cdp.detach();
+    const m = await stageMatrix(page);
+    check('two fingers moving apart zoom the picture in', m.a > 2 && m.a === m.d, m.text);
+  } finally {
+    await page.close();
+  }
+}
+
+// The page built for the test beside the shipped one (BUILD_DIR/site-test): the same page, and the test's reach
+// into its state (page/testing.js).
+const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
+const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
+                 live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup };
+if (only) {
+  try {
+    for (const name of only) await groups[name](browser, shots);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(failures ? `${failures} failed` : 'all passed');
+  process.exit(failures ? 1 : 0);
+}
 try {
   const page = await browser.newPage();
   page.setDefaultTimeout(120000);
@@ -744,7 +1175,7 @@ try {
   // An L that is no whole number: the error box as a notice, with its English meaning.
   await page.click('#l', { clickCount: 3 });
   await page.keyboard.type('x');
-  await page.waitForFunction(() => window.zorvanta.lastResult().end === 'error');
+  await page.waitForFunction(() => window.zorvanta.lastResult().end === 'error_box');
   const ended = await page.evaluate(() => window.zorvanta.lastResult());
   const notices = await page.$$eval('.notice', (n) => n.map((x) => x.textContent));
   check('the error box is a notice with its text and English meaning', ended.boxes.length === 1 &&
@@ -814,13 +1245,21 @@ try {
   await dropGroup(browser);
   await downloadGroup(browser);
   await sizeGroup(browser, shots);
+  await keepGroup(browser);
+  await liveGroup(browser);
+  await sweepGroup(browser);
+  await livingGroup(browser);
+  await tabletGroup(browser);
 
   if (screenshot) {
+    await page.bringToFront();
     await page.select('#examples', '');
     next = page.evaluate(() => window.zorvanta.nextRun());
     await page.select('#examples', 'house');
     await next;
     await page.$eval('#find', (e) => { e.value = ''; });
+    // The page as a person finds it: the test's notices dismissed.
+    await page.$$eval('.notice button[aria-label="Dismiss"]', (buttons) => buttons.forEach((b) => b.click()));
     await page.screenshot({ path: screenshot });
     console.log(`     screenshot: ${screenshot}`);
   }

@@ -1,0 +1,140 @@
+// Keeping the construction: in this browser's local storage and in the address, both written only from the
+// user's own changes (never from an example opened because nothing else could be, nor from a link). A pause in
+// the changes (KEEP_AFTER_MS) packs the construction (text.js: deflate, base64url) for both; leaving the page
+// keeps a change not yet packed at once, as it is. A link that cannot be read says so and stays said, and the
+// work kept is left as it was; a construction too large for an address stays in storage only, said once; a
+// storage that is full is said once.
+import { state, actions, on, fileBytes } from './state.js';
+import { fromBase64Url, toBase64Url, pack, unpack } from './text.js';
+import { notice, withdraw } from './notices.js';
+
+const STORE_KEY = 'zorvanta.construction';
+const SETTINGS_KEY = 'zorvanta.settings';  // L and Nomera, as pages before the packed form kept them
+const KEEP_AFTER_MS = 400;
+// The longest address chromium opens is 2 MiB; the page's own part of it is kept below that.
+export const MAX_ADDRESS = 2 * 1024 * 1024 - 4096;
+
+let timer = null;
+let packing = null;     // a pack on its way
+let unkept = false;     // a change of the user's not yet kept
+let storageFull = false;
+
+function current() {
+  return { axyz: fileBytes('Axyz.txt'), cmd: fileBytes('Cmd.txt'), L: state.L, nomera: state.nomera };
+}
+
+function store(value) {
+  try {
+    localStorage.setItem(STORE_KEY, value);
+    localStorage.removeItem(SETTINGS_KEY);
+    storageFull = false;
+    withdraw('storage');
+  } catch (e) {
+    if (storageFull) return;
+    storageFull = true;
+    notice({ error: true, text: 'This browser\'s storage is full: your work is not kept in it',
+             meaning: 'the link in the address still holds it where it is short enough; save the two files ' +
+                      '(the Axyz.txt and Cmd.txt buttons) to keep them' }, { kind: 'storage' });
+  }
+}
+
+function address(hash) {
+  const plain = location.pathname + location.search;
+  if ((location.origin + plain + hash).length <= MAX_ADDRESS) {
+    withdraw('link');
+    if (location.hash !== hash) window.history.replaceState(null, '', plain + hash);
+    return;
+  }
+  // No link at all rather than one that would not open: a reload reads the work from storage.
+  if (location.hash) window.history.replaceState(null, '', plain);
+  notice({ text: 'This construction is too large to share as a link',
+           meaning: `its link would have ${hash.length} characters, more than a browser opens ` +
+                    `(${MAX_ADDRESS}); it is kept in this browser; save the two files to share it` }, { kind: 'link' });
+}
+
+async function keepNow() {
+  clearTimeout(timer);
+  timer = null;
+  unkept = false;
+  const changes = state.changes;
+  const job = pack(current());
+  packing = job;
+  const packed = await job;
+  if (packing === job) packing = null;
+  if (state.changes !== changes && unkept) return;  // a newer change is kept after it
+  store(JSON.stringify({ z: packed }));
+  address(`#z=${packed}`);
+}
+
+// Leaving the page: a change not yet packed is kept as it is (packing takes longer than the page has).
+function keepAsItIs() {
+  if (!unkept && !packing) return;
+  const { axyz, cmd, L, nomera } = current();
+  const a = toBase64Url(axyz);
+  const c = toBase64Url(cmd);
+  store(JSON.stringify({ a, c, L, n: nomera ? 1 : 0 }));
+  const hash = `#a=${a}&c=${c}&L=${encodeURIComponent(L)}&n=${nomera ? 1 : 0}`;
+  if ((location.origin + location.pathname + hash).length <= MAX_ADDRESS) window.history.replaceState(null, '', hash);
+}
+
+export const addressKept = () => !timer && !packing && !unkept;
+
+// ---- Reading them back ----------------------------------------------------------------------------------------
+
+// The construction in a link's hash: the packed form (z), or the files in base64url (a, c) with L and Nomera as
+// earlier pages made them. Throws, saying why, when the hash holds none that can be read.
+async function fromHash(hash) {
+  const params = new URLSearchParams(hash);
+  if (params.has('z')) return unpack(params.get('z'));
+  if (!params.has('a') || !params.has('c')) throw new Error(params.has('a') ? 'it holds no Cmd.txt' : 'it holds no Axyz.txt');
+  return { axyz: fromBase64Url(params.get('a')), cmd: fromBase64Url(params.get('c')), L: params.get('L') ?? '0',
+           nomera: params.get('n') === '1' };
+}
+
+async function fromStorage() {
+  const kept = JSON.parse(localStorage.getItem(STORE_KEY));
+  if (!kept) return null;
+  if (kept.z) return unpack(kept.z);
+  // The settings beside the files; a construction kept before they were apart holds them itself.
+  Object.assign(kept, JSON.parse(localStorage.getItem(SETTINGS_KEY)) || {});
+  return { axyz: fromBase64Url(kept.a), cmd: fromBase64Url(kept.c), L: kept.L ?? '0', nomera: String(kept.n) === '1' };
+}
+
+const openKept = (c) => actions.open({ 'Axyz.txt': c.axyz, 'Cmd.txt': c.cmd }, { L: c.L, nomera: c.nomera });
+
+// The construction the page opens with: the link's, else the one kept in this browser; false when there is
+// neither (the page then shows an example, which is not kept).
+export async function restore() {
+  let kept = null;
+  try {
+    kept = await fromStorage();
+  } catch (e) {
+    notice({ error: true, text: 'The work kept in this browser cannot be read', meaning: `${e.message || e}; it is left as it is` },
+           { kind: 'kept' });
+  }
+  const hash = location.hash.slice(1);
+  if (hash) {
+    try {
+      openKept(await fromHash(hash));
+      return true;
+    } catch (e) {
+      notice({ error: true, text: 'This link cannot be read: nothing was opened from it',
+               meaning: `${e.message || e}. ${kept ? 'Shown instead: your work kept in this browser, as it was.' :
+                 'Your work kept in this browser (none here) is left alone.'}` }, { kind: 'broken-link' });
+    }
+  }
+  if (!kept) return false;
+  openKept(kept);
+  return true;
+}
+
+export function wireKeep() {
+  on('change', ({ byUser }) => {
+    if (!byUser) return;
+    unkept = true;
+    clearTimeout(timer);
+    timer = setTimeout(keepNow, KEEP_AFTER_MS);
+  });
+  window.addEventListener('pagehide', keepAsItIs);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) keepAsItIs(); });
+}

@@ -1,0 +1,4 @@
+// The shipped page's script.
+import { startPage } from './main.js';
+
+startPage();

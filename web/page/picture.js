@@ -1,0 +1,271 @@
+// The picture's view: the run's pixels on the canvas, one bitmap pixel a whole number of device pixels; the mark
+// over a picture that is not of the text any more; the tooltips of its points, the marks of a point's chain, and
+// zoom and pan (mouse, keyboard, and two fingers on a tablet).
+import { state, on, pictureIsStale } from './state.js';
+import { withSvg } from './vectors.js';
+import { post } from './client.js';
+
+const $ = (id) => document.getElementById(id);
+const view = { scale: 1, x: 0, y: 0 };
+let marked = [];
+let showCommand = () => {};  // set by the page: brings a line of Cmd.txt into sight
+
+// Device pixels to one bitmap pixel: a whole number, so that the picture is shown pixel for pixel, as near as
+// that allows to `cssPixels` CSS pixels (exactly that where the device pixel ratio is whole).
+function devicePixelsPer(cssPixels) {
+  return Math.max(1, Math.round(cssPixels * (window.devicePixelRatio || 1)));
+}
+
+// The size of the picture a run is asked for.
+export function pictureSize() {
+  if (state.size === 'panel') {
+    // The panel's size, in bitmap pixels of one CSS pixel each (a whole number of device pixels).
+    const panel = $('panel');
+    const perCss = (window.devicePixelRatio || 1) / devicePixelsPer(1);
+    const width = Math.max(1, Math.floor((panel.clientWidth - 2) * perCss));
+    return { width, height: Math.max(1, Math.min(width * 0.75, 1080) | 0) };
+  }
+  return { width: 512, height: 384 };
+}
+
+// The picture's size on screen: each bitmap pixel one CSS pixel, or two where the panel and the window have room
+// for twice the picture (a large screen), always a whole number of device pixels. A panel narrower than the
+// picture scrolls.
+export function showPictureSize() {
+  const canvas = $('picture');
+  const { width, height } = canvas;
+  const twice = state.size !== 'panel' && 2 * width <= $('panel').clientWidth && 2 * height <= window.innerHeight * 0.8;
+  const perPixel = devicePixelsPer(twice ? 2 : 1) / (window.devicePixelRatio || 1);
+  for (const c of [canvas, $('marks'), $('vectors')]) {
+    c.style.width = `${width * perPixel}px`;
+    c.style.height = `${height * perPixel}px`;
+  }
+}
+
+function drawPicture(pixels, width, height) {
+  const canvas = $('picture');
+  // A canvas given its size anew is made anew: only when the size has changed.
+  if (canvas.width !== width || canvas.height !== height) {
+    for (const c of [canvas, $('marks')]) {
+      c.width = width;
+      c.height = height;
+    }
+  }
+  showPictureSize();
+  const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
+  canvas.getContext('2d').putImageData(image, 0, 0);
+  marked = [];
+  drawMarks();
+  applyView();
+}
+
+const ENDS = { error_box: 'its run ended with an error box', error: 'its run ended with an error box',
+               parallel: 'its run stopped at parallel lines', fatal: 'its run stopped at a bad input file' };
+
+// Why the picture on screen is not of the text: null when it is.
+function staleWhy() {
+  if (!pictureIsStale()) return null;
+  return `This picture is of an earlier text: the text now on the left drew none (${ENDS[state.lastRun.result.end] || 'no picture'}).`;
+}
+
+function showRun(message) {
+  const { result } = message;
+  if (message.pixels) drawPicture(message.pixels, result.width, result.height);
+  $('stage').dataset.drawn = message.pixels ? '1' : '0';
+  const why = staleWhy();
+  $('stale').hidden = !why;
+  $('stale').textContent = why || '';
+  $('panel').classList.toggle('stale', Boolean(why));
+}
+
+// ---- Tooltips and marks ---------------------------------------------------------------------------------------
+
+function pointAt(clientX, clientY) {
+  const run = state.drawnRun;
+  if (!run) return [];
+  const rect = $('picture').getBoundingClientRect();
+  const x = (clientX - rect.left) * ($('picture').width / rect.width);
+  const y = (clientY - rect.top) * ($('picture').height / rect.height);
+  return run.result.points.filter((p) => Math.abs(p.X - x) <= 3 && Math.abs(p.Y - y) <= 3);
+}
+
+const num = (v) => Number(v.toPrecision(10)).toString();  // NaN and Infinity as they are
+
+function tipText(p) {
+  const where = `Cmd.txt line ${p.line}`;
+  const built = p.command === 1 ? `the first point (${where})` :
+    p.kind === 1 ? `command ${p.command} (${where}): 1 ${p.n} ${p.base1}` :
+      `command ${p.command} (${where}): 2 ${p.n} ${p.base1} ${p.base2}`;
+  return `point ${p.n}${p.label ? ' ' + p.label : ''}\n x y z ${num(p.x)} ${num(p.y)} ${num(p.z)}\n` +
+         ` P Q ${num(p.P)} ${num(p.Q)} (before the fit)\n pixel ${p.X}, ${p.Y}\n built by ${built}`;
+}
+
+function tooltip(event) {
+  const near = pointAt(event.clientX, event.clientY);
+  const tip = $('tooltip');
+  if (!near.length) {
+    tip.hidden = true;
+    return;
+  }
+  const why = staleWhy();
+  tip.textContent = (why ? `${why}\nIts points were these:\n` : '') + near.map(tipText).join('\n') +
+                    '\n(click: its chain marked and its command shown in Cmd.txt)';
+  tip.style.left = tip.style.top = '0px';  // measured where nothing narrows it
+  tip.hidden = false;
+  // Beside the pointer, within the window.
+  const left = event.clientX + 14 + tip.offsetWidth <= window.innerWidth ? event.clientX + 14 : event.clientX - 14 - tip.offsetWidth;
+  const top = event.clientY + 14 + tip.offsetHeight <= window.innerHeight ? event.clientY + 14 : event.clientY - 14 - tip.offsetHeight;
+  tip.style.left = `${Math.max(0, left)}px`;
+  tip.style.top = `${Math.max(0, top)}px`;
+}
+
+function mark(event) {
+  const near = pointAt(event.clientX, event.clientY);
+  if (!near.length) return;
+  const byNumber = new Map(state.drawnRun.result.points.map((p) => [p.n, p]));
+  marked = [];
+  const seen = new Set();
+  const walk = (p) => {
+    if (!p || seen.has(p.n)) return;
+    seen.add(p.n);
+    marked.push(p);
+    walk(byNumber.get(p.base1));
+    walk(byNumber.get(p.base2));
+  };
+  walk(near[0]);
+  drawMarks();
+  if (!pictureIsStale()) showCommand(near[0].line);
+}
+
+function drawMarks() {
+  const c = $('marks');
+  const g = c.getContext('2d');
+  g.clearRect(0, 0, c.width, c.height);
+  g.fillStyle = '#e00';
+  for (const p of marked) g.fillRect(p.X - 2, p.Y - 2, 5, 5);
+  $('stage').classList.toggle('marked', marked.length > 0);
+}
+
+// ---- Zoom and pan ---------------------------------------------------------------------------------------------
+
+function applyView() {
+  $('stage').style.transform = `translate(${view.x}px, ${view.y}px) scale(${view.scale})`;
+  // Zoomed in, the picture is shown as vectors (the run's SVG), sharp at any scale.
+  const img = $('vectors');
+  const run = state.drawnRun;
+  const zoomed = view.scale > 1 && run && run.svg;
+  if (view.scale > 1 && run && run.bmp && !run.svg) withSvg(run, post, applyView);
+  if (zoomed && img.dataset.run !== String(run.id)) {
+    if (img.src) URL.revokeObjectURL(img.src);
+    img.src = URL.createObjectURL(new Blob([run.svg], { type: 'image/svg+xml' }));
+    img.dataset.run = String(run.id);
+  }
+  img.hidden = !zoomed;
+  // At scale 1 a panel narrower than the picture scrolls; zoomed, the picture pans instead.
+  $('panel').classList.toggle('zoomed', view.scale > 1);
+}
+
+function zoom(factor, cx, cy) {
+  const panel = $('panel');
+  if (view.scale === 1 && (panel.scrollLeft || panel.scrollTop)) {
+    // Zooming in from a scrolled panel: the scroll becomes the pan.
+    view.x = -panel.scrollLeft;
+    view.y = -panel.scrollTop;
+    panel.scrollLeft = panel.scrollTop = 0;
+  }
+  const scale = Math.min(32, Math.max(1, view.scale * factor));
+  view.x = cx - (cx - view.x) * (scale / view.scale);
+  view.y = cy - (cy - view.y) * (scale / view.scale);
+  view.scale = scale;
+  if (scale === 1) view.x = view.y = 0;
+  applyView();
+}
+
+function fitAgain() {
+  view.scale = 1;
+  view.x = view.y = 0;
+  applyView();
+}
+
+// A point of the window in the stage's place: inside the panel's border.
+function inPanel(clientX, clientY) {
+  const panel = $('panel');
+  const r = panel.getBoundingClientRect();
+  return [clientX - r.left - panel.clientLeft, clientY - r.top - panel.clientTop];
+}
+
+function wireKeys(picture) {
+  picture.addEventListener('keydown', (e) => {
+    const pan = { ArrowLeft: [40, 0], ArrowRight: [-40, 0], ArrowUp: [0, 40], ArrowDown: [0, -40] };
+    if (e.key === '+' || e.key === '=') zoom(1.25, picture.clientWidth / 2, picture.clientHeight / 2);
+    else if (e.key === '-') zoom(0.8, picture.clientWidth / 2, picture.clientHeight / 2);
+    else if (e.key === '0') fitAgain();
+    else if (e.key in pan && view.scale > 1) { view.x += pan[e.key][0]; view.y += pan[e.key][1]; applyView(); }
+    else return;
+    e.preventDefault();
+  });
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && marked.length) { marked = []; drawMarks(); }
+    if ((e.ctrlKey || e.metaKey) && e.key === '0' && document.activeElement === picture) fitAgain();
+  });
+}
+
+// A drag pans a zoomed picture; two fingers pinch it, about their middle.
+function wirePointers(panel) {
+  const down = new Map();  // pointerId -> {x, y}
+  let drag = null;
+  let pinch = null;
+  const spread = () => { const [a, b] = [...down.values()]; return Math.hypot(a.x - b.x, a.y - b.y); };
+  panel.addEventListener('pointerdown', (e) => {
+    down.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (down.size === 2) {
+      drag = null;
+      pinch = { spread: spread() };
+    } else if (view.scale > 1) {
+      drag = { x: e.clientX - view.x, y: e.clientY - view.y };
+    }
+  });
+  const up = (e) => { down.delete(e.pointerId); drag = null; if (down.size < 2) pinch = null; };
+  window.addEventListener('pointerup', up);
+  window.addEventListener('pointercancel', up);
+  window.addEventListener('pointermove', (e) => {
+    if (down.has(e.pointerId)) down.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (pinch && down.size === 2) {
+      const [a, b] = [...down.values()];
+      const now = spread();
+      if (pinch.spread > 0 && now > 0) zoom(now / pinch.spread, ...inPanel((a.x + b.x) / 2, (a.y + b.y) / 2));
+      pinch.spread = now;
+    } else if (drag) {
+      view.x = e.clientX - drag.x;
+      view.y = e.clientY - drag.y;
+      applyView();
+    }
+  });
+}
+
+export function wirePicture(show) {
+  showCommand = show;
+  const picture = $('picture');
+  const panel = $('panel');
+  picture.addEventListener('mousemove', tooltip);
+  picture.addEventListener('mouseleave', () => { $('tooltip').hidden = true; });
+  picture.addEventListener('click', mark);
+  picture.addEventListener('dblclick', fitAgain);
+  // A tap shows the tooltip of the point under it; a tap anywhere else hides it.
+  document.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse') return;
+    if (e.target === picture) tooltip(e);
+    else $('tooltip').hidden = true;
+  });
+  panel.addEventListener('wheel', (e) => {
+    if (!e.ctrlKey) return;
+    e.preventDefault();
+    zoom(e.deltaY < 0 ? 1.25 : 0.8, ...inPanel(e.clientX, e.clientY));
+  }, { passive: false });
+  wirePointers(panel);
+  wireKeys(picture);
+  on('run', showRun);
+  window.addEventListener('resize', () => { if (state.drawnRun) showPictureSize(); });
+}
+
+export { zoom, fitAgain };

@@ -1,0 +1,35 @@
+// The page as the browser test builds it (web/build.mjs --test): the shipped page, and beside it window.zorvanta,
+// through which the test reads the state: the next run once its checker's findings have come, the last of them,
+// whether the address holds the construction, the report's text, the two files' texts, and whether the page is
+// idle.
+import { startPage } from './main.js';
+import { state, on, FILES, fileText } from './state.js';
+import { addressKept } from './keep.js';
+import { reportText } from './findings.js';
+import { running } from './client.js';
+
+let waiters = [];  // {resolve, after}: resolved with the first run shown after `after` runs, at its findings
+// (Two tasks later: after the views' own tasks that show the findings.)
+on('check', (run) => {
+  const ready = waiters.filter((w) => w.after < run.shown);
+  waiters = waiters.filter((w) => w.after >= run.shown);
+  setTimeout(() => setTimeout(() => { for (const w of ready) w.resolve(run); }));
+});
+on('failed', (message) => {
+  const all = waiters;
+  waiters = [];
+  for (const w of all) w.resolve(message);
+});
+
+window.zorvanta = {
+  nextRun: () => new Promise((resolve) => waiters.push({ resolve, after: state.runsShown })),
+  lastResult: () => state.checked,
+  addressKept,
+  reportText,
+  texts: () => FILES.map(fileText),
+  // No run on its way, and the last one shown has its findings.
+  idle: () => !running() && Boolean(state.lastRun) && state.checked === state.lastRun.result,
+  state,
+};
+
+startPage();
