@@ -1,7 +1,5 @@
 // A run from the files' bytes is the run in a folder holding those files, bit for bit: the report, the boxes, the
 // picture as data and as a bitmap, the fitted and the built points.
-#include "run/run_from_bytes.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "input/input_source.h"
 #include "picture/bmp_file.h"
 #include "run/run.h"
 #include "tests/support/host_run.h"
@@ -22,6 +21,47 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::RecordingHost;
 using testing::TempDir;
+
+// The two files' bytes and the window's settings.
+struct RunInput {
+    std::string points;       // the bytes of "Axyz.txt"; empty reads as a missing file
+    std::string commands;     // the bytes of "Cmd.txt"
+    std::string lText = "0";  // the text of the L edit box
+    bool nomera = false;
+    PixelSize size = kDesignControlSize;
+};
+
+// The run on the files' bytes, as the Python module and the page ask for it: the report kept in memory, the boxes
+// collected, the built points kept.
+struct BytesRun {
+    RunEnd end;
+    std::string report;
+    std::vector<std::string> boxes;
+    std::int32_t L;
+    Picture picture;
+    std::optional<Bitmap> bitmap;
+    RunDetails details;
+
+    const std::vector<PictureDot>& FittedPoints() const { return picture.dots; }
+};
+
+BytesRun RunOnBytes(const RunInput& input)
+{
+    const BytesInput files(input.points, input.commands);
+    RunRequest request;
+    request.input = &files;
+    request.lText = input.lText;
+    request.nomera = input.nomera;
+    request.size = input.size;
+    request.report = ReportTo::Memory;
+    request.keep.report = true;
+    request.keep.points = true;
+    RunOutcome outcome = RunConstruction(request);
+    BytesRun run{outcome.end, std::move(outcome.report), {}, outcome.L.value_or(0), std::move(outcome.picture),
+                 std::move(outcome.bitmap), std::move(outcome.details)};
+    for (RunBox& box : outcome.boxes) run.boxes.push_back(std::move(box.text));
+    return run;
+}
 
 std::string Bits(double value)
 {
@@ -95,7 +135,7 @@ void ExpectSameAsInAFolder(const RunInput& input)
     TempDir dir;
     const FolderRun folder = RunInFolder(dir, input);
     fs::remove("Otvet.txt");
-    const RunResult bytes = RunFromBytes(input);
+    const BytesRun bytes = RunOnBytes(input);
     EXPECT_EQ(bytes.end, folder.end);
     EXPECT_EQ(bytes.report, folder.report);
     EXPECT_EQ(bytes.boxes, folder.boxes);
@@ -132,7 +172,7 @@ RunInput GoldenInput(const fs::path& folder)
 }
 
 // The golden examples: the reviewed report and picture, and every other figure as the folder's run gives it.
-TEST(RunFromBytes, GoldenExamplesGiveTheirReviewedFiles)
+TEST(RunOnBytes, GoldenExamplesGiveTheirReviewedFiles)
 {
     const fs::path golden = fs::path(ZORVANTA_SOURCE_DIR) / "tests" / "golden";
     int cases = 0;
@@ -140,7 +180,7 @@ TEST(RunFromBytes, GoldenExamplesGiveTheirReviewedFiles)
         SCOPED_TRACE(entry.path().filename().string());
         ++cases;
         const RunInput input = GoldenInput(entry.path());
-        const RunResult result = RunFromBytes(input);
+        const BytesRun result = RunOnBytes(input);
         ASSERT_EQ(result.end, RunEnd::Drew);
         EXPECT_TRUE(result.boxes.empty());
         EXPECT_EQ(result.report, ReadBytes(entry.path() / "Otvet.txt"));
@@ -155,7 +195,7 @@ TEST(RunFromBytes, GoldenExamplesGiveTheirReviewedFiles)
 }
 
 // Every way a run ends, with its boxes in order.
-TEST(RunFromBytes, EveryEndAsInAFolder)
+TEST(RunOnBytes, EveryEndAsInAFolder)
 {
     const std::string points = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n4 30 20 0\n0\n";
     struct Case {
@@ -183,7 +223,7 @@ TEST(RunFromBytes, EveryEndAsInAFolder)
         input.lText = c.lText;
         input.nomera = true;
         input.size = {200, 150};
-        EXPECT_EQ(RunFromBytes(input).end, c.end);
+        EXPECT_EQ(RunOnBytes(input).end, c.end);
         ExpectSameAsInAFolder(input);
     }
 }
