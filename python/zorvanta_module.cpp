@@ -1,16 +1,23 @@
 // The compiled part of the Python package `zorvanta`: a run from the files' bytes, the checker, the picture files,
 // over the same core as the programs. The package's __init__.py checks the caller's arguments and shapes the
-// results; this part only converts.
+// results; this part only converts, and keeps a result whole through pickle.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <memory>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "check/check.h"
@@ -21,8 +28,8 @@
 #include "picture/picture_size.h"
 #include "picture/picture_surface.h"
 #include "picture_files/save_picture.h"
+#include "core_result.h"
 #include "report/meanings.h"
-#include "run/run_from_bytes.h"
 #include "zorvanta/version.h"
 
 namespace py = pybind11;
@@ -30,21 +37,15 @@ using namespace zorvanta;
 
 namespace {
 
-const char* EndName(RunEnd end)
+// Text for Python's str: as it stands when it is UTF-8, else escaped as the batch runner prints it.
+py::str Text(const std::string& bytes)
 {
-    switch (end) {
-    case RunEnd::Drew: return "drew";
-    case RunEnd::ErrorBox: return "error_box";
-    case RunEnd::ParallelStop: return "parallel";
-    case RunEnd::FatalInput: return "fatal";
-    }
-    return "?";
+    return py::str(IsValidUtf8(bytes) ? bytes : EscapedText(bytes));
 }
 
-
-// The report for reading: line by line as the window's Report view decodes it.
 std::string ReportText(const std::string& report)
 {
+    // Line by line, each line ending at LF (a CR before it dropped), as the window's Report view decodes it.
     std::string text;
     std::size_t start = 0;
     while (start < report.size()) {
@@ -60,14 +61,34 @@ std::string ReportText(const std::string& report)
     return text;
 }
 
-// One run's result, held by Python: the picture array is a view of its bitmap.
-struct CoreResult {
-    RunResult run;
-};
-
-py::object PointsArray(const RunResult& r)
+py::dtype RecordType(std::initializer_list<std::pair<const char*, const char*>> fields, std::size_t itemsize,
+                     std::initializer_list<std::size_t> offsets)
 {
-    // One record a built point, in the order of the command table.
+    py::list names, formats, places;
+    for (const auto& [name, format] : fields) {
+        names.append(name);
+        formats.append(format);
+    }
+    for (std::size_t offset : offsets) places.append(offset);
+    py::dict layout;
+    layout["names"] = names;
+    layout["formats"] = formats;
+    layout["offsets"] = places;
+    layout["itemsize"] = itemsize;
+    return py::dtype::from_args(layout);
+}
+
+template <typename Row>
+py::array RecordArray(const py::dtype& dtype, const std::vector<Row>& rows)
+{
+    py::array array(dtype, {static_cast<py::ssize_t>(rows.size())}, {static_cast<py::ssize_t>(sizeof(Row))});
+    if (!rows.empty()) std::memcpy(array.mutable_data(), rows.data(), rows.size() * sizeof(Row));
+    return array;
+}
+
+// The built points, one record each in the order of the command table, with their fitted place.
+py::object PointsArray(const CoreResult& r)
+{
     struct Row {
         std::int32_t number;
         double P, Q;
@@ -75,38 +96,20 @@ py::object PointsArray(const RunResult& r)
         double P0, Q0, x, y, z;
         std::int32_t command, kind;
     };
-    py::list names, formats, offsets;
-    auto field = [&](const char* name, const char* format, std::size_t offset) {
-        names.append(name);
-        formats.append(format);
-        offsets.append(offset);
-    };
-    field("number", "<i4", offsetof(Row, number));
-    field("P", "<f8", offsetof(Row, P));
-    field("Q", "<f8", offsetof(Row, Q));
-    field("X", "<i8", offsetof(Row, X));
-    field("Y", "<i8", offsetof(Row, Y));
-    field("P0", "<f8", offsetof(Row, P0));
-    field("Q0", "<f8", offsetof(Row, Q0));
-    field("x", "<f8", offsetof(Row, x));
-    field("y", "<f8", offsetof(Row, y));
-    field("z", "<f8", offsetof(Row, z));
-    field("command", "<i4", offsetof(Row, command));
-    field("kind", "<i4", offsetof(Row, kind));
-    py::dict layout;
-    layout["names"] = names;
-    layout["formats"] = formats;
-    layout["offsets"] = offsets;
-    layout["itemsize"] = sizeof(Row);
-    const py::dtype dtype = py::dtype::from_args(layout);
-
+    // Made once and kept for the life of the process (not freed after the interpreter).
+    static const py::dtype& dtype = *new py::dtype(RecordType(
+        {{"number", "<i4"}, {"P", "<f8"}, {"Q", "<f8"}, {"X", "<i8"}, {"Y", "<i8"}, {"P0", "<f8"}, {"Q0", "<f8"},
+         {"x", "<f8"}, {"y", "<f8"}, {"z", "<f8"}, {"command", "<i4"}, {"kind", "<i4"}},
+        sizeof(Row),
+        {offsetof(Row, number), offsetof(Row, P), offsetof(Row, Q), offsetof(Row, X), offsetof(Row, Y),
+         offsetof(Row, P0), offsetof(Row, Q0), offsetof(Row, x), offsetof(Row, y), offsetof(Row, z),
+         offsetof(Row, command), offsetof(Row, kind)}));
     std::vector<Row> rows;
     if (r.end == RunEnd::Drew) {
-        // Each point's fitted dot, by its number (the last dot of a number built again).
         std::unordered_map<std::int32_t, const PictureDot*> dots;
         for (const PictureDot& d : r.picture.dots) dots[d.number] = &d;
-        rows.reserve(r.details.points.size());
-        for (const BuiltPoint& b : r.details.points) {
+        rows.reserve(r.built.size());
+        for (const BuiltPoint& b : r.built) {
             Row row{b.number, 0, 0, 0, 0, b.P, b.Q, b.x, b.y, b.z, b.command, b.kind};
             if (const auto found = dots.find(b.number); found != dots.end()) {
                 row.P = found->second->P;
@@ -117,16 +120,36 @@ py::object PointsArray(const RunResult& r)
             rows.push_back(row);
         }
     }
-    py::array array(dtype, {static_cast<py::ssize_t>(rows.size())}, {static_cast<py::ssize_t>(sizeof(Row))});
-    if (!rows.empty()) std::memcpy(array.mutable_data(), rows.data(), rows.size() * sizeof(Row));
-    return array;
+    return RecordArray(dtype, rows);
+}
+
+// Each point's fitted place, once a number: the last dot of a number built again, in the order of first building.
+py::object FittedArray(const CoreResult& r)
+{
+    struct Row {
+        std::int32_t number;
+        double P, Q;
+        std::int64_t X, Y;
+    };
+    static const py::dtype& dtype = *new py::dtype(
+        RecordType({{"number", "<i4"}, {"P", "<f8"}, {"Q", "<f8"}, {"X", "<i8"}, {"Y", "<i8"}}, sizeof(Row),
+                   {offsetof(Row, number), offsetof(Row, P), offsetof(Row, Q), offsetof(Row, X), offsetof(Row, Y)}));
+    std::vector<Row> rows;
+    std::unordered_map<std::int32_t, std::size_t> place;
+    for (const PictureDot& d : r.picture.dots) {
+        const Row row{d.number, d.P, d.Q, d.X, d.Y};
+        const auto [at, added] = place.try_emplace(d.number, rows.size());
+        if (added) rows.push_back(row);
+        else rows[at->second] = row;
+    }
+    return RecordArray(dtype, rows);
 }
 
 py::object PictureArray(py::object self)
 {
     const CoreResult& r = self.cast<const CoreResult&>();
-    if (r.run.end != RunEnd::Drew || !r.run.bitmap) return py::none();
-    const Bitmap& bitmap = *r.run.bitmap;
+    if (!r.bitmap) return py::none();
+    const Bitmap& bitmap = *r.bitmap;
     py::array_t<std::uint32_t> view({static_cast<py::ssize_t>(bitmap.height()), static_cast<py::ssize_t>(bitmap.width())},
                                     {static_cast<py::ssize_t>(bitmap.width() * sizeof(std::uint32_t)),
                                      static_cast<py::ssize_t>(sizeof(std::uint32_t))},
@@ -135,22 +158,160 @@ py::object PictureArray(py::object self)
     return view;
 }
 
-void Save(const CoreResult& r, const std::string& path)
+py::list Boxes(const CoreResult& r)
 {
+    py::list boxes;
+    for (const CoreBox& box : r.boxes)
+        boxes.append(py::make_tuple(box.error ? "error" : "message", Text(box.text), EnglishMeaning(box.text)));
+    return boxes;
+}
+
+// The errno whose text ends the writer's message ("... REASON"), so that Python raises the matching OSError.
+int ErrnoOfMessage(const std::string& message)
+{
+    int best = 0;
+    std::size_t bestLength = 0;
+    for (int e = 1; e < 256; ++e) {
+        const std::string reason = std::string(". ") + std::strerror(e);
+        if (reason.size() > bestLength && message.size() >= reason.size() &&
+            message.compare(message.size() - reason.size(), reason.size(), reason) == 0) {
+            best = e;
+            bestLength = reason.size();
+        }
+    }
+    return best;
+}
+
+void Save(const CoreResult& r, const py::bytes& pathBytes, const py::object& shownPath)
+{
+    const std::string path = pathBytes;
     const auto kind = KindOfFileName(path);
     if (!kind) throw py::value_error("the file's extension names no picture file: " + QuotedFileName(path) +
                                      " (.bmp, .png, .svg or .pdf)");
-    if (r.run.end != RunEnd::Drew || !r.run.bitmap)
-        throw py::value_error("the run drew no picture: nothing to save");
+    if (r.end != RunEnd::Drew) throw py::value_error("the run drew no picture: nothing to save");
+    if (!r.bitmap) throw py::value_error("the result keeps no picture (pictures=False): nothing to save");
     std::optional<std::string> error;
     {
         py::gil_scoped_release unlocked;
-        error = SavePictureFile(*kind, *r.run.bitmap, r.run.picture, path);
+        error = SavePictureFile(*kind, *r.bitmap, r.picture, path);
     }
     if (error) {
-        PyErr_SetString(PyExc_OSError, error->c_str());
+        // OSError(errno, text, filename) becomes the subclass of the errno: FileNotFoundError and the others.
+        const int code = ErrnoOfMessage(*error);
+        py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(code ? py::object(py::int_(code))
+                                                                                       : py::object(py::none()),
+                                                                                  Text(*error), shownPath);
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
         throw py::error_already_set();
     }
+}
+
+std::optional<std::string> FileBytes(const py::object& value)
+{
+    if (value.is_none()) return std::nullopt;
+    return std::string(value.cast<py::bytes>());
+}
+
+// One run asked for: its construction's place among the constructions, L's text, the size and Nomera.
+struct Request {
+    std::size_t construction = 0;
+    std::string lText;
+    PixelSize size;
+    bool nomera = false;
+};
+
+// The runs on `workers` threads, the interpreter free meanwhile; Ctrl-C (any signal Python raises on) stops handing
+// out runs, waits for those going on, and raises.
+std::vector<CoreResult> ManyRuns(const std::vector<Construction>& files, const std::vector<Request>& requests,
+                                 Keep keep, unsigned workers)
+{
+    std::vector<CoreResult> results(requests.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable done;
+    unsigned running = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, workers), requests.size()));
+    std::exception_ptr failure;
+    auto worker = [&] {
+        try {
+            for (std::size_t n = next++; n < requests.size() && !stop; n = next++) {
+                const Request& q = requests[n];
+                results[n] = RunOnce(files[q.construction], q.lText, q.size, q.nomera, keep);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        done.notify_all();
+    };
+    std::vector<std::thread> threads;
+    bool interrupted = false;
+    {
+        py::gil_scoped_release unlocked;
+        for (unsigned t = 0, count = running; t < count; ++t) threads.emplace_back(worker);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!done.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+            lock.unlock();
+            {
+                py::gil_scoped_acquire locked;
+                if (!interrupted && PyErr_CheckSignals() != 0) {
+                    interrupted = true;
+                    stop = true;
+                }
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (interrupted) throw py::error_already_set();
+    if (failure) std::rethrow_exception(failure);
+    return results;
+}
+
+py::list Findings(const std::optional<std::string>& points, const std::optional<std::string>& commands,
+                  const std::string& lText, PixelSize size)
+{
+    CheckResult result;
+    {
+        py::gil_scoped_release unlocked;
+        CheckOptions options;
+        options.lText = lText;
+        options.controlSize = size;
+        options.keepValues = false;
+        result = CheckFiles(BytesInput(points, commands), options);
+    }
+    // As `zorvanta-batch --check` prints them: the file's name and the text escaped by its rule.
+    py::list findings;
+    for (const Diagnostic& d : result.diagnostics)
+        findings.append(py::make_tuple(py::str(EscapedText(d.file)), d.line, d.column, SeverityName(d.severity),
+                                       py::str(EscapedText(d.text))));
+    return findings;
+}
+
+void DefineResult(py::module_& m)
+{
+    py::class_<CoreResult>(m, "CoreResult")
+        .def_property_readonly("end", [](const CoreResult& r) { return EndName(r.end); })
+        .def_property_readonly("boxes", &Boxes)
+        .def_property_readonly("report", [](const CoreResult& r) { return py::bytes(r.report); })
+        .def_property_readonly("report_text", [](const CoreResult& r) { return ReportText(r.report); })
+        .def_property_readonly("L", [](const CoreResult& r) { return r.L; })
+        .def_property_readonly("points", &PointsArray)
+        .def_property_readonly("fitted", &FittedArray)
+        .def_property_readonly("picture", &PictureArray)
+        .def_property_readonly("has_picture", [](const CoreResult& r) { return r.bitmap.has_value(); })
+        .def("save", &Save)
+        .def("state", [](const CoreResult& r) { return py::bytes(SaveState(r)); })
+        .def(py::pickle([](const CoreResult& r) { return py::make_tuple(py::bytes(SaveState(r))); },
+                        [](const py::tuple& t) {
+                            if (t.size() != 1) throw py::value_error("not a pickled zorvanta result");
+                            auto r = LoadState(t[0].cast<std::string>());
+                            if (!r) throw py::value_error("not a pickled zorvanta result of this version");
+                            return std::move(*r);
+                        }));
 }
 
 }  // namespace
@@ -159,83 +320,57 @@ PYBIND11_MODULE(_zorvanta, m)
 {
     m.doc() = "The compiled core of the zorvanta package; use the package's functions instead.";
     m.attr("__version__") = kVersion;
-    m.attr("DEFAULT_SIZE") = py::make_tuple(RunInput{}.size.width, RunInput{}.size.height);
+    m.attr("DEFAULT_SIZE") = py::make_tuple(kDesignControlSize.width, kDesignControlSize.height);
     m.attr("MAX_SIDE") = kMaxPictureSide;
     m.attr("MAX_BITMAP_BYTES") = kMaxPictureBytes;
-
-    py::class_<CoreResult>(m, "CoreResult")
-        .def_property_readonly("end", [](const CoreResult& r) { return EndName(r.run.end); })
-        .def_property_readonly("boxes",
-                               [](const CoreResult& r) {
-                                   // A run that ended with the error box showed it last.
-                                   py::list boxes;
-                                   const std::size_t count = r.run.boxes.size();
-                                   for (std::size_t i = 0; i < count; ++i) {
-                                       const bool error = r.run.end == RunEnd::ErrorBox && i + 1 == count;
-                                       const std::string& text = r.run.boxes[i];
-                                       boxes.append(py::make_tuple(error ? "error" : "message", text,
-                                                                   EnglishMeaning(text)));
-                                   }
-                                   return boxes;
-                               })
-        .def_property_readonly("report", [](const CoreResult& r) { return py::bytes(r.run.report); })
-        .def_property_readonly("report_text", [](const CoreResult& r) { return ReportText(r.run.report); })
-        .def_property_readonly("L", [](const CoreResult& r) { return r.run.L; })
-        .def_property_readonly("points", [](const CoreResult& r) { return PointsArray(r.run); })
-        .def_property_readonly("picture", &PictureArray)
-        .def("save", &Save);
+    DefineResult(m);
 
     m.def(
         "run",
-        [](const py::bytes& points, const py::bytes& commands, const std::string& lText, int width, int height,
-           bool nomera) {
-            RunInput input;
-            input.points = points;
-            input.commands = commands;
-            input.lText = lText;
-            input.nomera = nomera;
-            input.size = PixelSize{width, height};
-            auto result = std::make_unique<CoreResult>();
-            {
-                py::gil_scoped_release unlocked;
-                result->run = RunFromBytes(input);
-            }
-            return result;
+        [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height,
+           bool nomera, int keep) {
+            const Construction files{FileBytes(points), FileBytes(commands)};
+            const std::string text = lText;
+            py::gil_scoped_release unlocked;
+            return RunOnce(files, text, PixelSize{width, height}, nomera, static_cast<Keep>(keep));
         },
-        "One run from the files' bytes.");
-
+        "One run from the files' bytes (None: the file is missing); keep: 0 all, 1 no picture, 2 the table only.");
+    m.def(
+        "runs",
+        [](const std::vector<std::pair<py::object, py::object>>& constructions,
+           const std::vector<std::tuple<std::size_t, py::bytes, int, int, bool>>& requests, int keep,
+           unsigned workers) {
+            std::vector<Construction> files;
+            for (const auto& [points, commands] : constructions) files.push_back({FileBytes(points), FileBytes(commands)});
+            std::vector<Request> asked;
+            for (const auto& [construction, lText, width, height, nomera] : requests) {
+                if (construction >= files.size()) throw py::index_error("no such construction");
+                asked.push_back({construction, std::string(lText), PixelSize{width, height}, nomera});
+            }
+            return ManyRuns(files, asked, static_cast<Keep>(keep), workers);
+        },
+        "Runs of (construction, L text, width, height, nomera) on `workers` threads, in the order asked.");
     m.def(
         "check",
-        [](const py::bytes& points, const py::bytes& commands, const std::string& lText, int width, int height) {
-            const std::string p = points, c = commands;
-            CheckResult result;
-            {
-                py::gil_scoped_release unlocked;
-                CheckOptions options;
-                options.lText = lText;
-                options.controlSize = PixelSize{width, height};
-                options.keepValues = false;
-                result = CheckFiles(BytesInput(p, c), options);
-            }
-            py::list findings;
-            for (const Diagnostic& d : result.diagnostics)
-                findings.append(py::make_tuple(d.file, d.line, d.column, SeverityName(d.severity), d.text));
-            return findings;
+        [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height) {
+            return Findings(FileBytes(points), FileBytes(commands), lText, PixelSize{width, height});
         },
         "The checker's findings for the files' bytes.");
-
     m.def(
         "read_folder",
-        [](const std::string& path) {
+        [](const py::bytes& pathBytes) {
+            const std::string path = pathBytes;
             int error = 0;
             std::optional<FolderInput> folder = FolderInput::Hold(path, error);
             if (!folder) throw py::value_error(CannotWorkInFolderText(path, error));
             const InputFileBytes points = ReadWhole(*folder, "Axyz.txt");
             const InputFileBytes commands = ReadWhole(*folder, "Cmd.txt");
-            return py::make_tuple(py::bytes(points.bytes), py::bytes(commands.bytes));
+            auto bytes = [](const InputFileBytes& file) -> py::object {
+                return file.found && file.kind == 0 ? py::object(py::bytes(file.bytes)) : py::object(py::none());
+            };
+            return py::make_tuple(bytes(points), bytes(commands));
         },
-        "Both files' bytes as a run in the folder reads them (a file that is missing or no regular file: empty).");
-
+        "Both files' bytes as a run in the folder reads them; None for a file that is missing or no regular file.");
     m.def(
         "parse_size",
         [](const std::string& text) {
@@ -244,12 +379,4 @@ PYBIND11_MODULE(_zorvanta, m)
             return py::make_tuple(size->width, size->height);
         },
         "WIDTHxHEIGHT as --size takes it.");
-    m.def(
-        "check_size",
-        [](int width, int height) {
-            const std::string text = std::to_string(width) + "x" + std::to_string(height);
-            if (!ParsePictureSize(text)) throw py::value_error(BadSizeText(text));
-            return py::make_tuple(width, height);
-        },
-        "A picture size as --size allows it.");
 }
