@@ -74,6 +74,12 @@ _ENCODING = "cp1251"
 _KEEP_ALL, _KEEP_NO_PICTURE, _KEEP_TABLE = 0, 1, 2
 
 
+def _shown(value: Any) -> str:
+    """The value as a message shows it: its repr, cut short past 40 characters."""
+    text = repr(value)
+    return text if len(text) <= 40 else f"{text[:20]}...{text[-12:]} ({len(text)} characters)"
+
+
 def _is_bool(value: Any) -> bool:
     return isinstance(value, (bool, np.bool_))
 
@@ -94,7 +100,7 @@ def _real(value: Any, what: str) -> str:
     try:
         x = float(value)
     except OverflowError:
-        raise ValueError(f"{what} = {value} is too large for a double") from None
+        raise ValueError(f"{what} = {_shown(value)} is too large for a double") from None
     if not math.isfinite(x):
         raise ValueError(f"{what} is {x!r}: the file format has no words for infinity or not-a-number")
     # repr is the shortest text that reads back as the same double; the reader rounds correctly.
@@ -104,7 +110,7 @@ def _real(value: Any, what: str) -> str:
 def _whole(value: Any, what: str) -> str:
     number = _integer(value, what)
     if not -2147483648 <= number <= 2147483647:
-        raise ValueError(f"{what} = {number} does not fit in 32 bits")
+        raise ValueError(f"{what} = {_shown(number)} does not fit in 32 bits")
     return str(number)
 
 
@@ -113,14 +119,14 @@ def _label(value: Any, what: str) -> bytes:
         try:
             data = value.encode(_ENCODING)
         except UnicodeEncodeError as error:
-            raise ValueError(f"{what} {value!r}: {value[error.start:error.end]!r} is not in Windows-1251, the "
+            raise ValueError(f"{what} {_shown(value)}: {value[error.start:error.end]!r} is not in Windows-1251, the "
                              "files' code page; give the label as bytes for another encoding") from None
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)
     else:
         raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
     if b"\n" in data or b"\r" in data or b"\x1a" in data:
-        raise ValueError(f"{what} {value!r} holds a line end or the end mark: a label is the rest of its line")
+        raise ValueError(f"{what} {_shown(value)} holds a line end or the end mark: a label is the rest of its line")
     return data
 
 
@@ -159,7 +165,7 @@ def points_text(points: Any, title: Union[str, bytes] = _POINTS_TITLE) -> bytes:
     lines = [_label(title, "the title")]
     for i, record in enumerate(points):
         if isinstance(record, (str, bytes)) or not isinstance(record, (Sequence, np.void)) or len(record) not in (4, 5):
-            raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {record!r}")
+            raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {_shown(record)}")
         fields = [_whole(record[0], f"point {i}: number").encode(),
                   *(_real(v, f"point {i}: {axis}").encode() for v, axis in zip(record[1:4], "xyz"))]
         if len(record) == 5 and record[4] not in ("", b""):
@@ -180,7 +186,7 @@ def commands_text(commands: Any, title: Union[str, bytes] = _COMMANDS_TITLE) -> 
     lines = [_label(title, "the title")]
     for i, record in enumerate(commands):
         if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or not 2 <= len(record) <= 4:
-            raise TypeError(f"command {i}: expected (Cmd, i1[, i2[, i3]]), not {record!r}")
+            raise TypeError(f"command {i}: expected (Cmd, i1[, i2[, i3]]), not {_shown(record)}")
         lines.append(b" ".join(_whole(v, f"command {i}: field {j + 1}").encode() for j, v in enumerate(record)))
     lines.append(b"0")
     return b"\n".join(lines) + b"\n"
@@ -191,7 +197,7 @@ def _file_bytes(value: Any, what: str, to_text) -> bytes:
         return bytes(value)
     if isinstance(value, str):
         if "\n" not in value and "\r" not in value and os.path.isfile(value):
-            raise ValueError(f"{what} {value!r} names a file, but a str is taken as the file's text: give its bytes "
+            raise ValueError(f"{what} {_shown(value)} names a file, but a str is taken as the file's text: give its bytes "
                              "(pathlib.Path(name).read_bytes()), or run its folder with zorvanta.run_folder")
         try:
             return value.encode(_ENCODING)
@@ -211,11 +217,11 @@ def _l_text(L: Any) -> bytes:
     # stands, so that "0x10" or " 5" run as typed.
     if isinstance(L, str):
         if "\x00" in L:
-            raise ValueError(f"L {L!r} holds a NUL character, which no edit box holds")
+            raise ValueError(f"L {_shown(L)} holds a NUL character, which no edit box holds")
         try:
             return L.encode("utf-8")
         except UnicodeEncodeError as error:
-            raise ValueError(f"L {L!r}: {L[error.start:error.end]!r} is no character (a lone surrogate)") from None
+            raise ValueError(f"L {_shown(L)}: {L[error.start:error.end]!r} is no character (a lone surrogate)") from None
     if _is_bool(L) or not hasattr(L, "__index__"):
         raise TypeError(f"L must be an integer or the L box's text (str), not {type(L).__name__}")
     return str(operator.index(L)).encode()
@@ -227,7 +233,7 @@ def _size(size: Any) -> Tuple[int, int]:
     try:
         width, height = size
     except (TypeError, ValueError):
-        raise TypeError(f"size must be (width, height) or 'WIDTHxHEIGHT', not {size!r}") from None
+        raise TypeError(f"size must be (width, height) or 'WIDTHxHEIGHT', not {_shown(size)}") from None
     return _core.parse_size(f"{_integer(width, 'size: width')}x{_integer(height, 'size: height')}")
 
 
@@ -243,7 +249,7 @@ def _path_bytes(path: Any, what: str) -> bytes:
     except TypeError:
         raise TypeError(f"{what} must be str, bytes or os.PathLike, not {type(path).__name__}") from None
     if b"\x00" in data:
-        raise ValueError(f"{what} {path!r} holds a NUL byte, which no file name holds")
+        raise ValueError(f"{what} {_shown(path)} holds a NUL byte, which no file name holds")
     return data
 
 
@@ -503,7 +509,7 @@ def _workers(workers: Any) -> int:
     if workers is None:
         return os.cpu_count() or 1
     if _is_bool(workers) or not hasattr(workers, "__index__") or operator.index(workers) < 1:
-        raise ValueError(f"workers must be a whole number of at least 1, not {workers!r}")
+        raise ValueError(f"workers must be a whole number of at least 1, not {_shown(workers)}")
     return operator.index(workers)
 
 
