@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -220,55 +221,89 @@ struct Request {
     bool nomera = false;
 };
 
-// The runs on `workers` threads, the interpreter free meanwhile; Ctrl-C (any signal Python raises on) stops handing
-// out runs, waits for those going on, and raises.
-std::vector<CoreResult> ManyRuns(const std::vector<Construction>& files, const std::vector<Request>& requests,
-                                 Keep keep, unsigned workers)
-{
-    std::vector<CoreResult> results(requests.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable done;
-    unsigned running = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, workers), requests.size()));
-    std::exception_ptr failure;
-    auto worker = [&] {
+// Runs handed to worker threads in order, and their results handed back to the caller's thread in order as each
+// is done, so that only the results not yet taken are held at once.
+class RunQueue {
+public:
+    RunQueue(const std::vector<Construction>& files, const std::vector<Request>& requests, Keep keep)
+        : files_(files), requests_(requests), keep_(keep), results_(requests.size()), done_(requests.size(), 0) {}
+
+    void Work()
+    {
         try {
-            for (std::size_t n = next++; n < requests.size() && !stop; n = next++) {
-                const Request& q = requests[n];
-                results[n] = RunOnce(files[q.construction], q.lText, q.size, q.nomera, keep);
+            for (std::size_t n = next_++; n < requests_.size() && !stop_; n = next_++) {
+                const Request& q = requests_[n];
+                CoreResult result = RunOnce(files_[q.construction], q.lText, q.size, q.nomera, keep_);
+                const std::lock_guard<std::mutex> lock(mutex_);
+                results_[n] = std::move(result);
+                done_[n] = 1;
+                changed_.notify_all();
             }
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (!failure) failure = std::current_exception();
-            stop = true;
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        done.notify_all();
-    };
-    std::vector<std::thread> threads;
-    bool interrupted = false;
-    {
-        py::gil_scoped_release unlocked;
-        for (unsigned t = 0, count = running; t < count; ++t) threads.emplace_back(worker);
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!done.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
-            lock.unlock();
-            {
-                py::gil_scoped_acquire locked;
-                if (!interrupted && PyErr_CheckSignals() != 0) {
-                    interrupted = true;
-                    stop = true;
-                }
-            }
-            lock.lock();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            stop_ = true;
+            changed_.notify_all();
         }
     }
-    for (std::thread& thread : threads) thread.join();
-    if (interrupted) throw py::error_already_set();
-    if (failure) std::rethrow_exception(failure);
-    return results;
+
+    // Waits a moment for the next results; the ones done in order from `from`, or none after a failure.
+    std::vector<CoreResult> Take(std::size_t from)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return done_[from] || failure_; });
+        std::vector<CoreResult> taken;
+        for (std::size_t n = from; n < done_.size() && done_[n] && !failure_; ++n) taken.push_back(std::move(results_[n]));
+        return taken;
+    }
+
+    void Stop() { stop_ = true; }
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    const std::vector<Construction>& files_;
+    const std::vector<Request>& requests_;
+    Keep keep_;
+    std::vector<CoreResult> results_;
+    std::vector<char> done_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::exception_ptr failure_;
+};
+
+// The runs on `workers` threads, the interpreter free while they go on; each result goes to `take` in order, on the
+// caller's thread with the interpreter held. Ctrl-C (any signal Python raises on), or `take` raising, stops handing
+// out runs, waits for those going on, and raises.
+void ManyRuns(const std::vector<Construction>& files, const std::vector<Request>& requests, Keep keep,
+              unsigned workers, const std::function<void(std::size_t, CoreResult&&)>& take)
+{
+    if (requests.empty()) return;
+    RunQueue queue(files, requests, keep);
+    std::vector<std::thread> threads;
+    const auto count = std::min<std::size_t>(std::max(1u, workers), requests.size());
+    for (std::size_t t = 0; t < count; ++t) threads.emplace_back([&queue] { queue.Work(); });
+    struct Joined {
+        RunQueue& queue;
+        std::vector<std::thread>& threads;
+        ~Joined()
+        {
+            queue.Stop();
+            py::gil_scoped_release unlocked;
+            for (std::thread& thread : threads) thread.join();
+        }
+    } joined{queue, threads};
+    for (std::size_t handed = 0; handed < requests.size();) {
+        std::vector<CoreResult> taken;
+        {
+            py::gil_scoped_release unlocked;
+            taken = queue.Take(handed);
+        }
+        if (const std::exception_ptr failure = queue.failure()) std::rethrow_exception(failure);
+        for (CoreResult& result : taken) take(handed++, std::move(result));
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
 }
 
 py::list Findings(const std::optional<std::string>& points, const std::optional<std::string>& commands,
@@ -339,7 +374,7 @@ PYBIND11_MODULE(_zorvanta, m)
         "runs",
         [](const std::vector<std::pair<py::object, py::object>>& constructions,
            const std::vector<std::tuple<std::size_t, py::bytes, int, int, bool>>& requests, int keep,
-           unsigned workers) {
+           unsigned workers, const py::object& take) -> py::object {
             std::vector<Construction> files;
             for (const auto& [points, commands] : constructions) files.push_back({FileBytes(points), FileBytes(commands)});
             std::vector<Request> asked;
@@ -347,9 +382,18 @@ PYBIND11_MODULE(_zorvanta, m)
                 if (construction >= files.size()) throw py::index_error("no such construction");
                 asked.push_back({construction, std::string(lText), PixelSize{width, height}, nomera});
             }
-            return ManyRuns(files, asked, static_cast<Keep>(keep), workers);
+            py::list results;
+            ManyRuns(files, asked, static_cast<Keep>(keep), workers, [&](std::size_t n, CoreResult&& result) {
+                py::object core = py::cast(std::move(result));
+                if (take.is_none()) results.append(core);
+                else take(n, core);
+            });
+            return take.is_none() ? py::object(results) : py::object(py::none());
         },
-        "Runs of (construction, L text, width, height, nomera) on `workers` threads, in the order asked.");
+        py::arg("constructions"), py::arg("requests"), py::arg("keep"), py::arg("workers"),
+        py::arg("take") = py::none(),
+        "Runs of (construction, L text, width, height, nomera) on `workers` threads: their results in the order "
+        "asked, or each given to take(place, result) as it comes.");
     m.def(
         "check",
         [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height) {

@@ -515,7 +515,7 @@ def _workers(workers: Any) -> int:
 
 def _run_chunk(constructions, requests, keep):
     """Runs on one worker of an executor: the results' core parts, which pickle whole."""
-    return _core.runs(constructions, requests, keep, 1)
+    return _core.runs(constructions, requests, keep, 1, None)
 
 
 def _chunks(count: int, executor: Any) -> List[range]:
@@ -529,11 +529,7 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
     """Carries the runs out on this machine's threads or on the executor, handing each core result with its place
     to ``take`` in the order asked."""
     if executor is None:
-        # In turns of a few runs a worker, so that a table's sweep holds no more than a turn's results at once.
-        step = len(requests) if keep != _KEEP_TABLE else max(64, 16 * workers)
-        for start in range(0, len(requests), step):
-            for n, core in enumerate(_core.runs(constructions, requests[start:start + step], keep, workers), start):
-                take(n, core)
+        _core.runs(constructions, requests, keep, workers, take)
         return
     if not hasattr(executor, "submit"):
         raise TypeError(f"executor must be a concurrent.futures.Executor or a dask Client, not {type(executor).__name__}")

@@ -1,5 +1,5 @@
 """The compiled core of the zorvanta package; use the package's functions instead."""
-from typing import Any, List, Optional, Sequence, Tuple
+from typing import Any, Callable, List, Optional, Sequence, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -36,7 +36,8 @@ class CoreResult:
 def run(points: Optional[bytes], commands: Optional[bytes], l_text: bytes, width: int, height: int, nomera: bool,
         keep: int) -> CoreResult: ...
 def runs(constructions: Sequence[Tuple[Optional[bytes], Optional[bytes]]],
-         requests: Sequence[Tuple[int, bytes, int, int, bool]], keep: int, workers: int) -> List[CoreResult]: ...
+         requests: Sequence[Tuple[int, bytes, int, int, bool]], keep: int, workers: int,
+         take: Optional[Callable[[int, CoreResult], None]] = ...) -> Optional[List[CoreResult]]: ...
 def check(points: Optional[bytes], commands: Optional[bytes], l_text: bytes, width: int,
           height: int) -> List[Tuple[str, int, int, str, str]]: ...
 def read_folder(path: bytes) -> Tuple[Optional[bytes], Optional[bytes]]: ...

@@ -7,6 +7,7 @@ import os
 import pickle
 import subprocess
 import sys
+import threading
 from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 import numpy as np
@@ -267,3 +268,20 @@ def test_sweep_on_a_dask_cluster_equals_the_runs_in_process(monkeypatch):
         assert len(client.nthreads()) == 2
     assert [r.report for r in there] == [r.report for r in here] and there == here
     assert table == zorvanta.Table.of(here)
+
+
+def test_ctrl_c_stops_a_sweep_on_threads():
+    import _thread
+    import signal
+    # Ctrl-C as an interactive interpreter has it, also where the test's parent ignores it.
+    before = signal.signal(signal.SIGINT, signal.default_int_handler)
+    timer = threading.Timer(0.5, _thread.interrupt_main)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            zorvanta.sweep(range(5000), *CORRIDOR, size=(1920, 1080), pictures=False, workers=2)
+    finally:
+        timer.cancel()
+        signal.signal(signal.SIGINT, before)
+    # The module goes on as before.
+    assert zorvanta.sweep([1, 2], *CORRIDOR, workers=2) == [zorvanta.run(*CORRIDOR, L=1), zorvanta.run(*CORRIDOR, L=2)]
