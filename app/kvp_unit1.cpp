@@ -3,11 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +18,9 @@
 #include <utility>
 
 #include "app/l_stepper.h"
-#include "app/picture_clipboard.h"
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
-#include "app/save_picture_as.h"
 #include "input/read_end.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
@@ -149,87 +143,6 @@ void TkvpForm1::CreateContextMenu()
                         RerunOnSaveAction, OpenFolder});
 }
 
-// Re-run on save, the hint that its folder went away, and the folder to work in.
-void TkvpForm1::CreateWatch()
-{
-    // Re-run on save starts a run as a press of PUSK does.
-    // A folder made again under the watched name is held in place of the one that went.
-    const auto hold = [this](const QString& folder) {
-        int error = 0;
-        auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
-        if (!held) return false;
-        folder_ = std::move(*held);
-        ShowFolder();
-        return true;
-    };
-    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, hold, this);
-    Rerun->setFolder(Folder());
-    RerunOnSaveAction = new QAction("Re-run when the files change", this);
-    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
-    RerunOnSaveAction->setCheckable(true);
-    connect(RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
-        Rerun->setEnabled(on);
-        if (!on) FolderHint->hide();
-        // Turning the watch on (and --watch) runs once at once, when the event loop comes to it and the window
-        // is on the screen at its size.
-        if (on) WhenShown([this] {
-                if (RerunOnSaveAction->isChecked() && Rerun->checkFolder()) StartRun(RunCause::Save);
-            });
-    });
-
-    FolderHint = new QLabel(Image1);
-    FolderHint->setObjectName("FolderHint");
-    FolderHint->setStyleSheet("background: #FFF3B0; color: black; padding: 2px;");
-    FolderHint->hide();
-    connect(Rerun, &RerunOnSave::folderGone, this, [this](const QString& folder) {
-        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(folder) +
-                            " is gone; it is watched again when it comes back.");
-        FolderHint->adjustSize();
-        FolderHint->move(4, 4);
-        FolderHint->show();
-    });
-    connect(Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
-
-    AskFolder = [this](const QString& current) {
-        return QFileDialog::getExistingDirectory(this, "Open folder", current);
-    };
-    OpenFolder = new QAction(this);
-    OpenFolder->setObjectName("OpenFolder");
-    connect(OpenFolder, &QAction::triggered, this, [this] {
-        const QString chosen = AskFolder(Folder());
-        if (!chosen.isEmpty()) EnterFolder(chosen);
-    });
-    ShowFolder();
-}
-
-void TkvpForm1::ShowFolder()
-{
-    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(Folder()) +
-                        ")");
-}
-
-QString TkvpForm1::Folder() const { return QString::fromStdString(folder_.Path()); }
-
-bool TkvpForm1::EnterFolder(const QString& folder)
-{
-    int error = 0;
-    auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
-    if (!held) {
-        ShowError(ErrorBoxText("Cannot work in " + QDir::toNativeSeparators(folder).toStdString()));
-        return false;
-    }
-    UseFolder(std::move(*held));
-    return true;
-}
-
-void TkvpForm1::UseFolder(FolderInput folder)
-{
-    folder_ = std::move(folder);
-    Rerun->setFolder(Folder());
-    FolderHint->hide();
-    ShowFolder();
-}
-
 TkvpForm1::~TkvpForm1() = default;
 
 void TkvpForm1::FormCreate() {}
@@ -285,9 +198,17 @@ void TkvpForm1::StartRun(RunCause cause)
         fitCanvas_ = true;
         boxes_.BeginRun(cause == RunCause::LStep);
         emit runStarted(cause);
-        const RunEnd end = RunConstruction(*this, folder_, drawnPicture_, runState_, Details);
+        RunRequest request;
+        request.input = &folder_;
+        request.host = this;
+        request.keep.points = true;
+        RunOutcome run = RunConstruction(request);
+        const RunEnd end = run.end;
         fitCanvas_ = false;
+        if (run.L) lastL_ = *run.L;
         if (end == RunEnd::Drew) {
+            drawnPicture_ = std::move(run.picture);
+            Details = std::move(run.details);
             SavePictureAs->setEnabled(true);
             CopyPicture->setEnabled(true);
             Image1->SetPictureData(&drawnPicture_);
@@ -311,28 +232,6 @@ void TkvpForm1::OtvetBMPClick()
     const Bitmap* picture = Image1->Picture().get();
     if (!picture) return;
     if (const auto error = SaveBmp(*picture, folder_.Path() + "/" + kPictureFileName)) ShowError(ErrorBoxText(*error));
-}
-
-void TkvpForm1::SavePictureAsClick()
-{
-    const Bitmap* picture = Image1->Picture().get();
-    if (!picture || !SavePictureAs->isEnabled()) return;
-    const auto dialog = [this](const QString& proposed, const QString& filters, QString& selected) {
-        return ExecSaveDialog(proposed, filters, selected);
-    };
-    if (const auto error = SavePictureThroughDialog(*picture, drawnPicture_, dialog, folder_)) ShowError(*error);
-}
-
-void TkvpForm1::CopyPictureClick()
-{
-    const Bitmap* picture = Image1->Picture().get();
-    if (!picture || !CopyPicture->isEnabled()) return;
-    QGuiApplication::clipboard()->setMimeData(PictureMimeData(*picture, drawnPicture_));
-}
-
-QString TkvpForm1::ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter)
-{
-    return QFileDialog::getSaveFileName(this, "Save picture as", proposed, filters, &selectedFilter);
 }
 
 std::string TkvpForm1::LText() { return LabeledEditL->text().toStdString(); }

@@ -84,7 +84,7 @@ public:
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
     // L as the last run converted it.
-    std::int32_t LastL() const { return runState_.L; }
+    std::int32_t LastL() const { return lastL_; }
     const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
 
     // The one way a run starts, whatever its cause: runStarted, the run, runEnded. After a fatal stop of the
@@ -148,7 +148,7 @@ private:
     FolderInput folder_;
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
-    RunState runState_;  // L as the last run converted it
+    std::int32_t lastL_ = 0;  // L as the last run converted it
     // Set for a run: its drawing makes a new bitmap when the control's size changed since the last was made.
     bool fitCanvas_ = false;
     RepeatedBoxes boxes_;

@@ -89,7 +89,7 @@ void PictureControl::paintEvent(QPaintEvent* event)
 void PictureControl::RunEnded()
 {
     // Only the bytes now: splitting them into lines waits for the first note, so a step of L does not pay for it.
-    inputs_ = InputBytes::Read(input_ ? *input_ : CurrentFolder());
+    inputs_ = input_ ? InputBytes::Read(*input_) : InputBytes::Read(FolderInput());
     lines_.reset();
     SetMarked({});
 }

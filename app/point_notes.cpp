@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "input/command_file.h"
 #include "input/input_source.h"
-#include "input/point_file.h"
 #include "report/meanings.h"
 
 namespace zorvanta {
@@ -51,28 +48,10 @@ std::string Number(double value)
 
 }  // namespace
 
-// Read as the run reads them: only regular files, never waiting on a pipe.
-InputBytes InputBytes::Read(const InputSource& input)
-{
-    return {ReadWhole(input, kPointFileName).bytes, ReadWhole(input, kCommandFileName).bytes};
-}
+// Read as the run reads it: only a regular file, never waiting on a pipe.
+InputBytes InputBytes::Read(const InputSource& input) { return {ReadWhole(input, kCommandFileName).bytes}; }
 
-InputLines InputLines::Parse(const InputBytes& bytes)
-{
-    InputLines lines;
-    // A point record: its number, x, y, z, then the label to the end of the line.
-    const std::vector<std::string> points = Lines(bytes.points);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        std::istringstream record(points[i]);
-        long number = 0;
-        std::string x, y, z;
-        if (!(record >> number >> x >> y >> z)) continue;
-        std::string rest((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
-        lines.labels[static_cast<std::int32_t>(number)] = Trimmed(rest);
-    }
-    lines.commandLines = Lines(bytes.commands);
-    return lines;
-}
+InputLines InputLines::Parse(const InputBytes& bytes) { return {Lines(bytes.commands)}; }
 
 std::string DecodeLabel(std::string_view bytes) { return ReportLineToUtf8(bytes); }
 
@@ -96,10 +75,9 @@ std::string PointNote(const Picture& picture, const RunDetails& details, const I
                       std::int32_t number)
 {
     std::string note = "Point " + std::to_string(number);
-    const auto label = lines.labels.find(number);
-    if (label != lines.labels.end() && !label->second.empty()) note += "  " + DecodeLabel(label->second);
     const BuiltPoint* point = details.Find(number);
     if (!point) return note;
+    if (!point->label.empty()) note += "  " + DecodeLabel(point->label);
     note += "\nx " + Number(point->x) + "  y " + Number(point->y) + "  z " + Number(point->z);
     note += "\nP " + Number(point->P) + "  Q " + Number(point->Q);
     for (const PictureDot& dot : picture.dots)
@@ -107,9 +85,9 @@ std::string PointNote(const Picture& picture, const RunDetails& details, const I
             note += "  pixel " + std::to_string(dot.X) + ", " + std::to_string(dot.Y);
             break;
         }
-    const auto line = static_cast<std::size_t>(point->command);
-    if (line < lines.commandLines.size())
-        note += "\nCmd.txt line " + std::to_string(line + 1) + ": " + DecodeLabel(Trimmed(lines.commandLines[line]));
+    const auto line = static_cast<std::size_t>(point->line);
+    if (line >= 1 && line <= lines.commandLines.size())
+        note += "\nCmd.txt line " + std::to_string(line) + ": " + DecodeLabel(Trimmed(lines.commandLines[line - 1]));
     return note;
 }
 

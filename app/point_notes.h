@@ -1,10 +1,10 @@
 // What the window tells about the points of its picture: which points lie under a pixel, the note on a point
 // (its number, label, x y z, P Q before the fit, its pixel and the line of "Cmd.txt" that built it), and the
-// chain of base points that built it. No toolkit here; the window connects it.
+// chain of base points that built it. The label and the line come from the run's built points; only the line's
+// text is quoted from the file as the run left it. No toolkit here; the window connects it.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +15,21 @@
 
 namespace zorvanta {
 
-// The bytes of "Axyz.txt" and "Cmd.txt" as they stand in the run's input: taken when a run ends, so that the
-// notes quote the files the run read, and split into lines only when a note is first wanted.
+// The bytes of "Cmd.txt" as they stand in the run's input: taken when a run ends, so that the notes quote the
+// file the run read, and split into lines only when a note is first wanted.
 struct InputBytes {
-    std::string points;
     std::string commands;
 
     static InputBytes Read(const InputSource& input);
 };
 
-// The input files' lines that the notes quote: each point's label as its last record in "Axyz.txt" has it, and
-// each line of "Cmd.txt" (bytes as they stand).
+// The lines of "Cmd.txt" that the notes quote (bytes as they stand), split as the run's reader counts them: at each
+// LF, a CR before it dropped, no line after a final LF.
 struct InputLines {
-    std::map<std::int32_t, std::string> labels;
-    std::vector<std::string> commandLines;  // [0] is the title line; command k stands on line k
+    std::vector<std::string> commandLines;  // [0] is the title line, line 1
 
     static InputLines Parse(const InputBytes& bytes);
-    // Both files as read from `input` now.
+    // The file as read from `input` now.
     static InputLines Read(const InputSource& input) { return Parse(InputBytes::Read(input)); }
 };
 

@@ -22,8 +22,8 @@
 #include "input/input_source.h"
 #include "input/point_file.h"
 #include "report/file_kind.h"
-#include "report/meanings.h"
 #include "report/report.h"
+#include "report/report_text.h"
 
 namespace zorvanta {
 namespace {
@@ -162,19 +162,12 @@ void ProblemsPanel::FillReport()
     QString text;
     int problemLine = -1;
     if (report.found) {
-        const std::string& all = report.bytes;
-        std::size_t start = 0;
-        int line = 0;
-        while (start < all.size()) {
-            std::size_t end = all.find("\r\n", start);
-            if (end == std::string::npos) end = all.size();
-            const std::string decoded = ReportLineToUtf8(std::string_view(all).substr(start, end - start));
-            if (problemLine < 0 && IsReportProblemLine(decoded)) problemLine = line;
+        const DecodedReport decoded = DecodeReport(report.bytes);
+        for (std::size_t line = 0; line < decoded.lines.size(); ++line) {
             if (line > 0) text += '\n';
-            text += QString::fromStdString(decoded);
-            start = end + 2;
-            ++line;
+            text += QString::fromStdString(decoded.lines[line]);
         }
+        if (const auto first = decoded.FirstProblem()) problemLine = static_cast<int>(*first);
     } else if (report.kind != 0) {
         text = QString("%1 in %2 is %3, not a regular file")
                    .arg(kReportFileName, FolderPath(), QString::fromStdString(FileKind(report.kind)));

@@ -1,14 +1,20 @@
 // Re-run on save.
 #include "app/rerun_on_save.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "app/kvp_unit1.h"
+#include "app/picture_control.h"
 
 namespace zorvanta {
 
@@ -178,6 +184,89 @@ void RerunOnSave::check()
     if (gate_.take(RerunGate::Clock::now()))
         run_(std::exchange(cause_, RunCause::Save));
     arm();
+}
+
+// The window's side of the watch: its menu entries, the hint and the folder it works in.
+
+// Re-run on save, the hint that its folder went away, and the folder to work in.
+void TkvpForm1::CreateWatch()
+{
+    // Re-run on save starts a run as a press of PUSK does.
+    // A folder made again under the watched name is held in place of the one that went.
+    const auto hold = [this](const QString& folder) {
+        int error = 0;
+        auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+        if (!held) return false;
+        folder_ = std::move(*held);
+        ShowFolder();
+        return true;
+    };
+    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, hold, this);
+    Rerun->setFolder(Folder());
+    RerunOnSaveAction = new QAction("Re-run when the files change", this);
+    RerunOnSaveAction->setObjectName("RerunOnSaveAction");
+    RerunOnSaveAction->setCheckable(true);
+    connect(RerunOnSaveAction, &QAction::toggled, this, [this](bool on) {
+        Rerun->setEnabled(on);
+        if (!on) FolderHint->hide();
+        // Turning the watch on (and --watch) runs once at once, when the event loop comes to it and the window
+        // is on the screen at its size.
+        if (on) WhenShown([this] {
+                if (RerunOnSaveAction->isChecked() && Rerun->checkFolder()) StartRun(RunCause::Save);
+            });
+    });
+
+    FolderHint = new QLabel(Image1);
+    FolderHint->setObjectName("FolderHint");
+    FolderHint->setStyleSheet("background: #FFF3B0; color: black; padding: 2px;");
+    FolderHint->hide();
+    connect(Rerun, &RerunOnSave::folderGone, this, [this](const QString& folder) {
+        FolderHint->setText("The watched folder " + QDir::toNativeSeparators(folder) +
+                            " is gone; it is watched again when it comes back.");
+        FolderHint->adjustSize();
+        FolderHint->move(4, 4);
+        FolderHint->show();
+    });
+    connect(Rerun, &RerunOnSave::folderBack, FolderHint, &QLabel::hide);
+
+    AskFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, "Open folder", current);
+    };
+    OpenFolder = new QAction(this);
+    OpenFolder->setObjectName("OpenFolder");
+    connect(OpenFolder, &QAction::triggered, this, [this] {
+        const QString chosen = AskFolder(Folder());
+        if (!chosen.isEmpty()) EnterFolder(chosen);
+    });
+    ShowFolder();
+}
+
+void TkvpForm1::ShowFolder()
+{
+    OpenFolder->setText(QString::fromUtf8("Open folder\u2026 (") + QDir::toNativeSeparators(Folder()) +
+                        ")");
+}
+
+QString TkvpForm1::Folder() const { return QString::fromStdString(folder_.Path()); }
+
+bool TkvpForm1::EnterFolder(const QString& folder)
+{
+    int error = 0;
+    auto held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+    if (!held) {
+        ShowError(ErrorBoxText("Cannot work in " + QDir::toNativeSeparators(folder).toStdString()));
+        return false;
+    }
+    UseFolder(std::move(*held));
+    return true;
+}
+
+void TkvpForm1::UseFolder(FolderInput folder)
+{
+    folder_ = std::move(folder);
+    Rerun->setFolder(Folder());
+    FolderHint->hide();
+    ShowFolder();
 }
 
 }  // namespace zorvanta

@@ -1,12 +1,16 @@
 // "Save picture as…".
 #include "app/save_picture_as.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
+#include "app/kvp_unit1.h"
+#include "app/picture_control.h"
 #include "app/picture_names.h"
 #include "input/input_source.h"
 #include "picture_files/save_picture.h"
@@ -71,6 +75,23 @@ std::optional<std::string> SavePictureThroughDialog(const Bitmap& bitmap, const 
     if (const auto refused = RefusedPictureFile(path, input)) return ErrorBoxText(*refused);
     if (const auto error = SavePictureFile(kind, bitmap, picture, path)) return ErrorBoxText(*error);
     return std::nullopt;
+}
+
+// The window's "Save picture as…".
+
+void TkvpForm1::SavePictureAsClick()
+{
+    const Bitmap* picture = Image1->Picture().get();
+    if (!picture || !SavePictureAs->isEnabled()) return;
+    const auto dialog = [this](const QString& proposed, const QString& filters, QString& selected) {
+        return ExecSaveDialog(proposed, filters, selected);
+    };
+    if (const auto error = SavePictureThroughDialog(*picture, drawnPicture_, dialog, folder_)) ShowError(*error);
+}
+
+QString TkvpForm1::ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter)
+{
+    return QFileDialog::getSaveFileName(this, "Save picture as", proposed, filters, &selectedFilter);
 }
 
 }  // namespace zorvanta

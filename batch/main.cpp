@@ -19,29 +19,28 @@
 #include "picture/plain_picture.h"
 #include "picture/safe_file.h"
 #include "picture/svg_file.h"
-#include "run/headless_host.h"
+#include "run/host.h"
 #include "run/run.h"
+#include "run/run_end.h"
 #include "zorvanta/version.h"
 
 namespace {
 
-// The exit statuses of a plain run; a usage error is 2 (TellUsageError).
-enum ExitStatus { kDrew = 0, kErrorBox = 1, kParallelStop = 3, kFatalInput = 4 };
-
 // The picture files after a run that drew: BMP and SVG first, then PNG and PDF, whose module is loaded only then,
 // so that a module that cannot be loaded costs neither of the others. Every file is tried; each failure is told
 // on standard error. True when all were written.
-bool SavePictureFiles(zorvanta::HeadlessHost& host, const zorvanta::Picture& picture, const std::string& bmp, const std::string& png,
-                      const std::string& svg, const std::string& pdf)
+bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, const std::string& bmp,
+                      const std::string& png, const std::string& svg, const std::string& pdf)
 {
     bool saved = true;
     auto tell = [&](const std::optional<std::string>& error) {
         if (!error) return;
-        host.ShowError(zorvanta::ErrorBoxText(*error));
+        messages << zorvanta::ErrorBoxText(*error) << '\n' << std::flush;
         saved = false;
     };
-    const zorvanta::Bitmap* bitmap = host.picture();
-    if (!bitmap) return true;
+    if (!run.bitmap) return true;
+    const zorvanta::Bitmap* bitmap = &*run.bitmap;
+    const zorvanta::Picture& picture = run.picture;
     if (!bmp.empty()) tell(zorvanta::SaveBmp(*bitmap, bmp));
     if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
 
@@ -67,29 +66,24 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
 {
     zorvanta::MessageLines lines(std::cerr);
     std::ostream messages(&lines);
-    zorvanta::HeadlessHost host(options.lText, options.nomera, options.size, zorvanta::BoxesTo(messages));
-    zorvanta::Picture picture;
-    zorvanta::RunState state;
-    switch (zorvanta::RunConstruction(host, input, picture, state, zorvanta::RunOptions{})) {
-    case zorvanta::RunEnd::Drew:
-        break;
-    case zorvanta::RunEnd::ErrorBox:
-        return kErrorBox;
-    case zorvanta::RunEnd::ParallelStop:
-        return kParallelStop;
-    case zorvanta::RunEnd::FatalInput:
-        return kFatalInput;
-    }
+    zorvanta::RunRequest request;
+    request.input = &input;
+    request.lText = options.lText;
+    request.nomera = options.nomera;
+    request.size = options.size;
+    const zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
+    for (const zorvanta::RunBox& box : run.boxes) messages << box.text << '\n' << std::flush;
+    if (run.end != zorvanta::RunEnd::Drew) return zorvanta::RunExitStatus(run.end);
     // Nothing on the picture: say why, as the window's Problems view would.
-    const bool drewPoint = std::any_of(picture.dots.begin(), picture.dots.end(), [](const auto& dot) { return dot.drawn; });
-    if (!drewPoint) messages << zorvanta::NothingDrawnNote(options, input) << '\n' << std::flush;
+    if (!run.DrewAPoint()) messages << zorvanta::NothingDrawnNote(options, input) << '\n' << std::flush;
     auto one = [&](const char* option) {
         const auto paths = options.TargetsOf(option);
         return paths.empty() ? std::string() : paths.front();
     };
     const std::string bmp = options.bmp ? input.Path() + "/" + zorvanta::kPictureFileName : std::string();
-    if (!SavePictureFiles(host, picture, bmp, one("--png"), one("--svg"), one("--pdf"))) return kErrorBox;
-    return kDrew;
+    if (!SavePictureFiles(messages, run, bmp, one("--png"), one("--svg"), one("--pdf")))
+        return zorvanta::RunExitStatus(zorvanta::RunEnd::ErrorBox);
+    return zorvanta::RunExitStatus(zorvanta::RunEnd::Drew);
 }
 
 }  // namespace
@@ -104,11 +98,11 @@ int main(int argc, char** argv)
     const auto& options = std::get<zorvanta::BatchOptions>(parsed);
     if (options.help) {
         std::cout << zorvanta::UsageText(options.mode);
-        return kDrew;
+        return 0;
     }
     if (options.version) {
         std::cout << "zorvanta-batch " << zorvanta::kVersion << '\n';
-        return kDrew;
+        return 0;
     }
     auto held = zorvanta::HoldFolder(options);
     if (const auto* error = std::get_if<zorvanta::UsageError>(&held)) return zorvanta::TellUsageError(*error);

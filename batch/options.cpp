@@ -14,6 +14,7 @@
 
 #include "picture/file_name_text.h"
 #include "picture/picture_size.h"
+#include "run/run_end.h"
 #include "sweep/sheet.h"
 #include "sweep/sweep_list.h"
 
@@ -45,8 +46,7 @@ constexpr const char* kRunUsage =
     "  --help                print this text\n"
     "  --version             print the version\n"
     "\n"
-    "Messages go to standard error, one line each. Exit status: 0 drawn, 1 error box, 2 usage error,\n"
-    "3 parallel lines, 4 fatal input stop.\n";
+    "Messages go to standard error, one line each. ";  // then the exit statuses, from the table of ends
 
 constexpr const char* kCheckUsage =
     "Usage: zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER]\n"
@@ -201,9 +201,10 @@ std::vector<std::string> BatchOptions::TargetsOf(std::string_view option) const
     return paths;
 }
 
-const char* UsageText(BatchMode mode)
+std::string UsageText(BatchMode mode)
 {
-    return mode == BatchMode::Run ? kRunUsage : mode == BatchMode::Check ? kCheckUsage : kSweepUsage;
+    if (mode == BatchMode::Run) return kRunUsage + ExitStatusSentence();
+    return mode == BatchMode::Check ? kCheckUsage : kSweepUsage;
 }
 
 std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::string>& arguments)
@@ -274,7 +275,7 @@ std::variant<FolderInput, UsageError> HoldFolder(const BatchOptions& options)
 int TellUsageError(const UsageError& error)
 {
     std::cerr << "zorvanta-batch: " << TerminalText(error.why) << "\n\n" << UsageText(error.mode) << std::flush;
-    return 2;
+    return kUsageErrorStatus;
 }
 
 }  // namespace zorvanta

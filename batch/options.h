@@ -47,7 +47,7 @@ struct BatchOptions {
 };
 
 // The mode's usage text.
-const char* UsageText(BatchMode mode);
+std::string UsageText(BatchMode mode);
 
 // The options, or the usage error, of the arguments after the program's name. Relative file names are made
 // absolute against the current directory.

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "bench/full_capacity.h"
-#include "run/run_from_bytes.h"
+#include "input/input_source.h"
+#include "run/run.h"
 
 namespace zorvanta {
 namespace {
@@ -23,17 +24,14 @@ std::string FileBytes(const std::filesystem::path& path)
 }
 
 // Both files of the full-capacity construction, in memory.
-RunInput FullCapacityInput()
+BytesInput FullCapacityInput()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvanta-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     const std::filesystem::path dir = pattern;
     WriteFullCapacityFiles(dir);
-    RunInput input;
-    input.points = FileBytes(dir / "Axyz.txt");
-    input.commands = FileBytes(dir / "Cmd.txt");
+    BytesInput input(FileBytes(dir / "Axyz.txt"), FileBytes(dir / "Cmd.txt"));
     std::filesystem::remove_all(dir);
-    input.lText = "7";
     return input;
 }
 
@@ -41,9 +39,15 @@ RunInput FullCapacityInput()
 // in the result.
 void BM_FullCapacityFromBytes(benchmark::State& state)
 {
-    const RunInput input = FullCapacityInput();
+    const BytesInput input = FullCapacityInput();
+    RunRequest request;
+    request.input = &input;
+    request.lText = "7";
+    request.report = ReportTo::Memory;
+    request.keep.report = true;
+    request.keep.points = true;
     for (auto _ : state) {
-        RunResult result = RunFromBytes(input);
+        RunOutcome result = RunConstruction(request);
         if (result.end != RunEnd::Drew) state.SkipWithError("the run did not draw");
         benchmark::DoNotOptimize(result.report.data());
     }

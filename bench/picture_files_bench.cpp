@@ -20,10 +20,12 @@ void BM_FullCapacityRunForFiles(benchmark::State& state)
 {
     FullCapacityFiles files;
     SilentHost host({1920, 1080}, true);
-    Picture picture;
+    RunRequest request;
+    request.host = &host;
     for (auto _ : state) {
-        if (RunConstruction(host, picture) != RunEnd::Drew) state.SkipWithError("the run did not draw");
-        benchmark::DoNotOptimize(picture.lines.data());
+        const RunOutcome run = RunConstruction(request);
+        if (run.end != RunEnd::Drew) state.SkipWithError("the run did not draw");
+        benchmark::DoNotOptimize(run.picture.lines.data());
     }
     state.SetLabel("whole run, 1920x1080 with numbers, picture data kept");
 }
@@ -35,8 +37,11 @@ void TimeWriter(benchmark::State& state, const char* name,
 {
     FullCapacityFiles files;
     SilentHost host({1920, 1080}, true);
-    Picture picture;
-    if (RunConstruction(host, picture) != RunEnd::Drew || !host.picture()) {
+    RunRequest request;
+    request.host = &host;
+    const RunOutcome run = RunConstruction(request);
+    const Picture& picture = run.picture;
+    if (run.end != RunEnd::Drew || !host.picture()) {
         state.SkipWithError("the run did not draw");
         return;
     }

@@ -45,8 +45,10 @@ void BM_FullCapacityRun(benchmark::State& state)
 {
     FullCapacityFiles files;
     SilentHost host({512, 384}, false);
+    RunRequest request;
+    request.host = &host;
     for (auto _ : state) {
-        if (RunConstruction(host) != RunEnd::Drew) state.SkipWithError("the run did not draw");
+        if (RunConstruction(request).end != RunEnd::Drew) state.SkipWithError("the run did not draw");
     }
     state.SetLabel("whole run, report written");
 }
@@ -57,8 +59,11 @@ void BM_FullCapacityRunPictureBmp(benchmark::State& state)
 {
     FullCapacityFiles files;
     SilentHost host({1920, 1080}, true);
+    RunRequest request;
+    request.host = &host;
     for (auto _ : state) {
-        if (RunConstruction(host) != RunEnd::Drew || !host.picture()) state.SkipWithError("the run did not draw");
+        if (RunConstruction(request).end != RunEnd::Drew || !host.picture())
+            state.SkipWithError("the run did not draw");
         if (SaveBmp(*host.picture(), kPictureFileName)) state.SkipWithError("the BMP file was not written");
     }
     state.SetLabel("whole run, 1920x1080 with numbers, BMP written");

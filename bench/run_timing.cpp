@@ -31,10 +31,13 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--bmp") == 0) bmp = true;
     }
     std::ostringstream boxes;
+    // One host for every run, as the window is: the first run makes the bitmap and the later ones draw into it.
     zorvanta::HeadlessHost host(argv[2], nomera, {width, height}, zorvanta::BoxesTo(boxes));
+    zorvanta::RunRequest request;
+    request.host = &host;
     for (int i = 0; i <= runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (zorvanta::RunConstruction(host) != zorvanta::RunEnd::Drew || !host.picture()) {
+        if (zorvanta::RunConstruction(request).end != zorvanta::RunEnd::Drew || !host.picture()) {
             std::fprintf(stderr, "zorvanta-run-timing: the run did not draw\n");
             return 1;
         }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <numeric>
-#include <sstream>
 
 #include "bench/full_capacity.h"
 #include "run/run.h"
@@ -26,10 +25,12 @@ void BM_SweepSingleRuns(benchmark::State& state)
     const std::vector<std::int32_t> values = SweepValues();
     for (auto _ : state) {
         for (const std::int32_t L : values) {
-            std::ostringstream sink;
-            HeadlessHost host(std::to_string(L), false, {512, 384}, BoxesTo(sink));
-            if (RunConstruction(host) != RunEnd::Drew) state.SkipWithError("a run did not draw");
-            benchmark::DoNotOptimize(host.picture());
+            RunRequest request;
+            request.lText = std::to_string(L);
+            request.size = {512, 384};
+            const RunOutcome run = RunConstruction(request);
+            if (run.end != RunEnd::Drew) state.SkipWithError("a run did not draw");
+            benchmark::DoNotOptimize(run.bitmap);
         }
     }
     state.SetLabel("32 single runs, one after the other");

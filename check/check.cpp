@@ -9,7 +9,7 @@
 #include "input/input_source.h"
 #include "input/point_file.h"
 #include "picture/picture.h"
-#include "run/headless_host.h"
+#include "run/run.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -32,28 +32,31 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
     tracer.commands.Read(input, kCommandFileName);
     const BytesInput read(tracer.points.ForTheRun(), tracer.commands.ForTheRun());
     RunLog log;
-    HeadlessHost host(options.lText, false, options.controlSize, [&log](BoxKind kind, const std::string& text) {
-        log.events.push_back({log.stage, log.k, kind, text});
-    });
     auto ws = std::make_unique<Workspace>();
-    Picture picture;
+    RunOutcome run;
 
     // The run itself, as a press of PUSK carries it out, with the report kept in memory and the stages followed,
     // so that what the host is told can be put down to a stage and a command.
     {
         InputTraceScope scope(&tracer);
-        RunOptions run;
-        run.report = ReportTo::Memory;
-        if (options.keepValues) run.reportBytes = &result.report;
-        run.workspace = ws.get();
-        run.stage = [&log](RunStage stage, std::int32_t k) {
+        RunRequest request;
+        request.input = &read;
+        request.lText = options.lText;
+        request.size = options.controlSize;
+        request.report = ReportTo::Memory;
+        request.keep.report = options.keepValues;
+        request.keep.bitmap = false;
+        request.workspace = ws.get();
+        request.stage = [&log](RunStage stage, std::int32_t k) {
             log.stage = stage;
             log.k = k;
         };
-        RunState state;
-        result.end = RunConstruction(host, read, picture, state, run);
-        result.L = state.L;
+        run = RunConstruction(request);
+        result.end = run.end;
+        result.L = run.L.value_or(0);
+        result.report = std::move(run.report);
     }
+    for (const RunBox& box : run.boxes) log.events.push_back({box.stage, box.k, box.kind, box.text});
     tracer.Finish();
     if (options.keepValues) result.values.reserve(tracer.points.events.size() + tracer.commands.events.size());
 
@@ -68,7 +71,7 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
         commands = CheckCommandFile(tracer.commands, cx, *ws, pointListEnd);
     result.commandsRead = static_cast<int>(commands.size()) - 1;
     CheckRun(log, commands, *ws, options.lText, cx);
-    Summarise(picture, commands, *ws, cx);
+    Summarise(run.picture, commands, *ws, cx);
     return result;
 }
 

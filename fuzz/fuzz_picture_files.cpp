@@ -88,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zorvanta;
     fuzz::QuietHost host;
     fuzz::PrepareRun(data, size, host);
-    Picture picture;
-    if (RunConstruction(host, picture) != RunEnd::Drew) return 0;
+    RunRequest request;
+    request.host = &host;
+    RunOutcome run = RunConstruction(request);
+    if (run.end != RunEnd::Drew) return 0;
+    const Picture& picture = run.picture;
     const Bitmap* bitmap = host.picture.get();
     if (!bitmap) std::abort();
     if (SaveBmp(*bitmap, "p.bmp") || SavePng(*bitmap, "p.png") || SaveSvg(picture, "p.svg") ||

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zorvanta;
     fuzz::QuietHost host;
     fuzz::PrepareRun(data, size, host);
-    const RunEnd end = RunConstruction(host);
+    RunRequest request;
+    request.host = &host;
+    const RunEnd end = RunConstruction(request).end;
     // A fatal stop has shown its box.
     if (end == RunEnd::FatalInput && host.messages == 0) std::abort();
     return 0;

@@ -3,6 +3,7 @@
 
 #include "input/input_source.h"
 #include "input/input_text.h"
+#include "input/record_notes.h"
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
@@ -17,6 +18,7 @@ struct CommandRecord {
     std::int32_t i1 = 0;
     std::int32_t i2 = 0;
     std::int32_t i3 = 0;
+    std::int32_t line = 0;  // the line of its first number
 };
 
 // The first command names only the point where the picture starts.
@@ -25,6 +27,7 @@ CommandRecord ReadFirstRecord(InputText& in)
     CommandRecord r;
     in.BeginRecord(RecordKind::FirstCommand);
     r.Cmd = in.ReadInteger();
+    r.line = in.Line();
     r.i1 = in.ReadInteger();
     in.SkipToNextLine();
     return r;
@@ -36,6 +39,7 @@ CommandRecord ReadRecord(InputText& in)
     CommandRecord r;
     in.BeginRecord(RecordKind::Command);
     r.Cmd = in.ReadInteger();
+    r.line = in.Line();
     r.i1 = in.ReadInteger();
     r.i2 = in.ReadInteger();
     if (r.Cmd == 2) r.i3 = in.ReadInteger();
@@ -115,8 +119,10 @@ ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
     return ReadCommands(CurrentFolder(), ws, report, messages);
 }
 
-ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages)
+ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages,
+                     RecordNotes* notes)
 {
+    if (notes) notes->commandLines.assign(static_cast<std::size_t>(ws.Cmdnmax) + 1, 0);
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.Built[i] = 0;
 
     InputText in;
@@ -134,6 +140,7 @@ ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, Us
     CommandRecord r = ReadFirstRecord(in);
     while (!in.AtEnd() && r.Cmd != 0 && k != ws.Cmdnmax) {
         ++k;
+        if (notes) notes->commandLines[static_cast<std::size_t>(k)] = r.line;
         if (!TakeCommand(in, ws, report, messages, k, r)) {
             in.Close();
             return FatalStop(report, messages);

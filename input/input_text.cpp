@@ -176,6 +176,7 @@ void InputText::Close()
     pos_ = 0;
     len_ = 0;
     consumed_ = 0;
+    line_ = 1;
 }
 
 bool InputText::Fill(std::size_t count)
@@ -218,6 +219,7 @@ bool InputText::NextToken(std::size_t limit)
             return false;
         }
         if (c > kSeparatorTop) break;
+        if (c == '\n') ++line_;
         Advance();
     }
     const std::uint64_t start = trace_ ? Offset() : 0;
@@ -304,7 +306,10 @@ void InputText::SkipToNextLine()
         const int c = Peek();
         if (c < 0 || c == kEndMark) return;
         Advance();
-        if (c == '\n') return;
+        if (c == '\n') {
+            ++line_;
+            return;
+        }
     }
 }
 

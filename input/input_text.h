@@ -70,6 +70,9 @@ public:
     // Closes the file; does nothing when the reader is not open.
     void Close();
     bool IsOpen() const { return open_; }
+    // The line of the read position, from 1: one more than the LFs consumed (a line end inside a token or a rest
+    // of a line is never consumed by it).
+    std::int32_t Line() const { return line_; }
     // Tell a trace where a record begins and how the reader judged it; nothing without a trace.
     void BeginRecord(RecordKind kind)
     {
@@ -104,6 +107,7 @@ private:
     std::size_t len_ = 0;  // bytes held in data_
     std::string token_;
     std::uint64_t consumed_ = 0;    // file bytes that lay before the buffer's start
+    std::int32_t line_ = 1;         // see Line()
     InputTrace* trace_ = nullptr;  // what this thread's trace scope set when the file was opened
 };
 

@@ -5,6 +5,7 @@
 
 #include "input/input_source.h"
 #include "input/input_text.h"
+#include "input/record_notes.h"
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
@@ -35,6 +36,14 @@ PointRecord ReadRecord(InputText& in)
     return r;
 }
 
+// A label as the notes keep it: blanks and tabs around it dropped.
+std::string Trimmed(const std::string& label)
+{
+    const auto first = label.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return label.substr(first, label.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
@@ -42,8 +51,10 @@ ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
     return ReadPoints(CurrentFolder(), ws, report, messages);
 }
 
-ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages)
+ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages,
+                   RecordNotes* notes)
 {
+    if (notes) notes->labels.assign(static_cast<std::size_t>(ws.Npmax) + 1, std::string());
     for (std::int32_t i = 1; i <= ws.Npmax; ++i) ws.point[i] = SpacePoint{};
 
     InputText in;
@@ -65,6 +76,7 @@ ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, User
             return FatalStop(report, messages);
         }
         ws.point[r.i] = SpacePoint{r.x, r.y, r.z};
+        if (notes) notes->labels[static_cast<std::size_t>(r.i)] = Trimmed(r.label);
         report.WriteLine(PointEchoLine(r.i, r.x, r.y, r.z, r.label));
         if (r.i > ws.Np) ws.Np = r.i;
         in.Settle(RecordRule::Used);

@@ -15,11 +15,6 @@
 
 namespace zorvanta {
 
-enum class BoxKind {
-    Message,  // a message box
-    Error,    // the error box of an error that ended the run
-};
-
 class HeadlessHost : public Host {
 public:
     // Where the boxes go: called with each box's kind and text, in the order the run shows them.

@@ -9,6 +9,12 @@
 
 namespace zorvanta {
 
+// The kinds of box a run shows.
+enum class BoxKind {
+    Message,  // a message box
+    Error,    // the error box of an error that ended the run
+};
+
 class Host : public UserMessages, public PictureSurface {
 public:
     // Text of the edit box LabeledEditL, exactly as it stands (not trimmed).

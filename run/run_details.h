@@ -1,8 +1,10 @@
-// What a run that drew knew about each point it built, for a window that explains its picture: where the point
-// lies in space, where it fell before the picture was fitted, and the command that built it.
+// What a run that drew knew about each point it built, for a window that explains its picture: its label, where
+// the point lies in space, where it fell before the picture was fitted and its pixel after, and the command that
+// built it with the line of "Cmd.txt" it stands on.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zorvanta {
@@ -18,6 +20,11 @@ struct BuiltPoint {
     std::int32_t kind = 0;     // the command's kind, 1 or 2
     std::int32_t base1 = 0;    // its base points; 0 where it has none
     std::int32_t base2 = 0;
+    std::string label;         // as the point file gives it (its bytes, blanks around them dropped); may be empty
+    std::int32_t line = 0;     // the line of "Cmd.txt" (from 1) on which the command's record begins
+    std::int64_t X = 0;        // its pixel in the picture, from this command's dot
+    std::int64_t Y = 0;
+    bool drawn = false;        // whether that pixel lies on the picture
 };
 
 struct RunDetails {

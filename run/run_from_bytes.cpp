@@ -1,24 +1,30 @@
-// A run from the files' bytes.
+// A run from the files' bytes, over the run's one entry.
 #include "run/run_from_bytes.h"
 
 #include "input/input_source.h"
-#include "run/headless_host.h"
 
 namespace zorvanta {
 
 RunResult RunFromBytes(const RunInput& input)
 {
-    RunResult result;
     const BytesInput files(input.points, input.commands);
-    HeadlessHost host(input.lText, input.nomera, input.size, BoxesInto(result.boxes));
-    RunOptions options;
-    options.report = ReportTo::Memory;
-    options.reportBytes = &result.report;
-    options.details = &result.details;
-    RunState state;
-    result.end = RunConstruction(host, files, result.picture, state, options);
-    result.L = state.L;
-    if (result.end == RunEnd::Drew) result.bitmap = host.TakePicture();
+    RunRequest request;
+    request.input = &files;
+    request.lText = input.lText;
+    request.nomera = input.nomera;
+    request.size = input.size;
+    request.report = ReportTo::Memory;
+    request.keep.report = true;
+    request.keep.points = true;
+    RunOutcome out = RunConstruction(request);
+    RunResult result;
+    result.end = out.end;
+    result.report = std::move(out.report);
+    for (RunBox& box : out.boxes) result.boxes.push_back(std::move(box.text));
+    result.L = out.L.value_or(0);
+    result.picture = std::move(out.picture);
+    result.bitmap = std::move(out.bitmap);
+    result.details = std::move(out.details);
     return result;
 }
 

@@ -1,6 +1,5 @@
-// One run from the two files' bytes to everything it gives, for a program that has no folder and no window (a web
-// page, a Python module): the same run as a press of PUSK in a folder holding those files, bit for bit, with the
-// report kept in memory and the boxes collected.
+// One run from the two files' bytes to everything it gives, for the Python module until it starts its runs through
+// RunConstruction(request) (run/run.h) as every other program does: a thin wrapper over that entry.
 #pragma once
 
 #include <cstdint>

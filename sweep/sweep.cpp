@@ -11,6 +11,7 @@
 #include "picture/drawing.h"
 #include "report/report.h"
 #include "run/headless_host.h"
+#include "run/run.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -48,16 +49,21 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
         SweepPanel& panel = panels[n];
         panel.L = options.values[n];
         // The edit box holds the panel's L, and every box is kept for the panel.
-        HeadlessHost host(std::to_string(panel.L), options.nomera, options.size, BoxesInto(panel.boxes));
-        RunOptions run;
-        run.report = ReportTo::None;
+        RunRequest request;
+        request.input = options.input;
+        request.lText = std::to_string(panel.L);
+        request.nomera = options.nomera;
+        request.size = options.size;
+        request.report = ReportTo::None;
         if (options.sameScale)
-            run.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
-        RunState state;
-        panel.end = RunConstruction(host, options.input ? *options.input : CurrentFolder(), panel.picture, state, run);
+            request.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
+        RunOutcome run = RunConstruction(request);
+        panel.end = run.end;
+        for (RunBox& box : run.boxes) panel.boxes.push_back(std::move(box.text));
         // Packed as soon as the run ends: only the runs going on hold a whole bitmap.
         if (panel.end == RunEnd::Drew) {
-            if (const std::optional<Bitmap> bitmap = host.TakePicture()) panel.bitmap.emplace(*bitmap);
+            panel.picture = std::move(run.picture);
+            if (run.bitmap) panel.bitmap.emplace(*run.bitmap);
         } else if (options.sameScale) {
             built[n].reset();
         }

@@ -2,8 +2,14 @@
 // sweep's sheet, called from the page's worker. The page writes "Axyz.txt" and "Cmd.txt" into the folder /run,
 // calls a function, and reads what it left by name, in the module's memory (zv_output_data and zv_output_size:
 // no copy through the memory file system):
-//   result.json   how the run ended, and its boxes with their English meanings
-//   points        the points the picture shows, as numbers (PointRecords)
+//   result.json   how the run ended ("end": the name in run/run_end.h's table of ends, "drew", "error_box",
+//                 "parallel" or "fatal"; "status": the batch runner's exit status from the same table), L, the
+//                 size, and its boxes with their English meanings
+//   points        the points the picture shows, as numbers (PointRecords): 14 doubles a point, the last the line
+//                 of Cmd.txt (from 1) on which the record of the command that built it begins
+//   labels.json   the same points' labels, a JSON array of strings parallel to the records of points ("" for a
+//                 point without one), decoded as the page decodes the point file: as UTF-8 when the whole file
+//                 is UTF-8, else from Windows-1251
 //   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
 //   Otvet.txt     the report's bytes, as the run wrote them
 //   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
@@ -33,10 +39,10 @@
 #include "picture/picture.h"
 #include "picture/svg_file.h"
 #include "report/meanings.h"
-#include "run/headless_host.h"
 #include "run/host.h"
 #include "run/run.h"
 #include "run/run_details.h"
+#include "run/run_end.h"
 #include "sweep/sheet.h"
 #include "sweep/svg_sheet.h"
 #include "sweep/sweep.h"
@@ -62,13 +68,7 @@ struct RunFiles {
 std::optional<RunFiles> lastRunFiles;
 
 // The doubles of one point's record in the output points.
-constexpr std::size_t kPointFields = 13;
-
-// A box the run showed, in order.
-struct Box {
-    bool error = false;
-    std::string text;
-};
+constexpr std::size_t kPointFields = 14;
 
 // A file of /run as bytes; none when it is not there. Read whole at once: a stream's buffer copied through
 // `<<` goes a character at a time.
@@ -103,27 +103,17 @@ std::string Json(std::string_view text)
     return out + '"';
 }
 
-const char* EndName(zorvanta::RunEnd end)
+// A label's bytes as UTF-8, decoded as the page decodes the file it comes from: as UTF-8 when the whole file is
+// that (a label cut at its 80th byte inside a character ends in U+FFFD, as the page's decoder gives such bytes),
+// else from Windows-1251.
+std::string LabelText(std::string_view label, bool utf8File)
 {
-    switch (end) {
-    case zorvanta::RunEnd::Drew: return "drew";
-    case zorvanta::RunEnd::ErrorBox: return "error";
-    case zorvanta::RunEnd::ParallelStop: return "parallel";
-    case zorvanta::RunEnd::FatalInput: return "fatal";
-    }
-    return "drew";
-}
-
-// The batch runner's exit status for the same run.
-int ExitStatus(zorvanta::RunEnd end)
-{
-    switch (end) {
-    case zorvanta::RunEnd::Drew: return 0;
-    case zorvanta::RunEnd::ErrorBox: return 1;
-    case zorvanta::RunEnd::ParallelStop: return 3;
-    case zorvanta::RunEnd::FatalInput: return 4;
-    }
-    return 0;
+    if (!utf8File) return zorvanta::FromCp1251(label);
+    if (zorvanta::IsValidUtf8(label)) return std::string(label);
+    for (std::size_t cut = 1; cut <= 3 && cut <= label.size(); ++cut)
+        if (zorvanta::IsValidUtf8(label.substr(0, label.size() - cut)))
+            return std::string(label.substr(0, label.size() - cut)) + "\xEF\xBF\xBD";
+    return zorvanta::FromCp1251(label);
 }
 
 void Put(std::string_view name, std::string bytes) { outputs[std::string(name)] = std::move(bytes); }
@@ -138,13 +128,13 @@ void ClearOut()
     std::filesystem::create_directories(kRunFolder, ignored);
 }
 
-std::string BoxesJson(const std::vector<Box>& boxes)
+std::string BoxesJson(const std::vector<zorvanta::RunBox>& boxes)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (i) out += ',';
-        out += "{\"error\":" + std::string(boxes[i].error ? "true" : "false") + ",\"text\":" + Json(boxes[i].text) +
-               ",\"meaning\":" + Json(zorvanta::EnglishMeaning(boxes[i].text)) + "}";
+        out += "{\"error\":" + std::string(boxes[i].kind == zorvanta::BoxKind::Error ? "true" : "false") +
+               ",\"text\":" + Json(boxes[i].text) + ",\"meaning\":" + Json(boxes[i].meaning) + "}";
     }
     return out + "]";
 }
@@ -159,14 +149,17 @@ std::string SeverityWord(zorvanta::Severity severity)
     return "note";
 }
 
-// The points the picture shows, for the page's tooltips and marks: for each, 13 doubles in the machine's
-// (little-endian) order: its number, pixel X and Y, drawn (1 or 0), x y z, P Q before the fit, and the command
-// that built it (its place, kind and two base points). Written as numbers, not text: printing ten thousand
-// doubles to their last digit took longer than drawing them.
-std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDetails& details)
+// The points the picture shows, for the page's tooltips and marks: for each, 14 doubles in the machine's
+// (little-endian) order: its number, pixel X and Y, drawn (1 or 0), x y z, P Q before the fit, the command
+// that built it (its place, kind and two base points) and the line of Cmd.txt that command's record begins on.
+// Written as numbers, not text: printing ten thousand doubles to their last digit took longer than drawing them.
+// Their labels go to `labels`, a JSON array parallel to the records.
+std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDetails& details, bool utf8Labels,
+                         std::string& labels)
 {
     std::vector<double> values;
     values.reserve(picture.dots.size() * kPointFields);
+    labels = "[";
     for (const zorvanta::PictureDot& dot : picture.dots) {
         const zorvanta::BuiltPoint* built = details.Find(dot.number);
         if (!built) continue;
@@ -174,9 +167,12 @@ std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDe
                                              dot.drawn ? 1.0 : 0.0, built->x,      built->y,
                                              built->z,              built->P,      built->Q,
                                              double(built->command), double(built->kind), double(built->base1),
-                                             double(built->base2)};
+                                             double(built->base2),  double(built->line)};
         values.insert(values.end(), record, record + kPointFields);
+        if (labels.size() > 1) labels += ',';
+        labels += Json(LabelText(built->label, utf8Labels));
     }
+    labels += ']';
     return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
 }
 
@@ -189,32 +185,27 @@ extern "C" {
 int zv_run(const char* lText, int nomera, int width, int height)
 {
     ClearOut();
-    // The run from the files' bytes, as RunFromBytes carries it out, with a file that is not there kept apart
-    // from an empty one.
-    zorvanta::BytesInput files(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
-    std::vector<Box> boxes;
-    zorvanta::HeadlessHost host(lText, nomera != 0, {width, height},
-                                [&](zorvanta::BoxKind kind, const std::string& text) {
-                                    boxes.push_back({kind == zorvanta::BoxKind::Error, text});
-                                });
-    std::string report;
-    zorvanta::RunDetails details;
-    zorvanta::RunOptions runOptions;
-    runOptions.report = zorvanta::ReportTo::Memory;
-    runOptions.reportBytes = &report;
-    runOptions.details = &details;
-    zorvanta::Picture& picture = lastPicture;
-    picture = zorvanta::Picture();
-    lastDrew = false;
-    zorvanta::RunState state;
-    const zorvanta::RunEnd end = zorvanta::RunConstruction(host, files, picture, state, runOptions);
-    const int status = ExitStatus(end);
+    // A file that is not there is kept apart from an empty one.
+    std::optional<std::string> points = ReadRunFile("Axyz.txt");
+    const bool utf8Labels = !points || zorvanta::IsValidUtf8(*points);
+    zorvanta::BytesInput files(std::move(points), ReadRunFile("Cmd.txt"));
+    zorvanta::RunRequest request;
+    request.input = &files;
+    request.lText = lText;
+    request.nomera = nomera != 0;
+    request.size = {width, height};
+    request.report = zorvanta::ReportTo::Memory;
+    request.keep.report = true;
+    request.keep.points = true;
+    zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
+    lastPicture = std::move(run.picture);
+    lastDrew = run.end == zorvanta::RunEnd::Drew && run.bitmap;
+    const int status = zorvanta::RunExitStatus(run.end);
 
-    if (end == zorvanta::RunEnd::Drew && host.picture()) {
-        const zorvanta::Bitmap& bitmap = *host.picture();
+    if (lastDrew) {
+        const zorvanta::Bitmap& bitmap = *run.bitmap;
         const std::vector<std::uint8_t> bmp = zorvanta::EncodeBmp(bitmap);
         Put("OtvetBMP.bmp", std::string(bmp.begin(), bmp.end()));
-        lastDrew = true;
         std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
         std::size_t i = 0;
         for (const std::uint32_t p : bitmap.pixels()) {
@@ -225,15 +216,18 @@ int zv_run(const char* lText, int nomera, int width, int height)
         }
         Put("pixels", std::move(pixels));
     }
-    Put("Otvet.txt", std::move(report));
+    Put("Otvet.txt", std::move(run.report));
 
     std::ostringstream json;
-    json << "{\"end\":\"" << EndName(end) << "\",\"status\":" << status << ",\"L\":" << state.L
-         << ",\"fatal\":" << (end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width << ",\"height\":" << height
-         << ",\"drawn\":" << (lastDrew ? "true" : "false")
-         << ",\"boxes\":" << BoxesJson(boxes) << "}";
+    json << "{\"end\":\"" << zorvanta::RunEndName(run.end) << "\",\"status\":" << status
+         << ",\"L\":" << run.L.value_or(0)
+         << ",\"fatal\":" << (run.end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width
+         << ",\"height\":" << height << ",\"drawn\":" << (lastDrew ? "true" : "false")
+         << ",\"boxes\":" << BoxesJson(run.boxes) << "}";
     Put("result.json", json.str());
-    Put("points", PointRecords(picture, details));
+    std::string labels;
+    Put("points", PointRecords(lastPicture, run.details, utf8Labels, labels));
+    Put("labels.json", std::move(labels));
     lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
     return status;
 }

@@ -124,13 +124,10 @@ TEST(ZoomedPicture, DotsAreSquaresOfTheZoomsSizeAndLinesStayInTheirBlock)
 
 TEST(InputLines, SplitAsALineReaderDoes)
 {
+    // The labels are the run's now (tests/input/record_notes_test.cpp holds them to the same file).
     InputBytes bytes;
-    bytes.points = "title\r\n1 4 30 -14 front left\r\n2 0 0 0   spaced  \r\n1 1 1 1 again\n3 0 0 0";
     bytes.commands = "title\n1 1\r\n\n2 3 1 2\n";
     const InputLines lines = InputLines::Parse(bytes);
-    EXPECT_EQ(lines.labels.at(1), "again");  // the last record of a number
-    EXPECT_EQ(lines.labels.at(2), "spaced");
-    EXPECT_EQ(lines.labels.at(3), "");  // a last line without its LF
     EXPECT_EQ(lines.commandLines, (std::vector<std::string>{"title", "1 1", "", "2 3 1 2"}));
     EXPECT_TRUE(InputLines::Parse(InputBytes{}).commandLines.empty());
 }

@@ -14,6 +14,7 @@
 #include "input/input_source.h"
 #include "run/run.h"
 #include "tests/check/check_lines.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,7 +52,7 @@ TEST(CheckInput, FileThatIsNotRegularIsExplainedByItsKind)
             dir.write("Cmd.txt", kCommands);
             fs::remove(file);
             RecordingHost host;
-            const RunEnd missing = RunConstruction(host);
+            const RunEnd missing = testing::RunOnHost(host).end;
             fs::remove("Otvet.txt");
             if (std::string(c.kind) == "pipe") {
                 ASSERT_EQ(::mkfifo(file, 0600), 0);

@@ -15,6 +15,7 @@
 #include "report/report_lines.h"
 #include "run/run.h"
 #include "tests/check/check_lines.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -213,7 +214,7 @@ TEST(Check, FaultsNameTheCommandAndThePoint)
         // The run itself ends the same way.
         RecordingHost host;
         host.lText = c.lText;
-        EXPECT_EQ(RunConstruction(host), c.end);
+        EXPECT_EQ(testing::RunOnHost(host).end, c.end);
     }
 }
 
@@ -305,7 +306,7 @@ void ExpectSameReading(const std::string& lText)
 {
     RecordingHost host;
     host.lText = lText;
-    const RunEnd end = RunConstruction(host);
+    const RunEnd end = testing::RunOnHost(host).end;
     const std::string report = ReadBytes("Otvet.txt");
     fs::remove("Otvet.txt");
     CheckOptions options;

@@ -6,6 +6,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ WholeRun RunWith(const TempDir& dir, const std::string& points, const std::strin
     if (!points.empty()) dir.write(kPointFileName, points);
     if (!commands.empty()) dir.write(kCommandFileName, commands);
     RecordingHost host;
-    const RunEnd end = RunConstruction(host);
+    const RunEnd end = testing::RunOnHost(host).end;
     if (end == RunEnd::FatalInput) host.EndAfterFatalStop();
     return {end, testing::SplitReport(dir.read(kReportFileName)), host.events};
 }

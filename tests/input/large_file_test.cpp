@@ -9,6 +9,7 @@
 
 #include "report/report_lines.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ void RunWithinMemoryBound()
 {
     const long long before = PeakMemoryKilobytes();
     RecordingHost host;
-    EXPECT_EQ(RunConstruction(host), RunEnd::Drew);
+    EXPECT_EQ(testing::RunOnHost(host).end, RunEnd::Drew);
     EXPECT_LT(PeakMemoryKilobytes() - before, kMemoryBoundKilobytes);
     EXPECT_TRUE(host.events.empty());
 }

@@ -48,12 +48,13 @@ Records RecordsOf(const std::string& points, const std::string& commands)
 {
     RecordLetters trace;
     testing::RecordingHost host;
-    RunState state;
-    Picture picture;
-    RunOptions options;
-    options.report = ReportTo::Memory;
+    const BytesInput input(points, commands);
+    RunRequest request;
+    request.input = &input;
+    request.host = &host;
+    request.report = ReportTo::Memory;
     InputTraceScope scope(&trace);
-    RunConstruction(host, BytesInput(points, commands), picture, state, options);
+    RunConstruction(request);
     return {trace.points, trace.commands};
 }
 

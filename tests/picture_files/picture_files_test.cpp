@@ -21,6 +21,7 @@
 #include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +110,9 @@ void RunFolder(ExampleRun& run, const fs::path& source, const char* lText, bool 
     run.host.nomera = nomera;
     run.host.controlSize = size;
     run.host.screenSize = size;
-    ASSERT_EQ(RunConstruction(run.host, run.picture), RunEnd::Drew);
+    RunOutcome outcome = testing::RunOnHost(run.host);
+    ASSERT_EQ(outcome.end, RunEnd::Drew);
+    run.picture = std::move(outcome.picture);
     ASSERT_NE(run.host.picture.get(), nullptr);
 }
 
@@ -560,7 +563,9 @@ TEST(PictureFiles, SaveFailedAnywhereLeavesTheOldFileWhole)
         example.write("Cmd.txt", "C\n1 1\n1 2 1\n2 3 1 2\n0\n");
         run.host.nomera = true;
         run.host.controlSize = run.host.screenSize = {24, 18};
-        ASSERT_EQ(RunConstruction(run.host, run.picture), RunEnd::Drew);
+        RunOutcome outcome = testing::RunOnHost(run.host);
+        ASSERT_EQ(outcome.end, RunEnd::Drew);
+        run.picture = std::move(outcome.picture);
     }
     struct Case {
         const char* name;

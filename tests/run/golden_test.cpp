@@ -9,6 +9,7 @@
 
 #include "picture/bmp_file.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,7 +45,7 @@ TEST(Golden, ExamplesGiveTheirReviewedReportAndPicture)
         host.controlSize = {std::stoi(size.substr(0, size.find('x'))), std::stoi(size.substr(size.find('x') + 1))};
         // As in the batch runner, the screen is the size of the picture.
         host.screenSize = host.controlSize;
-        ASSERT_EQ(RunConstruction(host), RunEnd::Drew);
+        ASSERT_EQ(testing::RunOnHost(host).end, RunEnd::Drew);
         EXPECT_TRUE(host.events.empty());
         ASSERT_NE(host.picture.get(), nullptr);
         ASSERT_EQ(SaveBmp(*host.picture.get(), kPictureFileName), std::nullopt);

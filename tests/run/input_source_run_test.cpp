@@ -9,6 +9,7 @@
 #include "input/input_source.h"
 #include "picture/picture.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,7 +33,7 @@ struct Outcome {
 Outcome RunHere()
 {
     RecordingHost host;
-    const RunEnd end = RunConstruction(host);
+    const RunEnd end = testing::RunOnHost(host).end;
     return {end, ReadBytes("Otvet.txt"), host.events};
 }
 
@@ -83,9 +84,7 @@ TEST(RunOnInput, HeldFolderIsReadAndWrittenWhereItIs)
     fs::rename("work", "moved");
     fs::create_directory("work");
     RecordingHost host;
-    Picture picture;
-    RunState state;
-    EXPECT_EQ(RunConstruction(host, *work, picture, state, RunOptions{}), RunEnd::Drew);
+    EXPECT_EQ(testing::RunOnHost(host, &*work).end, RunEnd::Drew);
     EXPECT_EQ(ReadBytes("moved/Otvet.txt"), here.report);
     EXPECT_EQ(host.events, here.events);
     EXPECT_FALSE(fs::exists("Otvet.txt"));
@@ -103,13 +102,13 @@ TEST(RunOnInput, BytesKeepTheReportInMemory)
 
     const BytesInput input{std::string(kPoints), std::string(kCommands)};
     RecordingHost host;
-    Picture picture;
-    RunState state;
-    std::string report;
-    RunOptions options;
-    options.reportBytes = &report;
-    EXPECT_EQ(RunConstruction(host, input, picture, state, options), RunEnd::Drew);
-    EXPECT_EQ(report, here.report);
+    RunRequest request;
+    request.input = &input;
+    request.host = &host;
+    request.keep.report = true;
+    const RunOutcome run = RunConstruction(request);
+    EXPECT_EQ(run.end, RunEnd::Drew);
+    EXPECT_EQ(run.report, here.report);
     EXPECT_EQ(host.events, here.events);
     EXPECT_FALSE(fs::exists("Otvet.txt"));
 }

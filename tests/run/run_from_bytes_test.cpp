@@ -11,6 +11,7 @@
 
 #include "picture/bmp_file.h"
 #include "run/run.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,9 +79,11 @@ FolderRun RunInFolder(const TempDir& dir, const RunInput& input)
     host.controlSize = input.size;
     host.screenSize = input.size;
     FolderRun run;
-    RunState state;
-    run.end = RunConstruction(host, run.picture, state, run.details);
-    run.L = state.L;
+    RunOutcome outcome = testing::RunOnHost(host, nullptr, true);
+    run.end = outcome.end;
+    run.L = outcome.L.value_or(0);
+    run.picture = std::move(outcome.picture);
+    run.details = std::move(outcome.details);
     run.report = dir.read("Otvet.txt");
     for (const std::string& event : host.events) run.boxes.push_back(event.substr(event.find(": ") + 2));
     if (run.end == RunEnd::Drew && host.picture.get()) run.bmp = EncodeBmp(*host.picture.get());

@@ -5,6 +5,7 @@
 
 #include "picture/picture.h"
 #include "report/report_lines.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,6 +16,17 @@ using testing::Cp1251;
 using testing::RecordingHost;
 using testing::SplitReport;
 using testing::TempDir;
+
+// A press of PUSK on the host, with L kept as the window keeps it: the last value a run converted.
+struct KeptL {
+    std::int32_t L = 0;
+};
+RunEnd Press(RecordingHost& host, KeptL& state)
+{
+    const RunOutcome run = testing::RunOnHost(host);
+    if (run.L) state.L = *run.L;
+    return run.end;
+}
 
 TEST(RunConstruction, ConvertsTheLText)
 {
@@ -29,9 +41,8 @@ TEST(RunConstruction, ConvertsTheLText)
         TempDir dir;
         RecordingHost host;
         host.lText = c.text;
-        Picture picture;
-        RunState state;
-        EXPECT_EQ(RunConstruction(host, picture, state), RunEnd::Drew);
+        KeptL state;
+        EXPECT_EQ(Press(host, state), RunEnd::Drew);
         EXPECT_EQ(state.L, c.L);
         const auto lines = SplitReport(dir.read("Otvet.txt"));
         ASSERT_GE(lines.size(), 5u);
@@ -48,12 +59,11 @@ TEST(RunConstruction, BadLTextEndsTheRunWithTheErrorBox)
         TempDir dir;
         RecordingHost host;
         host.lText = "5";
-        Picture picture;
-        RunState state;
-        ASSERT_EQ(RunConstruction(host, picture, state), RunEnd::Drew);
+        KeptL state;
+        ASSERT_EQ(Press(host, state), RunEnd::Drew);
         ASSERT_EQ(state.L, 5);
         host.lText = text;
-        EXPECT_EQ(RunConstruction(host, picture, state), RunEnd::ErrorBox);
+        EXPECT_EQ(Press(host, state), RunEnd::ErrorBox);
         EXPECT_EQ(state.L, 5);  // L keeps the last value converted
         ASSERT_EQ(host.events.size(), 1u);
         EXPECT_EQ(host.events[0], std::string("error: ''") + text + "'' is not a valid integer value.");
@@ -73,7 +83,7 @@ TEST(RunConstruction, ReportCannotBeCreatedButTheRunGoesOn)
     std::filesystem::create_directory("Otvet.txt");
     RecordingHost host;
     host.lText = "x";
-    EXPECT_EQ(RunConstruction(host), RunEnd::ErrorBox);
+    EXPECT_EQ(testing::RunOnHost(host).end, RunEnd::ErrorBox);
     const std::vector<std::string> want = {
         "message: Не удалось записать файл Otvet.txt: Is a directory. Программа продолжит работу.",
         "error: ''x'' is not a valid integer value.",

@@ -20,6 +20,7 @@
 #include "sweep/svg_sheet.h"
 #include "sweep/sweep.h"
 #include "sweep/sweep_list.h"
+#include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ std::optional<Bitmap> SingleRun(std::int32_t L, PixelSize size, bool nomera)
     host.controlSize = size;
     host.screenSize = size;
     host.nomera = nomera;
-    if (RunConstruction(host) != RunEnd::Drew) return std::nullopt;
+    if (testing::RunOnHost(host).end != RunEnd::Drew) return std::nullopt;
     return *host.picture.get();
 }
 
