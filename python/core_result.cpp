@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "input/input_source.h"
-#include "run/headless_host.h"
 
 namespace zorvanta {
 
@@ -14,46 +13,27 @@ static_assert(std::endian::native == std::endian::little, "the state is written 
 
 CoreResult RunOnce(const Construction& files, const std::string& lText, PixelSize size, bool nomera, Keep keep)
 {
-    CoreResult r;
     const BytesInput input(files.points, files.commands);
-    HeadlessHost host(lText, nomera, size,
-                      [&r](BoxKind kind, const std::string& text) { r.boxes.push_back({kind == BoxKind::Error, text}); });
-    RunOptions options;
-    options.report = keep == Keep::Table ? ReportTo::None : ReportTo::Memory;
-    options.reportBytes = keep == Keep::Table ? nullptr : &r.report;
-    RunDetails details;
-    if (keep != Keep::Table) options.details = &details;
-    // L is converted once the run has gone past its stage.
-    bool converted = false;
-    options.stage = [&converted](RunStage stage, std::int32_t) {
-        if (stage == RunStage::Command || stage == RunStage::Drawing) converted = true;
-    };
-    RunState state;
-    r.end = RunConstruction(host, input, r.picture, state, options);
-    if (converted) r.L = state.L;
-    r.built = std::move(details.points);
-    if (r.end == RunEnd::Drew && keep == Keep::All) r.bitmap = host.TakePicture();
+    RunRequest request;
+    request.input = &input;
+    request.lText = lText;
+    request.nomera = nomera;
+    request.size = size;
+    request.report = keep == Keep::Table ? ReportTo::None : ReportTo::Memory;
+    request.keep.report = keep != Keep::Table;
+    request.keep.points = keep != Keep::Table;
+    request.keep.bitmap = keep == Keep::All;
+    CoreResult r{RunConstruction(request)};
     if (keep != Keep::All) {
-        r.picture.lines.clear();
-        r.picture.numbers.clear();
+        r.run.picture.lines.clear();
+        r.run.picture.numbers.clear();
     }
     return r;
 }
 
-const char* EndName(RunEnd end)
-{
-    switch (end) {
-    case RunEnd::Drew: return "drew";
-    case RunEnd::ErrorBox: return "error_box";
-    case RunEnd::ParallelStop: return "parallel";
-    case RunEnd::FatalInput: return "fatal";
-    }
-    return "?";
-}
-
 namespace {
 
-constexpr std::uint32_t kStateMark = 0x5A560001;  // "ZV", version 1
+constexpr std::uint32_t kStateMark = 0x5A560002;  // "ZV", version 2
 
 class Writer {
 public:
@@ -223,39 +203,63 @@ void PutBuilt(Writer& w, const std::vector<BuiltPoint>& built)
     for (const BuiltPoint& b : built) {
         w.Put(b.number), w.Put(b.x), w.Put(b.y), w.Put(b.z), w.Put(b.P), w.Put(b.Q);
         w.Put(b.command), w.Put(b.kind), w.Put(b.base1), w.Put(b.base2);
+        w.Put(b.label), w.Put(b.line), w.Put(b.X), w.Put(b.Y), w.Put<std::uint8_t>(b.drawn ? 1 : 0);
     }
 }
 
 void GetBuilt(Reader& r, std::vector<BuiltPoint>& built)
 {
-    built.resize(r.Count(60));
+    built.resize(r.Count(89));
     for (BuiltPoint& b : built) {
         b.number = r.Get<std::int32_t>();
         b.x = r.Get<double>(), b.y = r.Get<double>(), b.z = r.Get<double>();
         b.P = r.Get<double>(), b.Q = r.Get<double>();
         b.command = r.Get<std::int32_t>(), b.kind = r.Get<std::int32_t>();
         b.base1 = r.Get<std::int32_t>(), b.base2 = r.Get<std::int32_t>();
+        b.label = r.Text(), b.line = r.Get<std::int32_t>();
+        b.X = r.Get<std::int64_t>(), b.Y = r.Get<std::int64_t>(), b.drawn = r.Get<std::uint8_t>() != 0;
     }
+}
+
+void PutBoxes(Writer& w, const std::vector<RunBox>& boxes)
+{
+    w.Put<std::uint64_t>(boxes.size());
+    for (const RunBox& box : boxes) {
+        w.Put<std::uint8_t>(box.kind == BoxKind::Error ? 1 : 0);
+        w.Put(box.text), w.Put(box.meaning);
+        w.Put<std::uint8_t>(static_cast<std::uint8_t>(box.stage)), w.Put(box.k);
+    }
+}
+
+bool GetBoxes(Reader& r, std::vector<RunBox>& boxes)
+{
+    boxes.resize(r.Count(22));
+    for (RunBox& box : boxes) {
+        box.kind = r.Get<std::uint8_t>() ? BoxKind::Error : BoxKind::Message;
+        box.text = r.Text(), box.meaning = r.Text();
+        const auto stage = r.Get<std::uint8_t>();
+        if (stage > static_cast<std::uint8_t>(RunStage::Drawing)) return false;
+        box.stage = static_cast<RunStage>(stage);
+        box.k = r.Get<std::int32_t>();
+    }
+    return r.ok();
 }
 
 }  // namespace
 
 std::string SaveState(const CoreResult& result)
 {
+    const RunOutcome& run = result.run;
     Writer w;
     w.Put(kStateMark);
-    w.Put<std::uint8_t>(static_cast<std::uint8_t>(result.end));
-    w.Put<std::uint64_t>(result.boxes.size());
-    for (const CoreBox& box : result.boxes) {
-        w.Put<std::uint8_t>(box.error ? 1 : 0);
-        w.Put(box.text);
-    }
-    w.Put(result.report);
-    w.Put<std::uint8_t>(result.L ? 1 : 0);
-    w.Put<std::int32_t>(result.L.value_or(0));
-    PutBuilt(w, result.built);
-    PutPicture(w, result.picture);
-    PutBitmap(w, result.bitmap);
+    w.Put<std::uint8_t>(static_cast<std::uint8_t>(run.end));
+    PutBoxes(w, run.boxes);
+    w.Put(run.report);
+    w.Put<std::uint8_t>(run.L ? 1 : 0);
+    w.Put<std::int32_t>(run.L.value_or(0));
+    PutBuilt(w, run.details.points);
+    PutPicture(w, run.picture);
+    PutBitmap(w, run.bitmap);
     return std::move(w.out());
 }
 
@@ -264,21 +268,18 @@ std::optional<CoreResult> LoadState(const std::string& state)
     Reader r(state);
     if (r.Get<std::uint32_t>() != kStateMark) return std::nullopt;
     CoreResult result;
+    RunOutcome& run = result.run;
     const auto end = r.Get<std::uint8_t>();
-    if (end > static_cast<std::uint8_t>(RunEnd::FatalInput)) return std::nullopt;
-    result.end = static_cast<RunEnd>(end);
-    result.boxes.resize(r.Count(9));
-    for (CoreBox& box : result.boxes) {
-        box.error = r.Get<std::uint8_t>() != 0;
-        box.text = r.Text();
-    }
-    result.report = r.Text();
+    if (end >= kRunEnds.size()) return std::nullopt;
+    run.end = static_cast<RunEnd>(end);
+    if (!GetBoxes(r, run.boxes)) return std::nullopt;
+    run.report = r.Text();
     const bool converted = r.Get<std::uint8_t>() != 0;
     const auto L = r.Get<std::int32_t>();
-    if (converted) result.L = L;
-    GetBuilt(r, result.built);
-    GetPicture(r, result.picture);
-    if (!GetBitmap(r, result.bitmap) || !r.done()) return std::nullopt;
+    if (converted) run.L = L;
+    GetBuilt(r, run.details.points);
+    GetPicture(r, run.picture);
+    if (!GetBitmap(r, run.bitmap) || !r.done()) return std::nullopt;
     return result;
 }
 

@@ -1,5 +1,5 @@
-// One run as the Python module keeps it: what it ended with, its boxes, report, L, built points, picture data and
-// bitmap, and the same as bytes, so that a result pickled in one process loads equal in another.
+// One run as the Python module keeps it: the run's outcome (how it ended, its boxes, report, L, built points,
+// picture data and bitmap), and the same as bytes, so that a result pickled in one process loads equal in another.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/bitmap.h"
-#include "picture/picture.h"
 #include "picture/picture_surface.h"
 #include "run/run.h"
-#include "run/run_details.h"
 
 namespace zorvanta {
 
@@ -28,25 +25,11 @@ enum class Keep {
     Table = 2,      // the fitted points alone: no report, no built points
 };
 
-struct CoreBox {
-    bool error = false;  // the error box that ended the run, else a message box
-    std::string text;
-};
-
 struct CoreResult {
-    RunEnd end = RunEnd::Drew;
-    std::vector<CoreBox> boxes;
-    std::string report;
-    std::optional<std::int32_t> L;  // none when the run ended before it converted L
-    std::vector<BuiltPoint> built;
-    Picture picture;
-    std::optional<Bitmap> bitmap;
+    RunOutcome run;
 };
 
 CoreResult RunOnce(const Construction& files, const std::string& lText, PixelSize size, bool nomera, Keep keep);
-
-// How a run ended, in the words the package uses: "drew", "error_box", "parallel", "fatal".
-const char* EndName(RunEnd end);
 
 // The result as bytes, field by field (little-endian), the bitmap at 1 bit a pixel when it is black and white.
 std::string SaveState(const CoreResult& result);

@@ -31,6 +31,8 @@
 #include "picture_files/save_picture.h"
 #include "core_result.h"
 #include "report/meanings.h"
+#include "report/report_text.h"
+#include "run/run_end.h"
 #include "zorvanta/version.h"
 
 namespace py = pybind11;
@@ -42,24 +44,6 @@ namespace {
 py::str Text(const std::string& bytes)
 {
     return py::str(IsValidUtf8(bytes) ? bytes : EscapedText(bytes));
-}
-
-std::string ReportText(const std::string& report)
-{
-    // Line by line, each line ending at LF (a CR before it dropped), as the window's Report view decodes it.
-    std::string text;
-    std::size_t start = 0;
-    while (start < report.size()) {
-        std::size_t end = report.find('\n', start);
-        const std::size_t next = end == std::string::npos ? report.size() : end + 1;
-        if (end == std::string::npos) end = report.size();
-        std::size_t stop = end;
-        if (stop > start && report[stop - 1] == '\r') --stop;
-        text += ReportLineToUtf8(std::string_view(report).substr(start, stop - start));
-        if (next > end) text += '\n';
-        start = next;
-    }
-    return text;
 }
 
 py::dtype RecordType(std::initializer_list<std::pair<const char*, const char*>> fields, std::size_t itemsize,
@@ -88,8 +72,9 @@ py::array RecordArray(const py::dtype& dtype, const std::vector<Row>& rows)
 }
 
 // The built points, one record each in the order of the command table, with their fitted place.
-py::object PointsArray(const CoreResult& r)
+py::object PointsArray(const CoreResult& result)
 {
+    const RunOutcome& r = result.run;
     struct Row {
         std::int32_t number;
         double P, Q;
@@ -109,8 +94,8 @@ py::object PointsArray(const CoreResult& r)
     if (r.end == RunEnd::Drew) {
         std::unordered_map<std::int32_t, const PictureDot*> dots;
         for (const PictureDot& d : r.picture.dots) dots[d.number] = &d;
-        rows.reserve(r.built.size());
-        for (const BuiltPoint& b : r.built) {
+        rows.reserve(r.details.points.size());
+        for (const BuiltPoint& b : r.details.points) {
             Row row{b.number, 0, 0, 0, 0, b.P, b.Q, b.x, b.y, b.z, b.command, b.kind};
             if (const auto found = dots.find(b.number); found != dots.end()) {
                 row.P = found->second->P;
@@ -125,8 +110,9 @@ py::object PointsArray(const CoreResult& r)
 }
 
 // Each point's fitted place, once a number: the last dot of a number built again, in the order of first building.
-py::object FittedArray(const CoreResult& r)
+py::object FittedArray(const CoreResult& result)
 {
+    const RunOutcome& r = result.run;
     struct Row {
         std::int32_t number;
         double P, Q;
@@ -149,8 +135,8 @@ py::object FittedArray(const CoreResult& r)
 py::object PictureArray(py::object self)
 {
     const CoreResult& r = self.cast<const CoreResult&>();
-    if (!r.bitmap) return py::none();
-    const Bitmap& bitmap = *r.bitmap;
+    if (!r.run.bitmap) return py::none();
+    const Bitmap& bitmap = *r.run.bitmap;
     py::array_t<std::uint32_t> view({static_cast<py::ssize_t>(bitmap.height()), static_cast<py::ssize_t>(bitmap.width())},
                                     {static_cast<py::ssize_t>(bitmap.width() * sizeof(std::uint32_t)),
                                      static_cast<py::ssize_t>(sizeof(std::uint32_t))},
@@ -162,8 +148,8 @@ py::object PictureArray(py::object self)
 py::list Boxes(const CoreResult& r)
 {
     py::list boxes;
-    for (const CoreBox& box : r.boxes)
-        boxes.append(py::make_tuple(box.error ? "error" : "message", Text(box.text), EnglishMeaning(box.text)));
+    for (const RunBox& box : r.run.boxes)
+        boxes.append(py::make_tuple(box.kind == BoxKind::Error ? "error" : "message", Text(box.text), box.meaning));
     return boxes;
 }
 
@@ -189,12 +175,12 @@ void Save(const CoreResult& r, const py::bytes& pathBytes, const py::object& sho
     const auto kind = KindOfFileName(path);
     if (!kind) throw py::value_error("the file's extension names no picture file: " + QuotedFileName(path) +
                                      " (.bmp, .png, .svg or .pdf)");
-    if (r.end != RunEnd::Drew) throw py::value_error("the run drew no picture: nothing to save");
-    if (!r.bitmap) throw py::value_error("the result keeps no picture (pictures=False): nothing to save");
+    if (r.run.end != RunEnd::Drew) throw py::value_error("the run drew no picture: nothing to save");
+    if (!r.run.bitmap) throw py::value_error("the result keeps no picture (pictures=False): nothing to save");
     std::optional<std::string> error;
     {
         py::gil_scoped_release unlocked;
-        error = SavePictureFile(*kind, *r.bitmap, r.picture, path);
+        error = SavePictureFile(*kind, *r.run.bitmap, r.run.picture, path);
     }
     if (error) {
         // OSError(errno, text, filename) becomes the subclass of the errno: FileNotFoundError and the others.
@@ -329,15 +315,23 @@ py::list Findings(const std::optional<std::string>& points, const std::optional<
 void DefineResult(py::module_& m)
 {
     py::class_<CoreResult>(m, "CoreResult")
-        .def_property_readonly("end", [](const CoreResult& r) { return EndName(r.end); })
+        .def_property_readonly("end", [](const CoreResult& r) { return RunEndName(r.run.end); })
         .def_property_readonly("boxes", &Boxes)
-        .def_property_readonly("report", [](const CoreResult& r) { return py::bytes(r.report); })
-        .def_property_readonly("report_text", [](const CoreResult& r) { return ReportText(r.report); })
-        .def_property_readonly("L", [](const CoreResult& r) { return r.L; })
+        .def_property_readonly("report", [](const CoreResult& r) { return py::bytes(r.run.report); })
+        .def_property_readonly("report_text", [](const CoreResult& r) { return DecodeReport(r.run.report).Joined(); })
+        .def_property_readonly("L", [](const CoreResult& r) { return r.run.L; })
+        .def_property_readonly("labels",
+                               [](const CoreResult& r) {
+                                   // Each built point's label, decoded as its report line is.
+                                   py::list labels;
+                                   for (const BuiltPoint& b : r.run.details.points)
+                                       labels.append(py::str(ReportLineToUtf8(b.label)));
+                                   return labels;
+                               })
         .def_property_readonly("points", &PointsArray)
         .def_property_readonly("fitted", &FittedArray)
         .def_property_readonly("picture", &PictureArray)
-        .def_property_readonly("has_picture", [](const CoreResult& r) { return r.bitmap.has_value(); })
+        .def_property_readonly("has_picture", [](const CoreResult& r) { return r.run.bitmap.has_value(); })
         .def("save", &Save)
         .def("state", [](const CoreResult& r) { return py::bytes(SaveState(r)); })
         .def(py::pickle([](const CoreResult& r) { return py::make_tuple(py::bytes(SaveState(r))); },
@@ -358,6 +352,10 @@ PYBIND11_MODULE(_zorvanta, m)
     m.attr("DEFAULT_SIZE") = py::make_tuple(kDesignControlSize.width, kDesignControlSize.height);
     m.attr("MAX_SIDE") = kMaxPictureSide;
     m.attr("MAX_BITMAP_BYTES") = kMaxPictureBytes;
+    // The ways a run ends, from the run's one table: (name, the batch runner's exit status, meaning).
+    py::list ends;
+    for (const RunEndRow& row : kRunEnds) ends.append(py::make_tuple(row.name, row.exitStatus, row.meaning));
+    m.attr("ENDS") = py::tuple(ends);
     DefineResult(m);
 
     m.def(

@@ -27,13 +27,13 @@ import math
 import numbers
 import operator
 import os
-from typing import Any, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _zorvanta as _core
 
-__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "points_text",
+__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "End", "points_text",
            "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
 
 __version__: str = _core.__version__
@@ -42,8 +42,18 @@ DEFAULT_SIZE: Tuple[int, int] = tuple(_core.DEFAULT_SIZE)  # type: ignore[assign
 #: The largest side of a picture, and the largest bitmap in bytes (4 bytes a pixel).
 MAX_SIDE: int = _core.MAX_SIDE
 MAX_BITMAP_BYTES: int = _core.MAX_BITMAP_BYTES
-#: The ways a run ends, as ``Result.end`` names them.
-ENDS: Tuple[str, ...] = ("drew", "error_box", "parallel", "fatal")
+
+
+class End(NamedTuple):
+    """A way a run ends: its ``name`` (as ``Result.end`` gives it), the batch runner's ``exit_status`` after such
+    a run, and what it ``means``."""
+    name: str
+    exit_status: int
+    means: str
+
+
+#: The ways a run ends, by name, from the program's own table: "drew", "error_box", "parallel", "fatal".
+ENDS: Dict[str, End] = {name: End(name, status, means) for name, status, means in _core.ENDS}
 
 
 class Box(NamedTuple):
@@ -254,7 +264,7 @@ def _path_bytes(path: Any, what: str) -> bytes:
 
 
 class Result:
-    """One run's result. ``end`` is ``"drew"``, ``"error_box"``, ``"parallel"`` or ``"fatal"``.
+    """One run's result. ``end`` is ``"drew"``, ``"error_box"``, ``"parallel"`` or ``"fatal"`` (``ENDS``).
 
     A result pickles and deep-copies whole (its files, L, size, report, points and picture), and one loaded in
     another process is equal (==) to the one that was saved."""
@@ -328,6 +338,12 @@ class Result:
         before the fit; ``x``, ``y``, ``z`` in space; ``command`` the command's place, ``kind`` 1 or 2. Empty
         unless the run drew."""
         return self._r.points
+
+    @property
+    def labels(self) -> List[str]:
+        """The label of each row of ``points`` ("" where the point has none), decoded as the report's lines are:
+        UTF-8 where its bytes are that, else Windows-1251."""
+        return self._r.labels
 
     def point(self, number: int) -> np.void:
         """The row of ``points`` of the point built under ``number`` (the last, for a number built again).

@@ -6,14 +6,13 @@ from typing import (Any, Dict, Iterable, List, Literal, Mapping, NamedTuple, Opt
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "points_text",
+__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "End", "points_text",
            "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
 
 __version__: str
 DEFAULT_SIZE: Tuple[int, int]
 MAX_SIDE: int
 MAX_BITMAP_BYTES: int
-ENDS: Tuple[str, ...]
 
 _Integer = Union[int, np.integer[Any]]
 _Real = Union[float, int, np.floating[Any], np.integer[Any]]
@@ -42,6 +41,14 @@ class Finding(NamedTuple):
     severity: str
     text: str
 
+class End(NamedTuple):
+    """A way a run ends: its name, the batch runner's exit status, what it means."""
+    name: str
+    exit_status: int
+    means: str
+
+ENDS: Dict[str, End]
+
 class Result:
     def __init__(self, core_result: Any, inputs: Tuple[Any, ...]) -> None: ...
     def __eq__(self, other: object) -> bool: ...
@@ -64,6 +71,8 @@ class Result:
     def nomera(self) -> bool: ...
     @property
     def points(self) -> npt.NDArray[np.void]: ...
+    @property
+    def labels(self) -> List[str]: ...
     def point(self, number: _Integer) -> np.void: ...
     @property
     def picture(self) -> Optional[npt.NDArray[np.uint32]]: ...

@@ -8,6 +8,7 @@ __version__: str
 DEFAULT_SIZE: Tuple[int, int]
 MAX_SIDE: int
 MAX_BITMAP_BYTES: int
+ENDS: Tuple[Tuple[str, int, str], ...]
 
 class CoreResult:
     @property
@@ -22,6 +23,8 @@ class CoreResult:
     def L(self) -> Optional[int]: ...
     @property
     def points(self) -> npt.NDArray[np.void]: ...
+    @property
+    def labels(self) -> List[str]: ...
     @property
     def fitted(self) -> npt.NDArray[np.void]: ...
     @property

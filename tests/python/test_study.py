@@ -285,3 +285,25 @@ def test_ctrl_c_stops_a_sweep_on_threads():
         signal.signal(signal.SIGINT, before)
     # The module goes on as before.
     assert zorvanta.sweep([1, 2], *CORRIDOR, workers=2) == [zorvanta.run(*CORRIDOR, L=1), zorvanta.run(*CORRIDOR, L=2)]
+
+
+@pytest.mark.parametrize("points,commands,L", [
+    (*HOUSE, "0"),
+    (*HOUSE, "x"),
+    (b"T\n1 0 10 0 a\n2 5 10 0 b\n3 0 20 0 c\n4 5 20 0 d\n5 1 1 1 e\n0\n", b"C\n1 1\n1 2 1\n1 3 1\n1 4 3\n2 5 1 3\n0\n",
+     "0"),
+    (b"T\n1 0 10 0 a\n", b"C\n1 1\n0\n", "0"),
+], ids=["drew", "error_box", "parallel", "fatal"])
+def test_ends_and_their_exit_statuses_from_the_programs_table(points, commands, L, batch):
+    r = zorvanta.run(points, commands, L=L)
+    status, _, _ = batch(points, commands, "-L", L)
+    assert zorvanta.ENDS[r.end].exit_status == status and zorvanta.ENDS[r.end].name == r.end
+    assert list(zorvanta.ENDS) == ["drew", "error_box", "parallel", "fatal"]
+
+
+def test_labels_come_with_the_built_points():
+    # Each label in its own encoding, as the report's lines are read: Windows-1251, or UTF-8 where it is that.
+    points = "T\n1 0 10 0 левый\n2 5 10 0\n".encode("cp1251") + "3 0 20 5 дальний\n0\n".encode("utf-8")
+    r = zorvanta.run(points, b"C\n1 1\n1 2 1\n1 3 1\n0\n")
+    assert r.end == "drew" and r.labels == ["левый", "", "дальний"]
+    assert pickle.loads(pickle.dumps(r)).labels == r.labels
