@@ -208,16 +208,24 @@ struct Request {
 };
 
 // Runs handed to worker threads in order, and their results handed back to the caller's thread in order as each
-// is done, so that only the results not yet taken are held at once.
+// is done. A worker waits while `window` results are not yet taken, so that a caller slower than the runs (a busy
+// machine) holds no more than that many at once.
 class RunQueue {
 public:
-    RunQueue(const std::vector<Construction>& files, const std::vector<Request>& requests, Keep keep)
-        : files_(files), requests_(requests), keep_(keep), results_(requests.size()), done_(requests.size(), 0) {}
+    RunQueue(const std::vector<Construction>& files, const std::vector<Request>& requests, Keep keep,
+             std::size_t window)
+        : files_(files), requests_(requests), keep_(keep), window_(window), results_(requests.size()),
+          done_(requests.size(), 0) {}
 
     void Work()
     {
         try {
             for (std::size_t n = next_++; n < requests_.size() && !stop_; n = next_++) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    changed_.wait(lock, [&] { return n < taken_ + window_ || stop_; });
+                }
+                if (stop_) break;
                 const Request& q = requests_[n];
                 CoreResult result = RunOnce(files_[q.construction], q.lText, q.size, q.nomera, keep_);
                 const std::lock_guard<std::mutex> lock(mutex_);
@@ -240,16 +248,25 @@ public:
         changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return done_[from] || failure_; });
         std::vector<CoreResult> taken;
         for (std::size_t n = from; n < done_.size() && done_[n] && !failure_; ++n) taken.push_back(std::move(results_[n]));
+        taken_ = from + taken.size();
+        changed_.notify_all();
         return taken;
     }
 
-    void Stop() { stop_ = true; }
+    void Stop()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
     std::exception_ptr failure() const { return failure_; }
 
 private:
     const std::vector<Construction>& files_;
     const std::vector<Request>& requests_;
     Keep keep_;
+    std::size_t window_;
+    std::size_t taken_ = 0;
     std::vector<CoreResult> results_;
     std::vector<char> done_;
     std::atomic<std::size_t> next_{0};
@@ -266,9 +283,9 @@ void ManyRuns(const std::vector<Construction>& files, const std::vector<Request>
               unsigned workers, const std::function<void(std::size_t, CoreResult&&)>& take)
 {
     if (requests.empty()) return;
-    RunQueue queue(files, requests, keep);
-    std::vector<std::thread> threads;
     const auto count = std::min<std::size_t>(std::max(1u, workers), requests.size());
+    RunQueue queue(files, requests, keep, 4 * count);
+    std::vector<std::thread> threads;
     for (std::size_t t = 0; t < count; ++t) threads.emplace_back([&queue] { queue.Work(); });
     struct Joined {
         RunQueue& queue;
