@@ -149,10 +149,10 @@ def test_result_attributes_as_the_stubs_say():
         zero.point(999)
 
 
-def test_stubs_match_the_module():
+def test_stubs_match_the_module(tmp_path):
     # mypy's stubtest reads the module and its stubs and names every difference.
     stubtest = pytest.importorskip("mypy.stubtest")
-    env = dict(os.environ, PYTHONPATH=os.environ.get("ZORVANTA_PYTHON_DIR", ""))
+    env = dict(os.environ, PYTHONPATH=os.environ.get("ZORVANTA_PYTHON_DIR", ""), MYPY_CACHE_DIR=str(tmp_path))
     allowlist = os.path.join(os.path.dirname(__file__), "stubtest_allowlist.txt")
     done = subprocess.run([sys.executable, "-m", stubtest.__name__, "zorvanta", "--allowlist", allowlist],
                           capture_output=True, text=True, env=env, timeout=300)
