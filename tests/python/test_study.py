@@ -155,7 +155,7 @@ def test_stubs_match_the_module(tmp_path):
     env = dict(os.environ, PYTHONPATH=os.environ.get("ZORVANTA_PYTHON_DIR", ""), MYPY_CACHE_DIR=str(tmp_path))
     allowlist = os.path.join(os.path.dirname(__file__), "stubtest_allowlist.txt")
     done = subprocess.run([sys.executable, "-m", stubtest.__name__, "zorvanta", "--allowlist", allowlist],
-                          capture_output=True, text=True, env=env, timeout=300)
+                          capture_output=True, text=True, env=env, timeout=300, cwd=tmp_path)
     assert done.returncode == 0, done.stdout + done.stderr
     # And a script that uses the module as documented passes mypy against them.
     script = ("import zorvanta, numpy as np, numpy.typing as npt\n"
@@ -167,7 +167,7 @@ def test_stubs_match_the_module(tmp_path):
               "e: str = rs[0].end\n"
               "r.save(b'x.png')\n")
     done = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental", "-c", script],
-                          capture_output=True, text=True, env=env, timeout=300)
+                          capture_output=True, text=True, env=env, timeout=300, cwd=tmp_path)
     assert done.returncode == 0, done.stdout + done.stderr
 
 
