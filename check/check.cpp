@@ -20,7 +20,7 @@ int CheckResult::Count(Severity severity) const
                                           [&](const Diagnostic& d) { return d.severity == severity; }));
 }
 
-CheckResult CheckFiles(const CheckOptions& options) { return CheckFiles(CurrentFolder(), options); }
+CheckResult CheckFiles(const CheckOptions& options) { return CheckFiles(FolderInput(), options); }
 
 CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
 {

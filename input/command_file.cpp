@@ -116,7 +116,7 @@ void TellListEnd(InputText& in, const Workspace& ws, Report& report, UserMessage
 
 ReadEnd ReadCommands(Workspace& ws, Report& report, UserMessages& messages)
 {
-    return ReadCommands(CurrentFolder(), ws, report, messages);
+    return ReadCommands(FolderInput(), ws, report, messages);
 }
 
 ReadEnd ReadCommands(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages,

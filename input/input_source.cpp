@@ -152,12 +152,6 @@ std::string FolderInput::Path() const
     return std::filesystem::current_path(ignored).string();
 }
 
-const FolderInput& CurrentFolder()
-{
-    static const FolderInput current;
-    return current;
-}
-
 InputFile BytesInput::Open(const std::string& name) const
 {
     const std::optional<std::string>* file = name == kPointFileName     ? &points_

@@ -99,9 +99,6 @@ private:
     std::string path_;
 };
 
-// The current directory, for the callers that still read there.
-const FolderInput& CurrentFolder();
-
 // Both files' bytes in memory; a file given as none is missing.
 class BytesInput : public InputSource {
 public:

@@ -150,7 +150,7 @@ InputText::InputText() : buffer_(new unsigned char[kInputBufferSize]), data_(buf
 
 InputText::~InputText() { Close(); }
 
-void InputText::Open(const std::string& name) { Open(CurrentFolder(), name); }
+void InputText::Open(const std::string& name) { Open(FolderInput(), name); }
 
 void InputText::Open(const InputSource& source, const std::string& name)
 {

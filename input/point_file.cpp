@@ -48,7 +48,7 @@ std::string Trimmed(const std::string& label)
 
 ReadEnd ReadPoints(Workspace& ws, Report& report, UserMessages& messages)
 {
-    return ReadPoints(CurrentFolder(), ws, report, messages);
+    return ReadPoints(FolderInput(), ws, report, messages);
 }
 
 ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, UserMessages& messages,

@@ -10,9 +10,4 @@ HeadlessHost::Boxes BoxesTo(std::ostream& out)
     return [&out](BoxKind, const std::string& text) { out << text << '\n' << std::flush; };
 }
 
-HeadlessHost::Boxes BoxesInto(std::vector<std::string>& texts)
-{
-    return [&texts](BoxKind, const std::string& text) { texts.push_back(text); };
-}
-
 }  // namespace zorvanta

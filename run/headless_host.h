@@ -1,5 +1,6 @@
-// The host of a run without a window: the batch runner's, the L sweep's, the checker's and that of a run from
-// bytes. The edit box's text, the tick and the picture control's size are given; there is no screen, so the
+// The host of a run without a window: the one the run makes of its request for every program but the window (the
+// batch runner, the sweep, the checker, the page's and the Python module), and the redrawing of the sweep's panels
+// at one scale. The edit box's text, the tick and the picture control's size are given; there is no screen, so the
 // clearing covers the whole bitmap; the picture bitmap is kept in the host; every box's text goes where it is told.
 #pragma once
 
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "picture/bitmap.h"
 #include "run/host.h"
@@ -52,7 +52,5 @@ private:
 
 // Every box's text on `out`, one line each, written out at once.
 HeadlessHost::Boxes BoxesTo(std::ostream& out);
-// Every box's text appended to `texts`.
-HeadlessHost::Boxes BoxesInto(std::vector<std::string>& texts);
 
 }  // namespace zorvanta

@@ -99,25 +99,4 @@ RunOutcome RunConstruction(const RunRequest& request);
 // Otvet.txt " while the report is still open.
 void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& host);
 
-// Until their callers use RunConstruction(request): the older ways into a run, over it.
-struct RunState {
-    std::int32_t L = 0;
-};
-struct RunOptions {
-    ReportTo report = ReportTo::File;
-    std::string* reportBytes = nullptr;
-    Workspace* workspace = nullptr;
-    std::function<void(RunStage stage, std::int32_t k)> stage;
-    std::function<void(const Workspace&)> commandsDone;
-    RunDetails* details = nullptr;
-};
-RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state,
-                       const RunOptions& options);
-RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, const RunOptions& options);
-RunEnd RunConstruction(Host& host, Picture& picture, RunState& state);
-RunEnd RunConstruction(Host& host);
-RunEnd RunConstruction(Host& host, Picture& picture);
-RunEnd RunConstruction(Host& host, Picture& picture, RunState& state, RunDetails& details);
-RunEnd RunConstruction(Host& host, const InputSource& input, Picture& picture, RunState& state, RunDetails& details);
-
 }  // namespace zorvanta

@@ -17,7 +17,7 @@ namespace zorvanta {
 
 std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile)
 {
-    return RunFileOf(path, withPictureFile, CurrentFolder());
+    return RunFileOf(path, withPictureFile, FolderInput());
 }
 
 std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFile, const InputSource& input)
@@ -33,7 +33,7 @@ std::optional<std::string> RunFileOf(const std::string& path, bool withPictureFi
 
 std::optional<std::string> RefusedPictureFile(const std::string& path)
 {
-    return RefusedPictureFile(path, CurrentFolder());
+    return RefusedPictureFile(path, FolderInput());
 }
 
 std::optional<std::string> RefusedPictureFile(const std::string& path, const InputSource& input)

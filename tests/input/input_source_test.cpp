@@ -80,7 +80,7 @@ TEST(OpenInputFile, OnlyARegularFileIsOpened)
         EXPECT_EQ(in.ReadInteger(), 0);
         EXPECT_EQ(in.ReadRestOfLine(80), "");
         // So does the whole read.
-        const InputFileBytes whole = ReadWhole(CurrentFolder(), c.name);
+        const InputFileBytes whole = ReadWhole(FolderInput(), c.name);
         EXPECT_FALSE(whole.found);
         EXPECT_EQ(whole.bytes, "");
         EXPECT_EQ(whole.kind & S_IFMT, c.kind);
@@ -106,7 +106,7 @@ TEST(FolderInput, HeldFolderOutlivesItsName)
     fs::create_directories("real/sub");
     std::ofstream("real/sub/Axyz.txt") << "second";
     EXPECT_EQ(ReadWhole(*folder, "Axyz.txt").bytes, "first");
-    EXPECT_EQ(ReadWhole(CurrentFolder(), "via/Axyz.txt").bytes, "second");
+    EXPECT_EQ(ReadWhole(FolderInput(), "via/Axyz.txt").bytes, "second");
 
     // A moved holder keeps the folder; the one moved from holds nothing.
     FolderInput moved = std::move(*folder);
@@ -119,16 +119,17 @@ TEST(FolderInput, HeldFolderOutlivesItsName)
     EXPECT_EQ(error, ENOTDIR);
 }
 
-TEST(FolderInput, CurrentFolderIsTheCurrentDirectoryAtEachOpening)
+TEST(FolderInput, TheDefaultIsTheCurrentDirectoryAtEachOpening)
 {
     TempDir dir;
     fs::create_directory("a");
     std::ofstream("a/Cmd.txt") << "in a";
-    EXPECT_EQ(CurrentFolder().Folder(), AT_FDCWD);
-    EXPECT_FALSE(ReadWhole(CurrentFolder(), "Cmd.txt").found);
+    const FolderInput current;
+    EXPECT_EQ(current.Folder(), AT_FDCWD);
+    EXPECT_FALSE(ReadWhole(current, "Cmd.txt").found);
     fs::current_path("a");
-    EXPECT_EQ(ReadWhole(CurrentFolder(), "Cmd.txt").bytes, "in a");
-    EXPECT_EQ(CurrentFolder().Path(), fs::current_path().string());
+    EXPECT_EQ(ReadWhole(current, "Cmd.txt").bytes, "in a");
+    EXPECT_EQ(current.Path(), fs::current_path().string());
 }
 
 TEST(BytesInput, GivesItsTwoFilesByName)

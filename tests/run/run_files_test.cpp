@@ -70,7 +70,7 @@ TEST(RunFiles, OfAHeldFolder)
     EXPECT_EQ(RunFileOf("work/OtvetBMP.bmp", true, *work), "OtvetBMP.bmp");
     EXPECT_EQ(RunFileOf("work/OtvetBMP.bmp", false, *work), std::nullopt);
     EXPECT_EQ(RunFileOf("Cmd.txt", false, *work), std::nullopt);
-    EXPECT_EQ(RunFileOf("Cmd.txt", false, CurrentFolder()), "Cmd.txt");
+    EXPECT_EQ(RunFileOf("Cmd.txt", false, FolderInput()), "Cmd.txt");
     EXPECT_EQ(RunFileOf("Cmd.txt", false, BytesInput(std::nullopt, std::nullopt)), std::nullopt);
     // A picture is refused over the held folder's files, and only over those.
     const std::string here = fs::current_path().string();
