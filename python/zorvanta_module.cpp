@@ -329,6 +329,26 @@ py::list Findings(const std::optional<std::string>& points, const std::optional<
     return findings;
 }
 
+py::object Runs(const std::vector<std::pair<py::object, py::object>>& constructions,
+                const std::vector<std::tuple<std::size_t, py::bytes, int, int, bool>>& requests, int keep,
+                unsigned workers, const py::object& take)
+{
+    std::vector<Construction> files;
+    for (const auto& [points, commands] : constructions) files.push_back({FileBytes(points), FileBytes(commands)});
+    std::vector<Request> asked;
+    for (const auto& [construction, lText, width, height, nomera] : requests) {
+        if (construction >= files.size()) throw py::index_error("no such construction");
+        asked.push_back({construction, std::string(lText), PixelSize{width, height}, nomera});
+    }
+    py::list results;
+    ManyRuns(files, asked, static_cast<Keep>(keep), workers, [&](std::size_t n, CoreResult&& result) {
+        py::object core = py::cast(std::move(result));
+        if (take.is_none()) results.append(core);
+        else take(n, core);
+    });
+    return take.is_none() ? py::object(results) : py::object(py::none());
+}
+
 void DefineResult(py::module_& m)
 {
     py::class_<CoreResult>(m, "CoreResult")
@@ -385,30 +405,10 @@ PYBIND11_MODULE(_zorvanta, m)
             return RunOnce(files, text, PixelSize{width, height}, nomera, static_cast<Keep>(keep));
         },
         "One run from the files' bytes (None: the file is missing); keep: 0 all, 1 no picture, 2 the table only.");
-    m.def(
-        "runs",
-        [](const std::vector<std::pair<py::object, py::object>>& constructions,
-           const std::vector<std::tuple<std::size_t, py::bytes, int, int, bool>>& requests, int keep,
-           unsigned workers, const py::object& take) -> py::object {
-            std::vector<Construction> files;
-            for (const auto& [points, commands] : constructions) files.push_back({FileBytes(points), FileBytes(commands)});
-            std::vector<Request> asked;
-            for (const auto& [construction, lText, width, height, nomera] : requests) {
-                if (construction >= files.size()) throw py::index_error("no such construction");
-                asked.push_back({construction, std::string(lText), PixelSize{width, height}, nomera});
-            }
-            py::list results;
-            ManyRuns(files, asked, static_cast<Keep>(keep), workers, [&](std::size_t n, CoreResult&& result) {
-                py::object core = py::cast(std::move(result));
-                if (take.is_none()) results.append(core);
-                else take(n, core);
-            });
-            return take.is_none() ? py::object(results) : py::object(py::none());
-        },
-        py::arg("constructions"), py::arg("requests"), py::arg("keep"), py::arg("workers"),
-        py::arg("take") = py::none(),
-        "Runs of (construction, L text, width, height, nomera) on `workers` threads: their results in the order "
-        "asked, or each given to take(place, result) as it comes.");
+    m.def("runs", &Runs, py::arg("constructions"), py::arg("requests"), py::arg("keep"), py::arg("workers"),
+          py::arg("take") = py::none(),
+          "Runs of (construction, L text, width, height, nomera) on `workers` threads: their results in the order "
+          "asked, or each given to take(place, result) as it comes.");
     m.def(
         "check",
         [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height) {
