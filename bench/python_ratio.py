@@ -51,7 +51,7 @@ print(f"{'zorvanta.sweep, 64 L, 2 threads':32s} {sweep:7.2f} ms  single {single:
 
 # The study's sweep, each in a fresh process so that its peak is its own.
 STUDY = """
-import resource, sys, time
+import sys, time
 import zorvanta
 points, commands = open(sys.argv[1] + "/Axyz.txt", "rb").read(), open(sys.argv[1] + "/Cmd.txt", "rb").read()
 executor = None
@@ -65,7 +65,10 @@ table = zorvanta.sweep(range(-500, 500), points, commands, size=(1920, 1080), pi
                        executor=executor)
 elapsed = time.perf_counter() - start
 assert table.P.shape == (1000, 2000) and (table.ends == "drew").sum() > 900, table.ends
-print(elapsed * 1000, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+# The peak of this process's own memory: VmHWM, unlike ru_maxrss, starts afresh at exec and so leaves the
+# parent's out.
+peak = next(int(line.split()[1]) for line in open("/proc/self/status") if line.startswith("VmHWM:"))
+print(elapsed * 1000, peak / 1024)
 """
 
 
