@@ -432,7 +432,8 @@ PYBIND11_MODULE(_zorvanta, m)
         "Both files' bytes as a run in the folder reads them; None for a file that is missing or no regular file.");
     m.def(
         "parse_size",
-        [](const std::string& text) {
+        [](const py::bytes& bytes) {
+            const std::string text = bytes;
             const auto size = ParsePictureSize(text);
             if (!size) throw py::value_error(BadSizeText(text));
             return py::make_tuple(size->width, size->height);

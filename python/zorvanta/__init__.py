@@ -239,12 +239,13 @@ def _l_text(L: Any) -> bytes:
 
 def _size(size: Any) -> Tuple[int, int]:
     if isinstance(size, str):
-        return _core.parse_size(size)
+        # As the batch runner's --size has it: the bytes of the argument, whatever they are.
+        return _core.parse_size(size.encode("utf-8", "surrogateescape"))
     try:
         width, height = size
     except (TypeError, ValueError):
         raise TypeError(f"size must be (width, height) or 'WIDTHxHEIGHT', not {_shown(size)}") from None
-    return _core.parse_size(f"{_integer(width, 'size: width')}x{_integer(height, 'size: height')}")
+    return _core.parse_size(f"{_integer(width, 'size: width')}x{_integer(height, 'size: height')}".encode())
 
 
 def _nomera(nomera: Any) -> bool:

@@ -67,6 +67,7 @@ def test_paths_with_nul_bytes_or_any_bytes(tmp_path):
 @pytest.mark.parametrize("call,kind,words", [
     (lambda: zorvanta.run(*HOUSE, size=(2**31, 10)), ValueError, "bad size: \"2147483648x10\""),
     (lambda: zorvanta.run(*HOUSE, size=(10, -2**70)), ValueError, "bad size"),
+    (lambda: zorvanta.run(*HOUSE, size="\udcffx10"), ValueError, r'bad size: "\\xFFx10"'),
     (lambda: zorvanta.run(*HOUSE, L="\udcff"), ValueError, "no character"),
     (lambda: zorvanta.run(*HOUSE, L="5\x00junk"), ValueError, "NUL"),
     (lambda: zorvanta.run([(1, 10**400, 1, 1)], HOUSE[1]), ValueError, "point 0: x = 1000.* too large"),
@@ -83,7 +84,7 @@ def test_paths_with_nul_bytes_or_any_bytes(tmp_path):
     (lambda: zorvanta.map([(HOUSE[0],)]), TypeError, "run 0: expected"),
     (lambda: zorvanta.map([HOUSE, (*HOUSE, 0, (0, 1))]), ValueError, "run 1: bad size"),
     (lambda: zorvanta.sweep([1], *HOUSE, executor=object()), TypeError, "executor"),
-], ids=["size-2**31", "size-huge", "L-surrogate", "L-nul", "10**400", "label-not-1251", "number-40-bits",
+], ids=["size-2**31", "size-huge", "size-undecodable", "L-surrogate", "L-nul", "10**400", "label-not-1251", "number-40-bits",
         "array-3-columns", "array-number-not-whole", "str-names-a-file", "path", "nomera-int", "pictures-str",
         "Ls-str", "L-float", "map-short", "map-size", "executor-object"])
 def test_caller_mistakes_in_the_modules_own_words(call, kind, words):
