@@ -450,7 +450,7 @@ class Table:
         count = len(L_texts)
         self.L_text: List[str] = list(L_texts)
         self.L = np.full(count, np.nan)
-        self.ends = np.zeros(count, dtype="<U9")
+        self.ends = np.zeros(count, dtype=f"<U{max(len(name) for name in ENDS)}")
         self.boxes: List[List[Box]] = [[] for _ in range(count)]
         self.numbers = np.zeros(0, dtype=np.int32)
         self.P, self.Q, self.X, self.Y = (np.full((count, 0), np.nan) for _ in range(4))
