@@ -71,8 +71,9 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     request.lText = options.lText;
     request.nomera = options.nomera;
     request.size = options.size;
+    // Each box on standard error as the run shows it.
+    request.boxShown = [&](const zorvanta::RunBox& box) { messages << box.text << '\n' << std::flush; };
     const zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
-    for (const zorvanta::RunBox& box : run.boxes) messages << box.text << '\n' << std::flush;
     if (run.end != zorvanta::RunEnd::Drew) return zorvanta::RunExitStatus(run.end);
     // Nothing on the picture: say why, as the window's Problems view would.
     if (!run.DrewAPoint()) messages << zorvanta::NothingDrawnNote(options, input) << '\n' << std::flush;

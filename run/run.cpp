@@ -26,7 +26,8 @@ namespace {
 // the stage it came in, before the host shows it.
 class OutcomeHost : public Host {
 public:
-    OutcomeHost(Host& host, RunOutcome& out) : host_(host), out_(out) {}
+    OutcomeHost(Host& host, RunOutcome& out, const std::function<void(const RunBox&)>& shown)
+        : host_(host), out_(out), shown_(shown) {}
 
     std::string LText() override { return host_.LText(); }
     bool NomeraTicked() override { return host_.NomeraTicked(); }
@@ -51,10 +52,12 @@ private:
     void Keep(BoxKind kind, const std::string& text)
     {
         out_.boxes.push_back(RunBox{kind, text, EnglishMeaning(text), stage, k});
+        if (shown_) shown_(out_.boxes.back());
     }
 
     Host& host_;
     RunOutcome& out_;
+    const std::function<void(const RunBox&)>& shown_;
 };
 
 // The built points as the commands left them, before the drawing fits them to the picture.
@@ -207,7 +210,7 @@ RunOutcome RunConstruction(const RunRequest& request)
     const InputSource& input = request.input ? *request.input : here;
     std::optional<HeadlessHost> headless;
     if (!request.host) headless.emplace(request.lText, request.nomera, request.size, HeadlessHost::Boxes{});
-    OutcomeHost host(request.host ? *request.host : *headless, out);
+    OutcomeHost host(request.host ? *request.host : *headless, out, request.boxShown);
     // The tables are large; the workspace lives on the heap for the length of the run, unless the caller keeps
     // it. Its capacities are those of a fresh workspace.
     std::unique_ptr<Workspace> own;

@@ -43,6 +43,15 @@ struct RunKeep {
     bool bitmap = true;   // the picture's bitmap, on a host the run made itself
 };
 
+// A box the run showed.
+struct RunBox {
+    BoxKind kind = BoxKind::Message;
+    std::string text;     // as shown (UTF-8)
+    std::string meaning;  // in English (EnglishMeaning)
+    RunStage stage = RunStage::Points;  // the stage it came in
+    std::int32_t k = 0;                 // and the command, in RunStage::Command
+};
+
 struct RunRequest {
     // The files: a folder (FolderInput; the default one is the current directory as it is at each opening) or both
     // files' bytes (BytesInput, where a file may be missing). Null: the current directory.
@@ -63,15 +72,8 @@ struct RunRequest {
     // Called once the commands are carried out, before the fit, with the points' P and Q as the commands left
     // them; not called when the run ended before.
     std::function<void(const Workspace&)> commandsDone;
-};
-
-// A box the run showed.
-struct RunBox {
-    BoxKind kind = BoxKind::Message;
-    std::string text;     // as shown (UTF-8)
-    std::string meaning;  // in English (EnglishMeaning)
-    RunStage stage = RunStage::Points;  // the stage it came in
-    std::int32_t k = 0;                 // and the command, in RunStage::Command
+    // Told of each box as the run shows it, for a program that tells them as they come (the outcome has them all).
+    std::function<void(const RunBox&)> boxShown;
 };
 
 struct RunOutcome {

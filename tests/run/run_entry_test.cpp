@@ -171,6 +171,17 @@ TEST(RunEntry, OnTheCallersHostAsOnItsOwn)
         EXPECT_EQ(own.boxes[i].text, windowRun.boxes[i].text);
     }
     EXPECT_EQ(own.picture.numbers.size(), 3u);
+
+    // Each box is told as it is shown, in order.
+    dir.write("Cmd.txt", "C\n1 1\n1 2 1\n1 2 1\n2 3 1 2\n");
+    std::vector<std::string> told;
+    request.lText = "x";
+    request.boxShown = [&](const RunBox& box) { told.push_back(box.text); };
+    const RunOutcome boxes = RunConstruction(request);
+    ASSERT_EQ(boxes.boxes.size(), 3u);  // the point built again, the lost end record, the bad L
+    ASSERT_EQ(told.size(), boxes.boxes.size());
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], boxes.boxes[i].text);
+    EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
     EXPECT_EQ(own.details.points.size(), windowRun.details.points.size());
 }
 
