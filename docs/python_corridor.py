@@ -1,47 +1,70 @@
 #!/usr/bin/env python3
-"""How L moves the corridor's far end: P of its farthest post against L, one run per value of L.
+"""How L narrows a corridor's far end: corridors of five widths, each for every L from -15 to 60, on a dask cluster
+(a LocalCluster of two worker processes standing in for a real one; the runs on this machine's threads where
+python3-distributed is not installed, which gives the same figure).
 
     python3 docs/python_corridor.py [FIGURE]      default: corridor-P.svg in the current folder
 """
-import pathlib
 import sys
 
 import matplotlib
+import numpy as np
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 import zorvanta  # noqa: E402
 
-examples = pathlib.Path(__file__).resolve().parents[1] / "examples"
-folder = examples / "corridor"
-points = (folder / "Axyz.txt").read_bytes()
-commands = (folder / "Cmd.txt").read_bytes()
 
-Ls = list(range(-15, 61))
-runs = zorvanta.sweep(Ls, points, commands)  # one run a value, on every core
-drew = [(L, r) for L, r in zip(Ls, runs) if r.end == "drew"]
-
-# The point that lies farthest into the depth (largest y): the one whose place L changes most.
-first = drew[0][1].points
-far = int(first["number"][first["y"].argmax()])
-
-
-def P_of(result, field):
-    row = result.points[result.points["number"] == far][0]
-    return row[field]
+def corridor(half_width: float) -> tuple:
+    """Posts every 20 from y = 20 to 200: rails at z = -8 (numbers 1-10 left, 11-20 right), tops at z = 6 (21-40)."""
+    depth = np.arange(1, 11)
+    y = 20.0 * depth
+    points = np.zeros(40, dtype=[("number", "i4"), ("x", "f8"), ("y", "f8"), ("z", "f8")])
+    for block, (x, z) in enumerate(((-half_width, -8), (half_width, -8), (-half_width, 6), (half_width, 6))):
+        rows = points[10 * block:10 * block + 10]
+        rows["number"], rows["x"], rows["y"], rows["z"] = depth + 10 * block, x, y, z
+    # Each rail from its nearer post, each top from the post below it.
+    commands = [(1, 1)] + [(1, n, n - 1) for n in range(2, 11)] + [(1, 11, 1)] + \
+               [(1, n, n - 1) for n in range(12, 21)] + [(1, n, n - 20) for n in range(21, 41)]
+    return points, commands
 
 
-fig, (before, fitted) = plt.subplots(1, 2, figsize=(8, 3.2), constrained_layout=True)
-before.plot([L for L, _ in drew], [P_of(r, "P0") for _, r in drew], marker=".")
-before.set(title=f"point {far} before the fit", xlabel="L", ylabel="P")
-fitted.plot([L for L, _ in drew], [P_of(r, "X") for _, r in drew], marker=".", color="tab:red")
-fitted.set(title=f"point {far} on the 512 x 384 picture", xlabel="L", ylabel="column X")
-for ax in (before, fitted):
-    ax.grid(True, alpha=0.3)
+def executor():
+    try:
+        import distributed
+    except ImportError:
+        return None
+    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None)
+    return distributed.Client(cluster)
 
-out = sys.argv[1] if len(sys.argv) > 1 else "corridor-P.svg"
-# No date and fixed ids, so that the same runs make the same file.
-plt.rcParams["svg.hashsalt"] = "zorvanta"
-fig.savefig(out, metadata={"Date": None})
-print(out)
+
+if __name__ == "__main__":
+    widths = [5, 10, 15, 20, 25]
+    Ls = np.arange(-15, 61)
+    client = executor()
+    # One table a construction: every L's fitted points, no picture kept.
+    tables = {w: zorvanta.sweep(Ls, *corridor(w), pictures=False, executor=client) for w in widths}
+    if client is not None:
+        client.close()
+        client.cluster.close()
+
+    fig, (span, far) = plt.subplots(1, 2, figsize=(8, 3.2), constrained_layout=True)
+    for w, table in tables.items():
+        # The far end's width on the picture (the left rail's last post, 10, to the right one's, 20) against the
+        # near end's (1 to 11): the fit scales both alike, so their ratio is the picture's own.
+        P = table.P
+        ratio = (P[:, table.column(20)] - P[:, table.column(10)]) / (P[:, table.column(11)] - P[:, table.column(1)])
+        span.plot(table.L, ratio, label=f"half width {w}")
+        far.plot(table.L, table.point(10)["X"], label=f"half width {w}")
+    span.set(title="far end's width / near end's", xlabel="L", ylabel="(P20 - P10) / (P11 - P1)")
+    far.set(title="post 10 on the 512 x 384 picture", xlabel="L", ylabel="column X")
+    span.legend(fontsize="small")
+    for ax in (span, far):
+        ax.grid(True, alpha=0.3)
+
+    out = sys.argv[1] if len(sys.argv) > 1 else "corridor-P.svg"
+    # No date and fixed ids, so that the same runs make the same file.
+    plt.rcParams["svg.hashsalt"] = "zorvanta"
+    fig.savefig(out, metadata={"Date": None})
+    print(out)

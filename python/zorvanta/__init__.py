@@ -2,7 +2,7 @@
 
 A run here is the very run of the program and of ``zorvanta-batch``: the same readers, commands, fit, drawing and
 report, byte for byte. The input is the two files' bytes (``Axyz.txt`` and ``Cmd.txt``), given as bytes, as str,
-or as data that this module writes in the file format the program reads::
+or as data that this module writes in the file format the program reads (tuples, numpy arrays)::
 
     import zorvanta
     points = [(1, -10, 20, -5, "left"), (2, 10, 20, -5, "right"), (3, -10, 60, -5, "far")]
@@ -12,23 +12,29 @@ or as data that this module writes in the file format the program reads::
     r.points["P"]    # the fitted P of every built point
     r.picture        # the bitmap as a (height, width) array
     r.save("corridor.png")
+    table = zorvanta.sweep(range(-30, 101), points, commands, pictures=False)
+    table.P          # (131, 3): P of each point for each L
 
 What the files hold never raises: a bad file ends the run the way the program ends it, and the result says how
-(``end``, ``boxes``, ``findings``). A wrong call raises ``TypeError`` or ``ValueError``.
+(``end``, ``boxes``, ``findings``). A wrong call raises ``TypeError`` or ``ValueError``; a picture that cannot be
+written, ``OSError``. Results pickle and copy whole, so that they travel to and from other processes: ``sweep`` and
+``map`` take any ``concurrent.futures.Executor`` (a ``ProcessPoolExecutor``, a ``dask.distributed.Client``).
 """
 
 from __future__ import annotations
 
 import math
+import numbers
+import operator
 import os
-import threading
-from concurrent.futures import ThreadPoolExecutor
-from typing import Any, Iterable, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
+
+import numpy as np
 
 from . import _zorvanta as _core
 
-__all__ = ["run", "run_folder", "sweep", "check", "Result", "Box", "Finding", "points_text", "commands_text",
-           "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
+__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "End", "points_text",
+           "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
 
 __version__: str = _core.__version__
 #: The picture control's size when none is given, as the window is designed.
@@ -37,6 +43,17 @@ DEFAULT_SIZE: Tuple[int, int] = tuple(_core.DEFAULT_SIZE)  # type: ignore[assign
 MAX_SIDE: int = _core.MAX_SIDE
 MAX_BITMAP_BYTES: int = _core.MAX_BITMAP_BYTES
 
+
+class End(NamedTuple):
+    """A way a run ends: its ``name`` (as ``Result.end`` gives it), the batch runner's ``exit_status`` after such
+    a run, and what it ``means``."""
+    name: str
+    exit_status: int
+    means: str
+
+
+#: The ways a run ends, by name, from the program's own table: "drew", "error_box", "parallel", "fatal".
+ENDS: Dict[str, End] = {name: End(name, status, means) for name, status, means in _core.ENDS}
 
 
 class Box(NamedTuple):
@@ -49,7 +66,8 @@ class Box(NamedTuple):
 
 class Finding(NamedTuple):
     """One finding of the checker, as ``zorvanta-batch --check`` prints it: FILE:LINE:COLUMN: SEVERITY: TEXT
-    (lines counted at each LF, columns in bytes; severity "error", "warning" or "note")."""
+    (lines counted at each LF, columns in bytes; severity "error", "warning" or "note"; bytes that are no UTF-8 and
+    control characters written as ``\\xNN``, ``\\t`` and so on, as the batch runner writes them)."""
     file: str
     line: int
     column: int
@@ -62,12 +80,37 @@ _POINTS_TITLE = "Axyz.txt"
 _COMMANDS_TITLE = "Cmd.txt"
 # Text given as str is encoded as the program's own files are: Windows-1251.
 _ENCODING = "cp1251"
+# What a run keeps (the core's Keep): everything, all but the picture, the table alone.
+_KEEP_ALL, _KEEP_NO_PICTURE, _KEEP_TABLE = 0, 1, 2
+
+
+def _shown(value: Any) -> str:
+    """The value as a message shows it: its repr, cut short past 40 characters."""
+    text = repr(value)
+    return text if len(text) <= 40 else f"{text[:20]}...{text[-12:]} ({len(text)} characters)"
+
+
+def _is_bool(value: Any) -> bool:
+    return isinstance(value, (bool, np.bool_))
+
+
+def _integer(value: Any, what: str) -> int:
+    """An int, a numpy integer or anything else with __index__ (not a bool)."""
+    if _is_bool(value):
+        raise TypeError(f"{what} must be an integer, not {type(value).__name__}")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
 
 
 def _real(value: Any, what: str) -> str:
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
+    if _is_bool(value) or not isinstance(value, numbers.Real):
         raise TypeError(f"{what} must be a number, not {type(value).__name__}")
-    x = float(value)
+    try:
+        x = float(value)
+    except OverflowError:
+        raise ValueError(f"{what} = {_shown(value)} is too large for a double") from None
     if not math.isfinite(x):
         raise ValueError(f"{what} is {x!r}: the file format has no words for infinity or not-a-number")
     # repr is the shortest text that reads back as the same double; the reader rounds correctly.
@@ -75,32 +118,64 @@ def _real(value: Any, what: str) -> str:
 
 
 def _whole(value: Any, what: str) -> str:
-    if isinstance(value, bool) or not isinstance(value, int):
-        raise TypeError(f"{what} must be an int, not {type(value).__name__}")
-    if not -2147483648 <= value <= 2147483647:
-        raise ValueError(f"{what} = {value} does not fit in 32 bits")
-    return str(value)
+    number = _integer(value, what)
+    if not -2147483648 <= number <= 2147483647:
+        raise ValueError(f"{what} = {_shown(number)} does not fit in 32 bits")
+    return str(number)
 
 
 def _label(value: Any, what: str) -> bytes:
     if isinstance(value, str):
-        data = value.encode(_ENCODING)
+        try:
+            data = value.encode(_ENCODING)
+        except UnicodeEncodeError as error:
+            raise ValueError(f"{what} {_shown(value)}: {value[error.start:error.end]!r} is not in Windows-1251, the "
+                             "files' code page; give the label as bytes for another encoding") from None
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)
     else:
         raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
     if b"\n" in data or b"\r" in data or b"\x1a" in data:
-        raise ValueError(f"{what} {value!r} holds a line end or the end mark: a label is the rest of its line")
+        raise ValueError(f"{what} {_shown(value)} holds a line end or the end mark: a label is the rest of its line")
     return data
 
 
-def points_text(points: Iterable[Sequence[Any]], title: str = _POINTS_TITLE) -> bytes:
-    """``Axyz.txt`` for a sequence of ``(number, x, y, z)`` or ``(number, x, y, z, label)``: a title line, one
-    record a line, the end record ``0``; LF line ends."""
+def _point_records(points: Any) -> Iterable[Any]:
+    """Records (number, x, y, z[, label]) from a numpy array: (N, 4) or (N, 5), or a structured array with the
+    fields number, x, y, z and, if it likes, label."""
+    array = np.asarray(points)
+    if array.dtype.names is not None:
+        missing = [f for f in ("number", "x", "y", "z") if f not in array.dtype.names]
+        if missing or array.ndim != 1:
+            raise TypeError(f"a structured array of points needs one dimension and the fields number, x, y, z "
+                            f"(and label); it has {array.dtype.names} in {array.ndim} dimensions")
+        fields = ["number", "x", "y", "z"] + (["label"] if "label" in array.dtype.names else [])
+        return zip(*(array[f].tolist() for f in fields))
+    if array.ndim != 2 or array.shape[1] not in (4, 5):
+        raise TypeError(f"an array of points must be (N, 4) or (N, 5), not {array.shape}")
+    rows = array.tolist()
+    numbers_column = array[:, 0]
+    if array.dtype.kind == "f" and len(rows):
+        if not np.all(np.isfinite(numbers_column)) or not np.all(numbers_column == np.round(numbers_column)):
+            raise ValueError("the first column of an array of points holds the points' numbers: whole numbers")
+        for row in rows:
+            row[0] = int(row[0])
+    return rows
+
+
+def points_text(points: Any, title: Union[str, bytes] = _POINTS_TITLE) -> bytes:
+    """``Axyz.txt`` for a sequence of ``(number, x, y, z)`` or ``(number, x, y, z, label)``, an (N, 4) or (N, 5)
+    numpy array, or a structured array with fields number, x, y, z (and label): a title line, one record a line,
+    the end record ``0``; LF line ends. Numbers may be Python's or numpy's.
+
+    Raises TypeError for a record of the wrong shape or type, ValueError for a value the file cannot hold (a
+    number that is not finite or does not fit, a label outside Windows-1251 or with a line end)."""
+    if isinstance(points, np.ndarray):
+        points = _point_records(points)
     lines = [_label(title, "the title")]
     for i, record in enumerate(points):
-        if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or len(record) not in (4, 5):
-            raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {record!r}")
+        if isinstance(record, (str, bytes)) or not isinstance(record, (Sequence, np.void)) or len(record) not in (4, 5):
+            raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {_shown(record)}")
         fields = [_whole(record[0], f"point {i}: number").encode(),
                   *(_real(v, f"point {i}: {axis}").encode() for v, axis in zip(record[1:4], "xyz"))]
         if len(record) == 5 and record[4] not in ("", b""):
@@ -110,14 +185,18 @@ def points_text(points: Iterable[Sequence[Any]], title: str = _POINTS_TITLE) -> 
     return b"\n".join(lines) + b"\n"
 
 
-def commands_text(commands: Iterable[Sequence[int]], title: str = _COMMANDS_TITLE) -> bytes:
+def commands_text(commands: Any, title: Union[str, bytes] = _COMMANDS_TITLE) -> bytes:
     """``Cmd.txt`` for a sequence of command tuples as the file holds them: ``(1, i1)`` first (the point where the
     picture starts), then ``(1, i1, i2)`` and ``(2, i1, i2, i3)``; a title line before them, the end record ``0``
-    after them."""
+    after them. A numpy array's rows count as tuples.
+
+    Raises TypeError for a record of the wrong shape or type, ValueError for a number beyond 32 bits."""
+    if isinstance(commands, np.ndarray):
+        commands = commands.tolist()
     lines = [_label(title, "the title")]
     for i, record in enumerate(commands):
         if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or not 2 <= len(record) <= 4:
-            raise TypeError(f"command {i}: expected (Cmd, i1[, i2[, i3]]), not {record!r}")
+            raise TypeError(f"command {i}: expected (Cmd, i1[, i2[, i3]]), not {_shown(record)}")
         lines.append(b" ".join(_whole(v, f"command {i}: field {j + 1}").encode() for j, v in enumerate(record)))
     lines.append(b"0")
     return b"\n".join(lines) + b"\n"
@@ -127,45 +206,91 @@ def _file_bytes(value: Any, what: str, to_text) -> bytes:
     if isinstance(value, (bytes, bytearray, memoryview)):
         return bytes(value)
     if isinstance(value, str):
+        if "\n" not in value and "\r" not in value and os.path.isfile(value):
+            raise ValueError(f"{what} {_shown(value)} names a file, but a str is taken as the file's text: give its bytes "
+                             "(pathlib.Path(name).read_bytes()), or run its folder with zorvanta.run_folder")
         try:
             return value.encode(_ENCODING)
         except UnicodeEncodeError as error:
             raise ValueError(f"{what} as str must be Windows-1251 text ({error.reason} at {error.start}); "
                              "give bytes for other encodings") from None
-    if isinstance(value, Iterable):
+    if isinstance(value, os.PathLike):
+        raise TypeError(f"{what} is a path, not the file's bytes: give pathlib.Path(...).read_bytes(), or run its "
+                        "folder with zorvanta.run_folder")
+    if isinstance(value, (Iterable, np.ndarray)):
         return to_text(value)
     raise TypeError(f"{what} must be bytes, str or a sequence of records, not {type(value).__name__}")
 
 
-def _l_text(L: Any) -> str:
-    # L is the text of the L box: an int is written as the program's box would hold it; a str is taken as it
+def _l_text(L: Any) -> bytes:
+    # L is the text of the L box: an integer is written as the program's box would hold it; a str is taken as it
     # stands, so that "0x10" or " 5" run as typed.
-    if isinstance(L, bool) or not isinstance(L, (int, str)):
-        raise TypeError(f"L must be an int or the L box's text (str), not {type(L).__name__}")
-    return str(L)
+    if isinstance(L, str):
+        if "\x00" in L:
+            raise ValueError(f"L {_shown(L)} holds a NUL character, which no edit box holds")
+        try:
+            return L.encode("utf-8")
+        except UnicodeEncodeError as error:
+            raise ValueError(f"L {_shown(L)}: {L[error.start:error.end]!r} is no character (a lone surrogate)") from None
+    if _is_bool(L) or not hasattr(L, "__index__"):
+        raise TypeError(f"L must be an integer or the L box's text (str), not {type(L).__name__}")
+    return str(operator.index(L)).encode()
 
 
 def _size(size: Any) -> Tuple[int, int]:
     if isinstance(size, str):
-        return _core.parse_size(size)
-    if not isinstance(size, Sequence) or len(size) != 2 or not all(
-            isinstance(v, int) and not isinstance(v, bool) for v in size):
-        raise TypeError(f"size must be (width, height) of two ints, not {size!r}")
-    return _core.check_size(int(size[0]), int(size[1]))
+        # As the batch runner's --size has it: the bytes of the argument, whatever they are.
+        return _core.parse_size(size.encode("utf-8", "surrogateescape"))
+    try:
+        width, height = size
+    except (TypeError, ValueError):
+        raise TypeError(f"size must be (width, height) or 'WIDTHxHEIGHT', not {_shown(size)}") from None
+    return _core.parse_size(f"{_integer(width, 'size: width')}x{_integer(height, 'size: height')}".encode())
+
+
+def _nomera(nomera: Any) -> bool:
+    if not _is_bool(nomera):
+        raise TypeError(f"nomera must be a bool, not {type(nomera).__name__}")
+    return bool(nomera)
+
+
+def _path_bytes(path: Any, what: str) -> bytes:
+    try:
+        data = os.fsencode(os.fspath(path))
+    except TypeError:
+        raise TypeError(f"{what} must be str, bytes or os.PathLike, not {type(path).__name__}") from None
+    if b"\x00" in data:
+        raise ValueError(f"{what} {_shown(path)} holds a NUL byte, which no file name holds")
+    return data
 
 
 class Result:
-    """One run's result. ``end`` is ``"drew"``, ``"error_box"``, ``"parallel"`` or ``"fatal"``."""
+    """One run's result. ``end`` is ``"drew"``, ``"error_box"``, ``"parallel"`` or ``"fatal"`` (``ENDS``).
 
-    __slots__ = ("_r", "_check", "_lock", "_findings", "L_text", "size")
+    A result pickles and deep-copies whole (its files, L, size, report, points and picture), and one loaded in
+    another process is equal (==) to the one that was saved."""
 
-    def __init__(self, core_result: Any, check_args: Tuple[Any, ...], L_text: str, size: Tuple[int, int]):
+    __slots__ = ("_r", "_inputs", "_findings")
+
+    def __init__(self, core_result: Any, inputs: Tuple[Any, ...]):
         self._r = core_result
-        self._check = check_args
-        self._lock = threading.Lock()
+        # (points bytes or None, commands bytes or None, L's text as UTF-8, (width, height), nomera)
+        self._inputs = inputs
+        self._findings: Optional[List[Finding]] = None
+
+    def __getstate__(self):
+        return self._r, self._inputs
+
+    def __setstate__(self, state) -> None:
+        self._r, self._inputs = state
         self._findings = None
-        self.L_text = L_text
-        self.size = size
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Result):
+            return NotImplemented
+        return self._inputs == other._inputs and self._r.state() == other._r.state()
+
+    __hash__ = None  # type: ignore[assignment]
 
     @property
     def end(self) -> str:
@@ -173,7 +298,7 @@ class Result:
         return self._r.end
 
     @property
-    def boxes(self):
+    def boxes(self) -> List[Box]:
         """The boxes the run showed, in order: each a Box with its ``text`` as shown and its English ``meaning``."""
         return [Box._make(b) for b in self._r.boxes]
 
@@ -188,12 +313,27 @@ class Result:
         return self._r.report_text
 
     @property
-    def L(self) -> int:
-        """L as the run converted it; 0 when the run ended before it converted L."""
+    def L(self) -> Optional[int]:
+        """L as the run converted it; None when the run ended before it converted L (a bad file or L's text)."""
         return self._r.L
 
     @property
-    def points(self):
+    def L_text(self) -> str:
+        """The L box's text the run had."""
+        return self._inputs[2].decode("utf-8")
+
+    @property
+    def size(self) -> Tuple[int, int]:
+        """The picture control's (width, height)."""
+        return self._inputs[3]
+
+    @property
+    def nomera(self) -> bool:
+        """Whether the points' numbers were drawn."""
+        return self._inputs[4]
+
+    @property
+    def points(self) -> np.ndarray:
         """The built points as a numpy structured array, in the order of the command table: ``number``; ``P``,
         ``Q`` fitted (the report's values, full doubles); ``X``, ``Y`` the pixel (row 0 at the top); ``P0``, ``Q0``
         before the fit; ``x``, ``y``, ``z`` in space; ``command`` the command's place, ``kind`` 1 or 2. Empty
@@ -201,81 +341,297 @@ class Result:
         return self._r.points
 
     @property
-    def picture(self):
-        """The picture bitmap as a (height, width) uint32 array of 0x00RRGGBB pixels: 0 black, 0xFFFFFF white. A view of
-        the result's own pixels, no copy (read-only). None unless the run drew."""
+    def labels(self) -> List[str]:
+        """The label of each row of ``points`` ("" where the point has none), decoded as the report's lines are:
+        UTF-8 where its bytes are that, else Windows-1251."""
+        return self._r.labels
+
+    def point(self, number: int) -> np.void:
+        """The row of ``points`` of the point built under ``number`` (the last, for a number built again).
+
+        Raises KeyError when the run built no point of that number."""
+        key = _integer(number, "number")
+        points = self._r.points
+        found = np.flatnonzero(points["number"] == key)
+        if not len(found):
+            raise KeyError(key)
+        return points[found[-1]]
+
+    @property
+    def picture(self) -> Optional[np.ndarray]:
+        """The picture bitmap as a (height, width) uint32 array of 0x00RRGGBB pixels: 0 black, 0xFFFFFF white. A
+        view of the result's own pixels, no copy (read-only). None unless the run drew and kept its picture."""
         return self._r.picture
 
     @property
-    def findings(self):
+    def findings(self) -> List[Finding]:
         """What the checker says of the same files with the same L and size, as Finding tuples
-        (file, line, column, severity, text); worked out on first use."""
-        with self._lock:
-            if self._findings is None:
-                self._findings = [Finding._make(f) for f in _core.check(*self._check)]
-            return self._findings
+        (file, line, column, severity, text); worked out on first use. Never raises."""
+        if self._findings is None:
+            p, c, l_text, (w, h), _ = self._inputs
+            self._findings = [Finding._make(f) for f in _core.check(p, c, l_text, w, h)]
+        return self._findings
 
-    def save(self, path: Union[str, os.PathLike]) -> None:
+    def save(self, path: Union[str, bytes, os.PathLike]) -> None:
         """Writes the picture as BMP, PNG, SVG or PDF by the name's extension, whole or not at all (the old file
-        stays when a write fails). The BMP is byte for byte ``OtvetBMP.bmp``. Raises OSError when the file cannot be
-        written, ValueError for an unknown extension or a run that did not draw."""
-        self._r.save(os.fsdecode(os.fspath(path)))
+        stays when a write fails). The BMP is byte for byte ``OtvetBMP.bmp``.
+
+        Raises OSError (with ``errno`` and ``filename``: FileNotFoundError, PermissionError, IsADirectoryError...)
+        when the file cannot be written; ValueError for an unknown extension, a name with a NUL, a run that did not
+        draw or a result that keeps no picture; TypeError for a path of another type."""
+        self._r.save(_path_bytes(path, "the file's name"), os.fspath(path))
 
     def __repr__(self) -> str:
         return f"<zorvanta.Result end={self.end!r} L={self.L!r} points={len(self.points)} boxes={len(self.boxes)}>"
 
 
 def _prepare(points, commands, L, size, nomera):
-    if not isinstance(nomera, bool):
-        raise TypeError(f"nomera must be a bool, not {type(nomera).__name__}")
     return (_file_bytes(points, "points", points_text), _file_bytes(commands, "commands", commands_text),
-            _l_text(L), _size(size), nomera)
+            _l_text(L), _size(size), _nomera(nomera))
 
 
-def run(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE, nomera: bool = False) -> Result:
+def _keep(pictures: Any) -> int:
+    if not _is_bool(pictures):
+        raise TypeError(f"pictures must be a bool, not {type(pictures).__name__}")
+    return _KEEP_ALL if pictures else _KEEP_NO_PICTURE
+
+
+def run(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE, nomera: bool = False,
+        pictures: bool = True) -> Result:
     """Carries out one run, as one press of PUSK on a fresh window with these files, L and picture size.
 
     ``points`` and ``commands`` are the files' bytes, their text (str, written as Windows-1251) or data: a
-    sequence of ``(number, x, y, z[, label])`` and of command tuples (see ``points_text`` and ``commands_text``).
-    ``L`` is an int or the L box's text; ``size`` is ``(width, height)`` or ``"WIDTHxHEIGHT"``."""
+    sequence of ``(number, x, y, z[, label])`` or a numpy array of points, and a sequence of command tuples (see
+    ``points_text`` and ``commands_text``). ``L`` is an integer (numpy's too) or the L box's text; ``size`` is
+    ``(width, height)`` or ``"WIDTHxHEIGHT"``. With ``pictures=False`` the result keeps no bitmap.
+
+    Raises TypeError for an argument of the wrong type (a path where the file's bytes belong among them);
+    ValueError for a size out of range, a value the files cannot hold, an L text with a NUL, or a str that names
+    a file (give its bytes, or use ``run_folder``)."""
     p, c, l_text, (w, h), nomera = _prepare(points, commands, L, size, nomera)
-    return Result(_core.run(p, c, l_text, w, h, nomera), (p, c, l_text, w, h), l_text, (w, h))
+    return Result(_core.run(p, c, l_text, w, h, nomera, _keep(pictures)), (p, c, l_text, (w, h), nomera))
 
 
-def run_folder(path: Union[str, os.PathLike], L: Union[int, str] = 0, size=DEFAULT_SIZE,
-               nomera: bool = False) -> Result:
+def run_folder(path: Union[str, bytes, os.PathLike], L: Union[int, str] = 0, size=DEFAULT_SIZE,
+               nomera: bool = False, pictures: bool = True) -> Result:
     """The run of ``zorvanta-batch`` in a folder: reads its ``Axyz.txt`` and ``Cmd.txt`` as the program reads them
-    (a missing file, a pipe or a device reads as empty) and leaves the folder as it was (no report is written: it is
-    in the result). A folder that cannot be entered raises ValueError."""
-    folder = os.fsdecode(os.fspath(path))
-    if not isinstance(nomera, bool):
-        raise TypeError(f"nomera must be a bool, not {type(nomera).__name__}")
+    (a file that is missing, a pipe or a device is missing to the run) and leaves the folder as it was (no report
+    is written: it is in the result).
+
+    Raises ValueError for a folder that cannot be entered (with the system's reason) or a name with a NUL byte,
+    TypeError for a path of another type."""
+    folder = _path_bytes(path, "the folder")
+    l_text, (w, h), nomera = _l_text(L), _size(size), _nomera(nomera)
+    keep = _keep(pictures)
     p, c = _core.read_folder(folder)
-    return run(p, c, L=L, size=size, nomera=nomera)
+    return Result(_core.run(p, c, l_text, w, h, nomera, keep), (p, c, l_text, (w, h), nomera))
 
 
-def check(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE):
+def check(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE) -> List[Finding]:
     """The checker's findings alone, as ``zorvanta-batch --check`` gives them: Finding tuples
-    (file, line, column, severity, text)."""
+    (file, line, column, severity, text), escaped as the batch runner prints them.
+
+    Raises TypeError and ValueError for the arguments as ``run`` does; never for what the files hold."""
     p, c, l_text, (w, h), _ = _prepare(points, commands, L, size, False)
     return [Finding._make(f) for f in _core.check(p, c, l_text, w, h)]
 
 
-def sweep(Ls: Iterable[Union[int, str]], points, commands, size=DEFAULT_SIZE, nomera: bool = False,
-          workers: Optional[int] = None):
-    """Runs of the same files for each L of ``Ls``, on ``workers`` threads (default: one a core), the interpreter
-    lock released while each run goes on; the results in the order of ``Ls``."""
-    p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
-    values = [_l_text(L) for L in Ls]
+class Table:
+    """The points of many runs side by side, for plots: one row a run, one column a point number.
+
+    ``L_text`` the L texts given, ``L`` L as each run converted it (NaN where it did not), ``ends`` how each run
+    ended, ``boxes`` each run's boxes, ``numbers`` the points' numbers (in the order the runs first built them),
+    and ``P``, ``Q``, ``X``, ``Y`` (runs, points) arrays of each point's fitted place and pixel, NaN where a run
+    placed no point of that number. Pickles whole; two tables are equal (==) when every array is (NaN as NaN)."""
+
+    __slots__ = ("L_text", "L", "ends", "boxes", "numbers", "P", "Q", "X", "Y", "_columns")
+
+    def __init__(self, L_texts: Sequence[str]):
+        count = len(L_texts)
+        self.L_text: List[str] = list(L_texts)
+        self.L = np.full(count, np.nan)
+        self.ends = np.zeros(count, dtype=f"<U{max(len(name) for name in ENDS)}")
+        self.boxes: List[List[Box]] = [[] for _ in range(count)]
+        self.numbers = np.zeros(0, dtype=np.int32)
+        self.P, self.Q, self.X, self.Y = (np.full((count, 0), np.nan) for _ in range(4))
+        self._columns: dict = {}
+
+    @classmethod
+    def of(cls, results: Sequence[Result]) -> "Table":
+        """The table of full results (``sweep(...)``, ``map(...)``): equal to that of ``sweep(..., pictures=False)``
+        of the same runs."""
+        table = cls([r.L_text for r in results])
+        for row, r in enumerate(results):
+            table._add(row, r._r)
+        return table
+
+    def _add(self, row: int, core: Any) -> None:
+        self.ends[row] = core.end
+        self.L[row] = np.nan if core.L is None else core.L
+        self.boxes[row] = [Box._make(b) for b in core.boxes]
+        fitted = core.fitted
+        new = [n for n in fitted["number"].tolist() if n not in self._columns]
+        if new:
+            for n in new:
+                self._columns[n] = len(self._columns)
+            self.numbers = np.concatenate([self.numbers, np.array(new, dtype=np.int32)])
+            grow = np.full((len(self.L_text), len(new)), np.nan)
+            self.P, self.Q, self.X, self.Y = (np.concatenate([a, grow], axis=1) for a in (self.P, self.Q, self.X, self.Y))
+        columns = [self._columns[n] for n in fitted["number"].tolist()]
+        for name in ("P", "Q", "X", "Y"):
+            getattr(self, name)[row, columns] = fitted[name]
+
+    def column(self, number: int) -> int:
+        """The column of the point ``number``. Raises KeyError when no run placed it."""
+        key = _integer(number, "number")
+        if key not in self._columns:
+            raise KeyError(key)
+        return self._columns[key]
+
+    def point(self, number: int) -> np.ndarray:
+        """The point ``number`` in every run: a structured array (one record a run) of P, Q, X, Y.
+
+        Raises KeyError when no run placed it."""
+        at = self.column(number)
+        out = np.empty(len(self.L_text), dtype=[("P", "<f8"), ("Q", "<f8"), ("X", "<f8"), ("Y", "<f8")])
+        for name in ("P", "Q", "X", "Y"):
+            out[name] = getattr(self, name)[:, at]
+        return out
+
+    def __len__(self) -> int:
+        return len(self.L_text)
+
+    def __getstate__(self):
+        return {name: getattr(self, name) for name in self.__slots__}
+
+    def __setstate__(self, state) -> None:
+        for name, value in state.items():
+            setattr(self, name, value)
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Table):
+            return NotImplemented
+        return (self.L_text == other.L_text and self.boxes == other.boxes and np.array_equal(self.ends, other.ends)
+                and np.array_equal(self.numbers, other.numbers)
+                and all(np.array_equal(getattr(self, a), getattr(other, a), equal_nan=True)
+                        for a in ("L", "P", "Q", "X", "Y")))
+
+    __hash__ = None  # type: ignore[assignment]
+
+    def __repr__(self) -> str:
+        return f"<zorvanta.Table runs={len(self)} points={len(self.numbers)}>"
+
+
+def _workers(workers: Any) -> int:
     if workers is None:
-        workers = os.cpu_count() or 1
-    if isinstance(workers, bool) or not isinstance(workers, int) or workers < 1:
-        raise ValueError(f"workers must be a whole number of at least 1, not {workers!r}")
+        return os.cpu_count() or 1
+    if _is_bool(workers) or not hasattr(workers, "__index__") or operator.index(workers) < 1:
+        raise ValueError(f"workers must be a whole number of at least 1, not {_shown(workers)}")
+    return operator.index(workers)
 
-    def one(l_text: str) -> Result:
-        return Result(_core.run(p, c, l_text, w, h, nomera), (p, c, l_text, w, h), l_text, (w, h))
 
-    if workers == 1 or len(values) <= 1:
-        return [one(v) for v in values]
-    with ThreadPoolExecutor(max_workers=min(workers, len(values))) as pool:
-        return list(pool.map(one, values))
+def _run_chunk(constructions, requests, keep):
+    """Runs on one worker of an executor: the results' core parts, which pickle whole."""
+    return _core.runs(constructions, requests, keep, 1, None)
+
+
+def _chunks(count: int, executor: Any) -> List[range]:
+    # A few chunks a worker, so that the workers stay busy and each task carries the files once.
+    workers = getattr(executor, "_max_workers", None) or 8
+    size = max(1, math.ceil(count / (4 * workers)))
+    return [range(start, min(start + size, count)) for start in range(0, count, size)]
+
+
+def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
+    """Carries the runs out on this machine's threads or on the executor, handing each core result with its place
+    to ``take`` in the order asked."""
+    if executor is None:
+        _core.runs(constructions, requests, keep, workers, take)
+        return
+    if not hasattr(executor, "submit"):
+        raise TypeError(f"executor must be a concurrent.futures.Executor or a dask Client, not {type(executor).__name__}")
+    futures = []
+    for chunk in _chunks(len(requests), executor):
+        asked = [requests[n] for n in chunk]
+        used = sorted({q[0] for q in asked})
+        renumber = {old: new for new, old in enumerate(used)}
+        futures.append((chunk, executor.submit(_run_chunk, [constructions[i] for i in used],
+                                               [(renumber[q[0]], *q[1:]) for q in asked], keep)))
+    for chunk, future in futures:
+        for n, core in zip(chunk, future.result()):
+            take(n, core)
+
+
+def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool = False,
+          workers: Optional[int] = None, pictures: bool = True, executor: Any = None):
+    """Runs of the same files for each L of ``Ls`` (ints, numpy integers, ``range``, ``np.arange``, or L texts).
+
+    With ``pictures=True`` (the default): a list of Result in the order of ``Ls``, each equal to a single call.
+    With ``pictures=False``: a Table of the points' places, no bitmap kept, so that thousands of large runs fit in
+    memory.
+
+    The runs go on ``workers`` threads of this process (default: one a core) with the interpreter lock released,
+    or, given ``executor`` (a ``concurrent.futures.Executor`` such as a ``ProcessPoolExecutor``, or a
+    ``dask.distributed.Client``), on its workers: only the files and the L texts travel there, the results come back
+    pickled. Ctrl-C stops the runs on this machine's threads.
+
+    Raises TypeError and ValueError for the arguments as ``run`` does, ValueError for ``workers`` below 1, and
+    whatever the executor raises."""
+    p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
+    if isinstance(Ls, (str, bytes)):
+        raise TypeError("Ls must be a sequence of values of L, not one text")
+    texts = [_l_text(L) for L in (Ls.tolist() if isinstance(Ls, np.ndarray) else Ls)]
+    keep = _KEEP_ALL if _keep(pictures) == _KEEP_ALL else _KEEP_TABLE
+    count = _workers(workers)
+    requests = [(0, t, w, h, nomera) for t in texts]
+    inputs = [(p, c, t, (w, h), nomera) for t in texts]
+    if keep == _KEEP_TABLE:
+        table = Table([t.decode("utf-8") for t in texts])
+        _carry_out([(p, c)], requests, keep, executor, count, table._add)
+        return table
+    results: List[Any] = [None] * len(texts)
+
+    def take(n: int, core: Any) -> None:
+        results[n] = Result(core, inputs[n])
+
+    _carry_out([(p, c)], requests, keep, executor, count, take)
+    return results
+
+
+def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None,  # noqa: A001 (as the builtin)
+        pictures: bool = True) -> List[Result]:
+    """Many runs of any constructions: each item of ``runs`` is a dict of ``run``'s arguments (``points``,
+    ``commands``, ``L``, ``size``, ``nomera``) or a tuple of them in that order. The results in the order of
+    ``runs``, each equal to ``run`` with those arguments; on ``workers`` threads or on ``executor`` as for
+    ``sweep``. Runs of the same files send them once a chunk.
+
+    Raises TypeError and ValueError for an item as ``run`` does (naming the item), and whatever the executor
+    raises."""
+    keep = _keep(pictures)
+    constructions: List[Tuple[Any, Any]] = []
+    known: dict = {}
+    requests, inputs = [], []
+    for i, item in enumerate(runs):
+        try:
+            args = dict(item) if isinstance(item, dict) else dict(zip(("points", "commands", "L", "size", "nomera"),
+                                                                    item))
+            unknown = set(args) - {"points", "commands", "L", "size", "nomera"}
+            if unknown or "points" not in args or "commands" not in args:
+                raise TypeError(f"expected points, commands and maybe L, size, nomera; got {sorted(args)}")
+            p, c, l_text, (w, h), nomera = _prepare(args["points"], args["commands"], args.get("L", 0),
+                                                    args.get("size", DEFAULT_SIZE), args.get("nomera", False))
+        except (TypeError, ValueError) as error:
+            raise type(error)(f"run {i}: {error}") from None
+        key = (p, c)
+        if key not in known:
+            known[key] = len(constructions)
+            constructions.append((p, c))
+        requests.append((known[key], l_text, w, h, nomera))
+        inputs.append((p, c, l_text, (w, h), nomera))
+    results: List[Any] = [None] * len(requests)
+
+    def take(n: int, core: Any) -> None:
+        results[n] = Result(core, inputs[n])
+
+    _carry_out(constructions, requests, keep, executor, _workers(workers), take)
+    return results
