@@ -23,19 +23,8 @@ namespace {
 // What the checker says of each run that ended with a box: its first error, place and text.
 void Explain(std::vector<SweepPanel>& panels, PixelSize size, const InputSource& input)
 {
-    for (SweepPanel& panel : panels) {
-        if (panel.end == RunEnd::Drew) continue;
-        CheckOptions check;
-        check.keepValues = false;
-        check.lText = std::to_string(panel.L);
-        check.controlSize = size;
-        const CheckResult result = CheckFiles(input, check);
-        for (const Diagnostic& d : result.diagnostics) {
-            if (d.severity != Severity::Error) continue;
-            panel.explanation = FormatDiagnostic(d);
-            break;
-        }
-    }
+    for (SweepPanel& panel : panels)
+        if (panel.end != RunEnd::Drew) panel.explanation = FirstCheckError(input, std::to_string(panel.L), size);
 }
 
 }  // namespace

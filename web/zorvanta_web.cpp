@@ -332,17 +332,8 @@ std::optional<PanelSweep> panelSweep;
 // What the checker says of a panel whose run ended with a box: its first error, place and text.
 void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
 {
-    if (panel.end == zorvanta::RunEnd::Drew) return;
-    zorvanta::CheckOptions check;
-    check.keepValues = false;
-    check.lText = std::to_string(panel.L);
-    check.controlSize = sweep.options.size;
-    const zorvanta::CheckResult result = zorvanta::CheckFiles(sweep.files, check);
-    for (const zorvanta::Diagnostic& d : result.diagnostics) {
-        if (d.severity != zorvanta::Severity::Error) continue;
-        panel.explanation = zorvanta::FormatDiagnostic(d);
-        break;
-    }
+    if (panel.end != zorvanta::RunEnd::Drew)
+        panel.explanation = zorvanta::FirstCheckError(sweep.files, std::to_string(panel.L), sweep.options.size);
 }
 
 // The sheet's pictures for the page to show, 4 bytes a pixel (red, green, blue, 255), rows from the top: white,
