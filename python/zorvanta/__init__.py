@@ -522,11 +522,17 @@ class Table:
         return f"<zorvanta.Table runs={len(self)} points={len(self.numbers)}>"
 
 
+_MAX_WORKERS = 1024
+
+
 def _workers(workers: Any) -> int:
     if workers is None:
         return os.cpu_count() or 1
-    if _is_bool(workers) or not hasattr(workers, "__index__") or operator.index(workers) < 1:
-        raise ValueError(f"workers must be a whole number of at least 1, not {_shown(workers)}")
+    if _is_bool(workers) or not hasattr(workers, "__index__"):
+        raise TypeError(f"workers must be a whole number, not {_shown(workers)}")
+    # More threads than that are never of use, and the count goes to the core as a C int.
+    if not 1 <= operator.index(workers) <= _MAX_WORKERS:
+        raise ValueError(f"workers must be from 1 to {_MAX_WORKERS}, not {_shown(workers)}")
     return operator.index(workers)
 
 
@@ -575,7 +581,8 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
     ``dask.distributed.Client``), on its workers: only the files and the L texts travel there, the results come back
     pickled. Ctrl-C stops the runs on this machine's threads.
 
-    Raises TypeError and ValueError for the arguments as ``run`` does, ValueError for ``workers`` below 1, and
+    Raises TypeError and ValueError for the arguments as ``run`` does and for ``workers`` not a whole number from
+    1 to 1024, and
     whatever the executor raises."""
     p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
     if isinstance(Ls, (str, bytes)):
@@ -613,6 +620,10 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
     requests, inputs = [], []
     for i, item in enumerate(runs):
         try:
+            if not isinstance(item, (dict, tuple, list)):
+                raise TypeError(f"expected a dict or a tuple of run's arguments, not {type(item).__name__}")
+            if not isinstance(item, dict) and not 2 <= len(item) <= 5:
+                raise TypeError(f"expected 2 to 5 of run's arguments, got {len(item)}")
             args = dict(item) if isinstance(item, dict) else dict(zip(("points", "commands", "L", "size", "nomera"),
                                                                     item))
             unknown = set(args) - {"points", "commands", "L", "size", "nomera"}

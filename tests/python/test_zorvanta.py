@@ -175,6 +175,11 @@ def test_error_box_texts():
     (lambda: zorvanta.run("Точки ✓", HOUSE[1]), ValueError, "Windows-1251"),
     (lambda: zorvanta.run_folder("/nonexistent/folder"), ValueError, "cannot work in the folder"),
     (lambda: zorvanta.sweep([1, 2], *HOUSE, workers=0), ValueError, "workers"),
+    (lambda: zorvanta.sweep([1, 2], *HOUSE, workers=2**70), ValueError, "workers must be from 1 to 1024"),
+    (lambda: zorvanta.map([HOUSE], workers=2**31), ValueError, "workers must be from 1 to 1024"),
+    (lambda: zorvanta.sweep([1, 2], *HOUSE, workers=1.5), TypeError, "workers must be a whole number"),
+    (lambda: zorvanta.map(["abc"]), TypeError, "run 0: expected a dict or a tuple"),
+    (lambda: zorvanta.map([HOUSE + (40, (512, 384), False, 7)]), TypeError, "run 0: expected 2 to 5"),
 ])
 def test_caller_errors_raise(call, kind, words):
     with pytest.raises(kind, match=words):
