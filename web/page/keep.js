@@ -85,10 +85,17 @@ export const addressKept = () => !timer && !packing && !unkept;
 // earlier pages made them. Throws, saying why, when the hash holds none that can be read.
 async function fromHash(hash) {
   const params = new URLSearchParams(hash);
-  if (params.has('z')) return unpack(params.get('z'));
-  if (!params.has('a') || !params.has('c')) throw new Error(params.has('a') ? 'it holds no Cmd.txt' : 'it holds no Axyz.txt');
-  return { axyz: fromBase64Url(params.get('a')), cmd: fromBase64Url(params.get('c')), L: params.get('L') ?? '0',
-           nomera: params.get('n') === '1' };
+  if (!params.has('z') && (!params.has('a') || !params.has('c'))) {
+    throw new Error(params.has('a') ? 'it holds no Cmd.txt' : 'it holds no Axyz.txt');
+  }
+  // The browser's own words on bad base64 or a broken deflate stream say nothing to a person.
+  try {
+    if (params.has('z')) return await unpack(params.get('z'));
+    return { axyz: fromBase64Url(params.get('a')), cmd: fromBase64Url(params.get('c')), L: params.get('L') ?? '0',
+             nomera: params.get('n') === '1' };
+  } catch {
+    throw new Error('it was cut short or changed on its way, so its files do not decode');
+  }
 }
 
 async function fromStorage() {

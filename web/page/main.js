@@ -36,8 +36,8 @@ function loadEditors() {
 
 // ---- The toolbar and the status ---------------------------------------------------------------------------------
 
-const ENDS = { drew: 'drew', error_box: 'ended with an error box', error: 'ended with an error box',
-               parallel: 'stopped at parallel lines', fatal: 'stopped at a bad input file' };
+const ENDS = { drew: 'drew', error_box: 'ended with an error box', parallel: 'stopped at parallel lines',
+               fatal: 'stopped at a bad input file' };
 let runningTimer = null;
 
 function statusOf(message) {

@@ -730,6 +730,8 @@ async function keepGroup(browser) {
     check(`${what}: a notice that it cannot be read stays after the run; the work kept is shown, and stays kept`,
           notices.some((n) => n.includes('This link cannot be read')) && same(await editorTexts(page), mine) &&
           await stored(page) === kept, `${notices.join(' | ')}; ${(await editorTexts(page))[1].slice(0, 60)}`);
+    check(`${what}: the notice says why in the page's words, not the browser's`,
+          !notices.some((n) => /atob|Failed to execute|\.\./.test(n)), notices.join(' | '));
   }
   await page.goto('about:blank');
   await page.goto(`${origin}/index.html`);
