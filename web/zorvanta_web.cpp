@@ -12,7 +12,8 @@
 //                 is UTF-8, else from Windows-1251
 //   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
 //   Otvet.txt     the report's bytes, as the run wrote them
-//   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves
+//   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves, made by zv_bmp from a
+//                 run's pixels (only when the page asks for it, to save it)
 //   picture.svg   the picture as the batch runner's --svg saves it, made by zv_svg from the last run's picture
 //                 (only when the page asks for it: zoomed in, or to save it)
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
@@ -52,6 +53,8 @@
 namespace {
 
 constexpr const char* kRunFolder = "/run";
+// Where the page writes a picture's pixels for zv_bmp (outside /run, whose files are the construction's).
+constexpr const char* kPixelsFile = "/picture.pixels";
 
 // What the calls left for the page, by name; zv_run and zv_sweep start it anew.
 std::map<std::string, std::string, std::less<>> outputs;
@@ -205,8 +208,6 @@ int zv_run(const char* lText, int nomera, int width, int height)
 
     if (lastDrew) {
         const zorvanta::Bitmap& bitmap = *run.bitmap;
-        const std::vector<std::uint8_t> bmp = zorvanta::EncodeBmp(bitmap);
-        Put("OtvetBMP.bmp", std::string(bmp.begin(), bmp.end()));
         std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
         std::size_t i = 0;
         for (const std::uint32_t p : bitmap.pixels()) {
@@ -267,6 +268,31 @@ int zv_svg()
 {
     if (!lastDrew) return 1;
     Put("picture.svg", zorvanta::EncodeSvg(lastPicture));
+    return 0;
+}
+
+// The picture's file as the batch runner's --bmp saves it, in the output OtvetBMP.bmp, made from a run's output
+// pixels (width x height, 4 bytes each), which the page has written to /picture.pixels: the page keeps the pixels
+// of the picture it shows, whatever the module has run since. Returns 0, or 1 when that file is not there or not
+// of that size.
+int zv_bmp(int width, int height)
+{
+    std::ifstream in(kPixelsFile, std::ios::binary | std::ios::ate);
+    if (!in || width <= 0 || height <= 0) return 1;
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (static_cast<std::size_t>(in.tellg()) != size) return 1;
+    std::string pixels(size, '\0');
+    in.seekg(0);
+    in.read(pixels.data(), static_cast<std::streamsize>(size));
+    zorvanta::Bitmap bitmap(width, height);
+    const auto* from = reinterpret_cast<const unsigned char*>(pixels.data());
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = bitmap.row(y);
+        for (int x = 0; x < width; ++x, from += 4)
+            row[x] = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
+    }
+    const std::vector<std::uint8_t> bmp = zorvanta::EncodeBmp(bitmap);
+    Put("OtvetBMP.bmp", std::string(bmp.begin(), bmp.end()));
     return 0;
 }
 

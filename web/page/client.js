@@ -1,17 +1,27 @@
-// The worker client: runs asked of the page's worker, one on its way at a time and the newest change waiting
-// behind it, so that typing never waits and only the newest text is run next. Every run that comes back is shown,
-// unless a newer one has been shown already: during continuous input a picture comes each time a run ends. The
-// worker is replaced only when a request fails in it.
+// The worker client: requests to the page's worker, one on its way at a time and the newest run waiting behind
+// it, so that typing never waits and only the newest text is run next. Every run that comes back is shown, unless
+// a newer one has been shown already: during continuous input a picture comes each time a run ends. While no newer
+// run waits, the worker then decodes the report of the run shown and runs its checker: at once after a change on
+// its own, and during continuous input (changes less than INPUT_GAP_MS apart) once the input has paused for
+// CHECK_QUIET_MS, so that a key among quick keys never waits behind the checker. The worker is replaced only when
+// a request fails in it.
 import { state, actions, fileBytes } from './state.js';
 import { svgCame } from './vectors.js';
 import { notice } from './notices.js';
 
+const INPUT_GAP_MS = 500;
+const CHECK_QUIET_MS = 200;
 let worker = null;
-let busy = null;     // the request on its way: {req, sent}
-let pending = null;  // the newest request not yet sent
+let busy = null;      // the request on its way: {req, sent}
+let pending = null;   // the newest run not yet sent
+let after = null;     // what the worker is still to do for the run shown last: {id, report, check}
+let quietTimer = null;
+let lastAsked = -Infinity;  // when the newest run was asked for
+let continuous = false;     // whether it came less than INPUT_GAP_MS after the one before
 let nextId = 1;
-let shownId = 0;     // the newest run shown
+let shownId = 0;      // the newest run shown
 let sizeOf = () => ({ width: 512, height: 384 });
+const bmpWaiting = new Map();  // request id -> what takes the BMP
 
 export function start(pictureSize) {
   sizeOf = pictureSize;
@@ -29,15 +39,16 @@ export function start(pictureSize) {
 export const post = (message) => worker.postMessage(message);
 
 // A request that failed in the worker (or the worker itself): said in a notice, and a new worker for what comes
-// next, the newest request waiting sent to it; the text is kept.
+// next, the newest run waiting sent to it; the text is kept.
 function workerFailed(message) {
   notice({ error: true, text: 'The run stopped in the page',
            meaning: `${message.failed}; your text is kept: press PUSK to run again` }, { kind: 'failed' });
-  // A request already on its way to that worker, when another one failed (the checker of a run shown before),
+  // A run already on its way to that worker, when another request failed (a picture's file asked for meanwhile),
   // goes to the new one, unless a newer one waits.
-  const lost = busy && busy.req.id !== message.id ? busy.req : null;
+  const lost = busy && busy.req.id !== message.id && busy.req.kind === 'run' ? busy.req : null;
   worker.terminate();
   busy = null;
+  after = null;
   start(sizeOf);
   const next = pending || lost;
   pending = null;
@@ -52,6 +63,8 @@ export function request() {
     id: nextId++, kind: 'run', L: state.L, nomera: state.nomera, width: size.width, height: size.height,
     files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') }, asked: performance.now(),
   };
+  continuous = req.asked - lastAsked < INPUT_GAP_MS;
+  lastAsked = req.asked;
   if (busy) {
     pending = req;
   } else {
@@ -59,40 +72,90 @@ export function request() {
   }
 }
 
-export const running = () => Boolean(busy);
+export const running = () => Boolean(busy && busy.req.kind === 'run') || Boolean(pending);
 
 function send(req) {
+  if (req.kind === 'run') after = null;
   busy = { req, sent: performance.now() };
   worker.postMessage(req);
 }
 
-function finished(message) {
-  if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
-  if (message.kind === 'check') return actions.checkCame(message);  // the same
-  if (message.kind === 'report') return actions.reportCame(message);  // the same
-  if (message.kind === 'failed') return workerFailed(message);
-  const asked = busy ? busy.req.asked : performance.now();
-  busy = null;
+// The worker free: the newest run waiting, else the report's text of the run shown, else, once the input has
+// paused, its checker.
+function nextRequest() {
+  clearTimeout(quietTimer);
+  if (busy) return;
   if (pending) {
     const next = pending;
     pending = null;
     send(next);
+  } else if (after && after.report) {
+    after.report = false;
+    send({ id: after.id, kind: 'report' });
+  } else if (after && after.check) {
+    const wait = continuous ? lastAsked + CHECK_QUIET_MS - performance.now() : 0;
+    if (wait > 0) {
+      quietTimer = setTimeout(nextRequest, wait);
+      return;
+    }
+    after.check = false;
+    send({ id: after.id, kind: 'check' });
   }
+}
+
+function finished(message) {
+  if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
+  if (message.kind === 'bmp') return bmpCame(message);  // the same
+  if (message.kind === 'failed') return workerFailed(message);
+  const asked = busy ? busy.req.asked : performance.now();
+  busy = null;
+  if (message.kind === 'report' || message.kind === 'check') {
+    nextRequest();
+    if (message.gone) return undefined;
+    return message.kind === 'report' ? actions.reportCame(message) : actions.checkCame(message);
+  }
+  const show = !message.failed && message.id > shownId;
+  if (show) after = { id: message.id, report: true, check: true };
+  nextRequest();
   if (message.failed) {
     notice({ error: true, text: 'The module could not be loaded', meaning: message.failed }, { kind: 'module' });
-    return;
+    return undefined;
   }
-  if (message.id <= shownId) return;
+  if (!show) return undefined;
   shownId = message.id;
   message.milliseconds = performance.now() - asked;
-  message.result.points = pointsOf(message.points, message.labels);
   actions.runShown(message);
+  return undefined;
+}
+
+// The picture's file (OtvetBMP.bmp) of a run shown, made by the worker from its pixels, handed to `use`.
+export function withBmp(run, use) {
+  const id = nextId++;
+  bmpWaiting.set(id, use);
+  worker.postMessage({ id, kind: 'bmp', pixels: run.pixels, width: run.result.width, height: run.result.height });
+}
+
+function bmpCame(message) {
+  const use = bmpWaiting.get(message.id);
+  bmpWaiting.delete(message.id);
+  if (use && message.bmp) use(message.bmp);
 }
 
 // The points the picture shows, from the module's records of doubles (zorvanta_web.cpp, PointRecords), which the
 // worker sends as they are, and their labels (labels.json) beside them: a copy made by the browser of thousands
 // of small objects would cost more. The last field is the line of Cmd.txt where the command's record begins.
 const POINT_FIELDS = ['n', 'X', 'Y', 'drawn', 'x', 'y', 'z', 'P', 'Q', 'command', 'kind', 'base1', 'base2', 'line'];
+const RECORD_BYTES = 8 * POINT_FIELDS.length;
+
+// A run's points (in its result), made the first time they are asked for (a tooltip, a mark), not before its
+// picture is on screen.
+export function runPoints(run) {
+  if (!run.result.points) run.result.points = pointsOf(run.points, run.labels);
+  return run.result.points;
+}
+
+export const pointCount = (run) => (run.points ? Math.floor(run.points.length / RECORD_BYTES) : 0);
+
 function pointsOf(bytes, labels) {
   if (!bytes) return [];
   const values = new Float64Array(bytes.buffer, bytes.byteOffset, bytes.length / 8);

@@ -2,7 +2,7 @@
 // replacing edited work with an Undo that stays offered), and the downloads.
 import { state, actions, FILES, fileBytes } from './state.js';
 import { withSvg } from './vectors.js';
-import { post } from './client.js';
+import { post, withBmp } from './client.js';
 import { notice, withdraw } from './notices.js';
 
 const $ = (id) => document.getElementById(id);
@@ -124,7 +124,7 @@ function wireDrop() {
 function wireDownloads() {
   const run = () => state.lastRun;
   $('get-report').onclick = () => download('Otvet.txt', run().report, 'text/plain');
-  $('get-bmp').onclick = () => download('OtvetBMP.bmp', run().bmp, 'image/bmp');
+  $('get-bmp').onclick = () => withBmp(run(), (bmp) => download('OtvetBMP.bmp', bmp, 'image/bmp'));
   $('get-svg').onclick = () => withSvg(run(), post, (svg) => download('picture.svg', svg, 'image/svg+xml'));
   $('get-png').onclick = () => {
     const c = document.createElement('canvas');

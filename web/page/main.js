@@ -42,7 +42,8 @@ let runningTimer = null;
 
 function statusOf(message) {
   const { result } = message;
-  const what = result.end === 'drew' ? `drew ${result.points.length} point${result.points.length === 1 ? '' : 's'}` : ENDS[result.end];
+  const points = client.pointCount(message);
+  const what = result.end === 'drew' ? `drew ${points} point${points === 1 ? '' : 's'}` : ENDS[result.end];
   return `L = ${result.L}: ${what}, ${Math.round(message.milliseconds)} ms`;
 }
 
@@ -52,7 +53,7 @@ function showRun(message) {
   showRunBoxes(message.result.boxes, message.result.fatal);
   $('status').textContent = statusOf(message);
   $('get-report').disabled = !message.report;
-  for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.bmp;
+  for (const id of ['get-bmp', 'get-png', 'get-svg']) $(id).disabled = !message.pixels;
   if (!editorsAsked) requestAnimationFrame(() => setTimeout(loadEditors, 0));
   document.body.dataset.runs = String(state.runsShown);
 }

@@ -3,7 +3,7 @@
 // zoom and pan (mouse, keyboard, and two fingers on a tablet).
 import { state, on, pictureIsStale } from './state.js';
 import { withSvg } from './vectors.js';
-import { post } from './client.js';
+import { post, runPoints } from './client.js';
 
 const $ = (id) => document.getElementById(id);
 const view = { scale: 1, x: 0, y: 0 };
@@ -42,6 +42,8 @@ export function showPictureSize() {
   }
 }
 
+let sizedFor = '';  // the picture's size and the size setting that its size on screen was set for
+
 function drawPicture(pixels, width, height) {
   const canvas = $('picture');
   // A canvas given its size anew is made anew: only when the size has changed.
@@ -51,7 +53,13 @@ function drawPicture(pixels, width, height) {
       c.height = height;
     }
   }
-  showPictureSize();
+  // Its size on screen measures the panel, which lays the page out at once: only when it can have changed (the
+  // window's resize sees to the rest).
+  const sizing = `${width}x${height} ${state.size}`;
+  if (sizing !== sizedFor) {
+    sizedFor = sizing;
+    showPictureSize();
+  }
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
   marked = [];
@@ -86,7 +94,7 @@ function pointAt(clientX, clientY) {
   const rect = $('picture').getBoundingClientRect();
   const x = (clientX - rect.left) * ($('picture').width / rect.width);
   const y = (clientY - rect.top) * ($('picture').height / rect.height);
-  return run.result.points.filter((p) => Math.abs(p.X - x) <= 3 && Math.abs(p.Y - y) <= 3);
+  return runPoints(run).filter((p) => Math.abs(p.X - x) <= 3 && Math.abs(p.Y - y) <= 3);
 }
 
 const num = (v) => Number(v.toPrecision(10)).toString();  // NaN and Infinity as they are
@@ -122,7 +130,7 @@ function tooltip(event) {
 function mark(event) {
   const near = pointAt(event.clientX, event.clientY);
   if (!near.length) return;
-  const byNumber = new Map(state.drawnRun.result.points.map((p) => [p.n, p]));
+  const byNumber = new Map(runPoints(state.drawnRun).map((p) => [p.n, p]));
   marked = [];
   const seen = new Set();
   const walk = (p) => {
@@ -154,7 +162,7 @@ function applyView() {
   const img = $('vectors');
   const run = state.drawnRun;
   const zoomed = view.scale > 1 && run && run.svg;
-  if (view.scale > 1 && run && run.bmp && !run.svg) withSvg(run, post, applyView);
+  if (view.scale > 1 && run && run.pixels && !run.svg) withSvg(run, post, applyView);
   if (zoomed && img.dataset.run !== String(run.id)) {
     if (img.src) URL.revokeObjectURL(img.src);
     img.src = URL.createObjectURL(new Blob([run.svg], { type: 'image/svg+xml' }));

@@ -6,11 +6,12 @@ import { startPage } from './main.js';
 import { state, on, FILES, fileText } from './state.js';
 import { addressKept } from './keep.js';
 import { reportText } from './findings.js';
-import { running } from './client.js';
+import { running, runPoints } from './client.js';
 
 let waiters = [];  // {resolve, after}: resolved with the first run shown after `after` runs, at its findings
 // (Two tasks later: after the views' own tasks that show the findings.)
 on('check', (run) => {
+  runPoints(run);  // the points in the result the test reads, which the page makes only when they are asked for
   const ready = waiters.filter((w) => w.after < run.shown);
   waiters = waiters.filter((w) => w.after >= run.shown);
   setTimeout(() => setTimeout(() => { for (const w of ready) w.resolve(run); }));

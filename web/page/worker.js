@@ -1,6 +1,6 @@
-// The page's worker: loads the module once and carries out the runs the page asks for, one at a time. The page
-// sends the newest request only; a run on its way when the page wants a newer one is ended by the page, which
-// starts a new worker.
+// The page's worker: loads the module once and carries out what the page asks for, one request at a time: a run,
+// and after it, while the page has no newer one, the report's text and the checker's findings of that run, each a
+// request of its own (client.js decides when), so that a newer run never waits behind them for long.
 /* global ZorvantaModule */
 
 // The module's bytes are asked for first and compiled as they come, while the loader's script loads.
@@ -24,8 +24,7 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
   }).then(resolve, reject);
 }));
 
-const CHECK_AFTER_MS = 20;
-let lastRun = null;  // the id of the run whose picture the module keeps
+let lastRun = null;  // the id of the run whose outputs and files the module keeps
 
 // The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null.
 function readOut(module, name) {
@@ -145,43 +144,70 @@ async function carryOut(request) {
     self.postMessage({ id: request.id, kind: request.kind, failed: String(error) });
     return;
   }
-  const FS = module.FS;
+  if (request.kind === 'svg' || request.kind === 'bmp') {
+    picturesFile(module, request);
+    return;
+  }
+  if (request.kind === 'report' || request.kind === 'check') {
+    afterRun(module, request);
+    return;
+  }
+  if (request.files) writeRunFiles(module.FS, request.files);
+  if (request.kind.startsWith('sweep')) {
+    await sweepStep(module, request);
+    return;
+  }
+  run(module, request);
+}
+
+// A run, its picture sent as soon as it is made: only what the page shows and keeps (the report's bytes for its
+// download; the picture's file is made when the page saves it, from the pixels).
+function run(module, request) {
+  lastRun = request.id;
+  const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
+    [request.L, request.nomera ? 1 : 0, request.width, request.height]);
+  const message = {
+    id: request.id,
+    kind: 'run',
+    status,
+    result: readJson(module, 'result.json'),
+    report: readOut(module, 'Otvet.txt'),
+    pixels: readOut(module, 'pixels'),
+    points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
+    labels: readJson(module, 'labels.json'),
+  };
+  const transfer = [message.report, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
+  self.postMessage(message, transfer);
+}
+
+// The report's text or the checker's findings of the run `request.id`, which must be the module's last (else
+// none: the page asks again for a newer one).
+function afterRun(module, request) {
+  const answer = { id: request.id, kind: request.kind };
+  if (request.id !== lastRun) {
+    answer.gone = true;
+  } else if (request.kind === 'report') {
+    answer.text = reportText(readOut(module, 'Otvet.txt'));
+  } else if (module.ccall('zv_check', 'number', [], []) === 0) {
+    answer.check = readJson(module, 'check.json');
+  } else {
+    answer.gone = true;
+  }
+  self.postMessage(answer);
+}
+
+// A picture's file, made only when the page asks for it: the SVG of the run `request.run` (zoomed in, or to save
+// it; none when this worker's last run is another one or drew nothing), or the BMP from the pixels the page sends.
+function picturesFile(module, request) {
   if (request.kind === 'svg') {
-    // The picture of the run `request.run` as vectors, made only when the page asks for it (zoomed in, or to
-    // save it): none when this worker's last run is another one or drew nothing.
     const made = request.run === lastRun && module.ccall('zv_svg', 'number', [], []) === 0;
     const svg = made ? readOut(module, 'picture.svg') : null;
     self.postMessage({ id: request.id, kind: 'svg', run: request.run, svg }, svg ? [svg.buffer] : []);
     return;
   }
-  if (request.files) writeRunFiles(FS, request.files);
-  if (request.kind.startsWith('sweep')) {
-    await sweepStep(module, request);
-    return;
-  }
-  lastRun = request.id;
-  const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
-    [request.L, request.nomera ? 1 : 0, request.width, request.height]);
-  const result = readJson(module, 'result.json');
-  const message = {
-    id: request.id,
-    kind: 'run',
-    status,
-    result,
-    report: readOut(module, 'Otvet.txt'),
-    bmp: readOut(module, 'OtvetBMP.bmp'),
-    pixels: readOut(module, 'pixels'),
-    points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
-    labels: readJson(module, 'labels.json'),
-  };
-  const transfer = [message.report, message.bmp, message.pixels, message.points].filter(Boolean).map((b) => b.buffer);
-  self.postMessage(message, transfer);
-  // The report's text after the picture, from the module's copy of its bytes (the page has the one sent).
-  self.postMessage({ id: request.id, kind: 'report', text: reportText(readOut(module, 'Otvet.txt')) });
-  // The checker's findings come after the picture, unless a newer request comes in meanwhile (the page sends the
-  // change that waited as soon as the picture reaches it): the checker would explain this one.
-  await new Promise((resolve) => setTimeout(resolve, CHECK_AFTER_MS));
-  if (lastRun !== request.id || module.ccall('zv_check', 'number', [], []) !== 0) return;
-  const check = readJson(module, 'check.json');
-  self.postMessage({ id: request.id, kind: 'check', check });
+  module.FS.writeFile('/picture.pixels', request.pixels);
+  const made = module.ccall('zv_bmp', 'number', ['number', 'number'], [request.width, request.height]) === 0;
+  module.FS.unlink('/picture.pixels');
+  const bmp = made ? readOut(module, 'OtvetBMP.bmp') : null;
+  self.postMessage({ id: request.id, kind: 'bmp', bmp }, bmp ? [bmp.buffer] : []);
 }

@@ -166,7 +166,12 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
                                 [c.L, c.nomera ? 1 : 0, w, h]);
     const result = JSON.parse(output(module, 'result.json').toString('utf8'));
     save('Otvet.txt', c.out + '/Otvet.txt');
-    save('OtvetBMP.bmp', c.out + '/OtvetBMP.bmp');
+    // The picture's file as the page asks for it: from the run's pixels, which the page keeps.
+    const pixels = output(module, 'pixels');
+    if (pixels) {
+      FS.writeFile('/picture.pixels', pixels);
+      if (module.ccall('zv_bmp', 'number', ['number', 'number'], [w, h]) === 0) save('OtvetBMP.bmp', c.out + '/OtvetBMP.bmp');
+    }
     // The SVG as the page asks for it: from the run's picture, after the run.
     if (module.ccall('zv_svg', 'number', [], []) === 0) save('picture.svg', c.out + '/picture.svg');
     // The checker's findings, as the page's worker asks for them after the picture.
