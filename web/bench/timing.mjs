@@ -10,7 +10,8 @@
 //   - at full capacity: from a key in the L field (Up and Down, in turn) to the new picture (target: at most 1.3
 //     times the module's run), and from a keystroke in Cmd.txt to the new picture;
 //   - the pictures shown while typing in Cmd.txt at 8 keys a second for 4 s (target: at least one for every two
-//     module runs of that time);
+//     module runs of that time, and no more than one for each key before the last), and the time from each key
+//     to the next picture;
 //   - a sweep of 8 panels (L 0:7:1) from the click to its sheet, against 8 module runs (target: at most 1.2
 //     times), and the longest task of the page's main thread meanwhile (the browser's PerformanceObserver;
 //     target < 50 ms; none over 50 ms is reported as none).
@@ -127,16 +128,25 @@ async function typing(page) {
     await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
     await new Promise((r) => setTimeout(r, 125));
   }
-  const { shown, span } = await page.evaluate((from) => {
+  const { shown, span, keys, lags } = await page.evaluate((from) => {
     const t = window.zorvantaTiming;
-    const first = t.keys[from.keys];
-    const lastKey = t.keys[t.keys.length - 1];
-    return { shown: t.drawn.slice(from.drawn).filter((d) => d.at >= first && d.at <= lastKey).length, span: lastKey - first };
+    const keys = t.keys.slice(from.keys);
+    const drawn = t.drawn.slice(from.drawn);
+    const first = keys[0];
+    const lastKey = keys[keys.length - 1];
+    // From each key but the last to the first picture after it.
+    const lags = keys.slice(0, -1).map((k) => drawn.find((d) => d.at > k)).map((d, i) => (d ? d.at - keys[i] : NaN));
+    return { shown: drawn.filter((d) => d.at >= first && d.at <= lastKey).length, span: lastKey - first,
+             keys: keys.length, lags: lags.filter((l) => !Number.isNaN(l)) };
   }, from);
-  const wanted = span / (2 * own.one);
+  // One picture for each two module runs, but no more than the keys can ask for: one for each key before the
+  // last, whose picture comes after it (the module's run shorter than two keys apart, the target would ask for
+  // pictures of texts never typed).
+  const wanted = Math.min(Math.floor(span / (2 * own.one)), keys - 1);
   console.log(`${'full capacity: pictures while typing, 8 keys/s'.padEnd(46)} ${String(shown).padStart(7)}     in ` +
               `${(span / 1000).toFixed(1)} s, one each ${(span / Math.max(shown, 1)).toFixed(0)} ms  (target: at least ` +
-              `${Math.floor(wanted)}, one each two module runs) ${shown >= Math.floor(wanted) ? 'ok' : 'UNDER'}`);
+              `${wanted}, one each two module runs, one a key at most) ${shown >= wanted ? 'ok' : 'UNDER'}`);
+  if (lags.length) show('  from a key to the next picture while typing', lags, undefined, ratio(median(lags)));
   await new Promise((r) => setTimeout(r, 1000));
 }
 

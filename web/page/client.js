@@ -5,7 +5,7 @@
 // its own, and during continuous input (changes less than INPUT_GAP_MS apart) once the input has paused for
 // CHECK_QUIET_MS, so that a key among quick keys never waits behind the checker. The worker is replaced only when
 // a request fails in it.
-import { state, actions, fileBytes } from './state.js';
+import { state, actions, fileBytes, FILES } from './state.js';
 import { svgCame } from './vectors.js';
 import { notice } from './notices.js';
 
@@ -21,6 +21,7 @@ let continuous = false;     // whether it came less than INPUT_GAP_MS after the 
 let nextId = 1;
 let shownId = 0;      // the newest run shown
 let sizeOf = () => ({ width: 512, height: 384 });
+let filesSent = null;  // the files the worker holds: those of the last run sent to it
 const bmpWaiting = new Map();  // request id -> what takes the BMP
 
 export function start(pictureSize) {
@@ -28,6 +29,7 @@ export function start(pictureSize) {
   // The first one started with the page (boot.js).
   worker = window.zorvantaWorker || new Worker('worker.js');
   window.zorvantaWorker = null;
+  filesSent = null;
   worker.onmessage = (event) => finished(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
@@ -74,10 +76,17 @@ export function request() {
 
 export const running = () => Boolean(busy && busy.req.kind === 'run') || Boolean(pending);
 
+// A run's files go to the worker only when they are not the ones it holds (an L key sends none).
 function send(req) {
-  if (req.kind === 'run') after = null;
+  let message = req;
+  if (req.kind === 'run') {
+    after = null;
+    const files = req.files;
+    if (filesSent && FILES.every((name) => files[name] === filesSent[name])) message = { ...req, files: null };
+    filesSent = files;
+  }
   busy = { req, sent: performance.now() };
-  worker.postMessage(req);
+  worker.postMessage(message);
 }
 
 // The worker free: the newest run waiting, else the report's text of the run shown, else, once the input has

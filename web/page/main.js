@@ -68,8 +68,10 @@ function run() {
 // The toolbar's fields from the state, where the state changed without them (a file opened, a step of L).
 function showSettings() {
   if ($('l').value !== state.L) $('l').value = state.L;
-  $('nomera').checked = state.nomera;
-  $('examples').value = [...$('examples').options].some((o) => o.value === state.example) ? state.example : '';
+  if ($('nomera').checked !== state.nomera) $('nomera').checked = state.nomera;
+  // Only when it changes: setting a menu's value costs the key that changes L a millisecond or two.
+  const example = [...$('examples').options].some((o) => o.value === state.example) ? state.example : '';
+  if ($('examples').value !== example) $('examples').value = example;
 }
 
 function wireL() {

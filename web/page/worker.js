@@ -34,6 +34,14 @@ function readOut(module, name) {
   return module.HEAPU8.slice(at, at + size);
 }
 
+// The same bytes without a copy: a view of the module's memory, good until the module is next called (a sheet's
+// pixels are tens of megabytes).
+function outputView(module, name) {
+  const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
+  const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
+  return new Uint8ClampedArray(module.HEAPU8.buffer, at, Math.max(0, size));
+}
+
 function readJson(module, name) {
   const bytes = readOut(module, name);
   return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
@@ -56,19 +64,27 @@ async function sweepStep(module, request) {
   } else {
     const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
     const result = made ? readJson(module, 'result.json') : null;
-    const picture = made ? await drawSheet(readOut(module, 'sheet.pixels'), result.sheet, request.width) : null;
+    const picture = made ? await drawSheet(outputView(module, 'sheet.pixels'), result.sheet, request.width) : null;
     self.postMessage({ id: request.id, kind: request.kind, picture, result }, picture ? [picture] : []);
     return;
   }
   self.postMessage({ id: request.id, kind: request.kind, ...answer });
 }
 
-// The sheet as the page shows it, made here so that the page only puts it on screen: its pixels, and the
-// captions and the boxes' texts written over them where the SVG has them, made no wider than `width` pixels.
+// The sheet as the page shows it, made here so that the page only puts it on screen, no wider than `width`
+// pixels: its pixels (a view of the module's memory, taken by the browser before any other call of the module)
+// made that size at once, and the captions and the boxes' texts written over them at that scale, where the SVG
+// has them (putting the whole sheet on a canvas first and making that smaller took twice as long).
 async function drawSheet(pixels, layout, width) {
-  const canvas = new OffscreenCanvas(layout.width, layout.height);
+  const scale = width > 0 && width < layout.width ? width / layout.width : 1;
+  const size = { resizeWidth: Math.max(1, Math.round(layout.width * scale)),
+                 resizeHeight: Math.max(1, Math.round(layout.height * scale)), resizeQuality: 'high' };
+  const bitmap = await createImageBitmap(new ImageData(pixels, layout.width, layout.height), size);
+  const canvas = new OffscreenCanvas(size.resizeWidth, size.resizeHeight);
   const g = canvas.getContext('2d');
-  g.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), layout.width, layout.height), 0, 0);
+  g.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  g.scale(scale, scale);
   g.fillStyle = '#000';
   for (const panel of layout.panels) {
     g.font = '14px sans-serif';
@@ -78,10 +94,7 @@ async function drawSheet(pixels, layout, width) {
       g.fillText(line, panel.left + 10, panel.top + 24 + 16 * n, layout.panelWidth - 20);
     });
   }
-  if (!(width > 0) || width >= layout.width) return canvas.transferToImageBitmap();
-  return createImageBitmap(canvas, { resizeWidth: Math.round(width),
-                                     resizeHeight: Math.max(1, Math.round(layout.height * width / layout.width)),
-                                     resizeQuality: 'high' });
+  return canvas.transferToImageBitmap();
 }
 
 // The report's text, a line for each of its lines: up to an LF, without a CR before it. Windows-1251 gives each

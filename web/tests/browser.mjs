@@ -799,16 +799,27 @@ async function liveGroup(browser) {
   try {
     const result = await openThroughPicker(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')]);
     const runs = () => page.evaluate(() => Number(document.body.dataset.runs));
+    const checks = () => page.evaluate(() => Number(document.body.dataset.checks));
     await page.click('#cmd .cm-line');
     await page.keyboard.press('End');
     let before = await runs();
+    const checksBefore = await checks();
     for (let i = 0; i < 24; ++i) {
       await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
       await pause(125);
     }
     const typing = (await runs()) - before;
+    const checkedWhileTyping = (await checks()) - checksBefore;
     check(`24 keys at 8 a second in Cmd.txt at full capacity (${result.points.length} points drawn): ` +
           `pictures shown while the keys go on (${typing})`, result.points.length === 2000 && typing >= 3);
+    // The checker waits for the keys to pause (a key would wait behind it), and then explains the last text.
+    check(`... the checker not run between them (findings of ${checkedWhileTyping} of the ${typing} pictures)`,
+          checkedWhileTyping <= typing / 4, `${checkedWhileTyping}`);
+    await page.waitForFunction(() => window.zorvanta.idle());
+    const explained = await page.evaluate(() => ({ checks: document.body.dataset.checks, runs: document.body.dataset.runs,
+      same: window.zorvanta.lastResult() === window.zorvanta.state.lastRun.result }));
+    check('... and once they stop, the findings of the last picture come', explained.checks === explained.runs && explained.same,
+          JSON.stringify(explained));
     await pause(1000);
     await page.focus('#l');
     before = await runs();
