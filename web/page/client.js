@@ -133,7 +133,13 @@ function finished(message) {
   if (!show) return undefined;
   shownId = message.id;
   message.milliseconds = performance.now() - asked;
+  const before = state.drawnRun;
   actions.runShown(message);
+  // The pixels of a picture no longer on screen (the BMP is made from those of the picture shown) go back to the
+  // worker, which fills them with a later picture's.
+  if (before && before !== state.drawnRun && before.pixels && before.pixels.byteLength) {
+    worker.postMessage({ kind: 'spare', pixels: before.pixels }, [before.pixels.buffer]);
+  }
   return undefined;
 }
 

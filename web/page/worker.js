@@ -25,13 +25,18 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 }));
 
 let lastRun = null;  // the id of the run whose outputs and files the module keeps
+const spares = [];   // pictures' pixels that the page no longer shows, handed back to be filled again
 
-// The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null.
-function readOut(module, name) {
+// The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null. The copy goes
+// into `into` where that is of its size: new memory of a picture's size costs the browser milliseconds to hand
+// out, which filling memory it has already handed out does not.
+function readOut(module, name, into = null) {
   const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
   if (size < 0) return null;
   const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
-  return module.HEAPU8.slice(at, at + size);
+  if (!into || into.length !== size) return module.HEAPU8.slice(at, at + size);
+  into.set(module.HEAPU8.subarray(at, at + size));
+  return into;
 }
 
 // The same bytes without a copy: a view of the module's memory, good until the module is next called (a sheet's
@@ -150,6 +155,10 @@ self.onmessage = async (event) => {
 };
 
 async function carryOut(request) {
+  if (request.kind === 'spare') {
+    if (spares.length < 2) spares.push(request.pixels);
+    return;
+  }
   let module;
   try {
     module = await ready;
@@ -185,7 +194,7 @@ function run(module, request) {
     status,
     result: readJson(module, 'result.json'),
     report: readOut(module, 'Otvet.txt'),
-    pixels: readOut(module, 'pixels'),
+    pixels: readOut(module, 'pixels', spares.pop()),
     points: readOut(module, 'points'),  // as numbers: the page makes them objects (pointsOf)
     labels: readJson(module, 'labels.json'),
   };
