@@ -23,6 +23,7 @@ let shownId = 0;      // the newest run shown
 let sizeOf = () => ({ width: 512, height: 384 });
 let filesSent = null;  // the files the worker holds: those of the last run sent to it
 const bmpWaiting = new Map();  // request id -> what takes the BMP
+const idleWaiters = [];        // what waits for the worker to be free (whenIdle)
 
 export function start(pictureSize) {
   sizeOf = pictureSize;
@@ -55,6 +56,7 @@ function workerFailed(message) {
   const next = pending || lost;
   pending = null;
   if (next) send(next);
+  else idle();
   actions.failed(message);
 }
 
@@ -89,8 +91,20 @@ function send(req) {
   worker.postMessage(message);
 }
 
+// `then` once the worker has nothing on its way and nothing to do (no run waiting, no report or findings of the
+// run shown to come): the sweep's next panel gives way to the run of a key pressed meanwhile, its report and its
+// findings.
+export function whenIdle(then) {
+  idleWaiters.push(then);
+  if (!busy && !pending && !(after && (after.report || after.check))) idle();
+}
+
+function idle() {
+  for (const then of idleWaiters.splice(0)) then();
+}
+
 // The worker free: the newest run waiting, else the report's text of the run shown, else, once the input has
-// paused, its checker.
+// paused, its checker; else what waits for it to be free.
 function nextRequest() {
   clearTimeout(quietTimer);
   if (busy) return;
@@ -110,6 +124,7 @@ function nextRequest() {
     after.check = false;
     send({ id: after.id, kind: 'check' });
   }
+  if (!busy) idle();
 }
 
 function finished(message) {

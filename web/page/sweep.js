@@ -1,8 +1,10 @@
 // The L sweep's view: the sweep runs in a worker of its own, a panel at a time, so that the page answers all the
-// while (an L key among them: its run goes to the page's other worker); its progress is told after each panel,
+// while (an L key among them: its run goes to the page's other worker, and the sweep's next panel waits for it);
+// its progress is told after each panel,
 // Cancel ends it, and the sheet is the batch runner's (--sweep LIST --sheet FILE.svg).
 import { state, fileBytes } from './state.js';
 import { pictureSize } from './picture.js';
+import { whenIdle } from './client.js';
 
 const $ = (id) => document.getElementById(id);
 let worker = null;
@@ -63,14 +65,17 @@ function step(message) {
     return showSheet(message);
   }
   $('sweep-progress').value = sweep.next;
-  if (sweep.next < sweep.panels) {
-    say(`panel ${sweep.next + 1} of ${sweep.panels}…`);
-    ask('sweep-panel', { panel: sweep.next });
-  } else {
-    say(sweep.sameScale ? `the ${sweep.panels} panels at one scale…` : 'the sheet…');
+  say(sweep.next < sweep.panels ? `panel ${sweep.next + 1} of ${sweep.panels}…` :
+    sweep.sameScale ? `the ${sweep.panels} panels at one scale…` : 'the sheet…');
+  // Each step once the page's other worker is free: a key pressed meanwhile has its picture, report and findings
+  // first, without the sweep's worker sharing the machine with them.
+  const { id } = sweep;
+  whenIdle(() => {
+    if (!sweep || sweep.id !== id) return;
+    if (sweep.next < sweep.panels) ask('sweep-panel', { panel: sweep.next });
     // The sheet as wide as the box shows it, in device pixels.
-    ask('sweep-sheet', { width: ($('sweep-box').clientWidth - 2) * (window.devicePixelRatio || 1) });
-  }
+    else ask('sweep-sheet', { width: ($('sweep-box').clientWidth - 2) * (window.devicePixelRatio || 1) });
+  });
 }
 
 // The sheet as the worker drew it, handed to the canvas whole (the page's thread does not draw it); the SVG,

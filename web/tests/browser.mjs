@@ -870,16 +870,27 @@ async function sweepGroup(browser) {
     check('... its sheet the batch runner\'s --sweep --sheet byte for byte', sheet.bytes && nativeSheet &&
           sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
 
-    // An L key during a sweep: its picture before the sheet.
+    // An L key during a sweep: its picture before the sheet; the sweep's next panel waits for its findings (the
+    // panels done, when the key is pressed and when its findings come).
     await page.click('#sweep-run');
     await progressed();
+    await page.evaluate(() => {
+      const done = () => document.getElementById('sweep-progress').value;
+      window.sweepAt = {};
+      window.addEventListener('keydown', () => { window.sweepAt.key = done(); }, { capture: true, once: true });
+      new MutationObserver((_, o) => { window.sweepAt.findings = done(); o.disconnect(); })
+        .observe(document.body, { attributes: true, attributeFilter: ['data-checks'] });
+    });
     const next = nextResult(page);
     await page.focus('#l');
     await page.keyboard.press('ArrowUp');
     await next;
     const sheetsWhenDrawn = await page.$eval('#sweep-box', (b) => b.dataset.sheets);
+    const sweepAt = await page.evaluate(() => window.sweepAt);
     await sheets(2);
     check('an L key during a sweep draws before the sweep ends', sheetsWhenDrawn === '1');
+    check('... and no panel after the one on its way runs before its findings come', sweepAt.findings <= sweepAt.key + 1,
+          JSON.stringify(sweepAt));
 
     // Cancel: the sweep ends at once, with no sheet.
     await page.click('#sweep-run');
