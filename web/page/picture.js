@@ -42,8 +42,6 @@ export function showPictureSize() {
   }
 }
 
-let sizedFor = '';  // the picture's size and the size setting that its size on screen was set for
-
 function drawPicture(pixels, width, height) {
   const canvas = $('picture');
   // A canvas given its size anew is made anew: only when the size has changed.
@@ -53,13 +51,7 @@ function drawPicture(pixels, width, height) {
       c.height = height;
     }
   }
-  // Its size on screen measures the panel, which lays the page out at once: only when it can have changed (the
-  // window's resize sees to the rest).
-  const sizing = `${width}x${height} ${state.size}`;
-  if (sizing !== sizedFor) {
-    sizedFor = sizing;
-    showPictureSize();
-  }
+  showPictureSize();
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
   marked = [];

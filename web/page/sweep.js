@@ -1,7 +1,7 @@
 // The L sweep's view: the sweep runs in a worker of its own, a panel at a time, so that the page answers all the
 // while (an L key among them: its run goes to the page's other worker, and the sweep's next panel waits for it);
-// its progress is told after each panel,
-// Cancel ends it, and the sheet is the batch runner's (--sweep LIST --sheet FILE.svg).
+// its progress is told after each panel, Cancel ends it, and the sheet is the batch runner's (--sweep LIST --sheet
+// FILE.svg).
 import { state, fileBytes } from './state.js';
 import { pictureSize } from './picture.js';
 import { whenIdle } from './client.js';
