@@ -14,10 +14,14 @@
 //     to the next picture;
 //   - a sweep of 8 panels (L 0:7:1) from the click to its sheet, against 8 module runs (target: at most 1.2
 //     times), and the longest task of the page's main thread meanwhile (the browser's PerformanceObserver;
-//     target < 50 ms; none over 50 ms is reported as none).
+//     target < 50 ms; none over 50 ms is reported as none);
+//   - beside an L key, an edit and a sweep, the page's own part of it: its time less the module's runs in the
+//     page's workers, timed there (the runMs of the worker's answers), which is what the page adds to a run
+//     whatever the arithmetic's speed.
 // A picture counts as there at the first animation frame after the page has put it on the canvas: the page
 // counts its runs shown in <body data-runs> once the picture is drawn, and a script that the page's own scripts
-// never see records the time of each count and of each key, from the page's time origin (performance.now()).
+// never see records the time of each count and of each key, from the page's time origin (performance.now()), and
+// hears the workers' answers beside the page.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
@@ -43,11 +47,25 @@ const show = (label, values, target, beside = '') => {
   console.log(`${label.padEnd(46)} ${m.toFixed(1).padStart(7)} ms  (${Math.min(...values).toFixed(1)} to ` +
               `${Math.max(...values).toFixed(1)}, ${values.length} runs)${beside}${verdict}`);
 };
+// The page's own part of a figure (its time less the runs in the page's workers), where its workers say how long
+// their runs took (a page built before they did is not timed so).
+const showOwn = (values, less = 'less the run in its worker') => {
+  const timed = values.filter((v) => Number.isFinite(v));
+  if (timed.length === values.length) show(`  the page's own part (${less})`, timed);
+  else console.log(`  the page's own part: not timed (its workers do not say how long their runs took)`);
+};
 
-// Installed before any of the page's scripts: the time of every key and of every picture shown.
+// Installed before any of the page's scripts: the time of every key and of every picture shown, and the module's
+// run in the page's workers (their messages' runMs: zv_run, and each sweep panel's zv_sweep_panel).
 function recorder() {
-  const t = { keys: [], drawn: [] };
+  const t = { keys: [], drawn: [], ran: [] };
   window.zorvantaTiming = t;
+  const PageWorker = window.Worker;
+  window.Worker = function Worker(...args) {
+    const worker = new PageWorker(...args);
+    worker.addEventListener('message', (e) => { if (e.data && e.data.runMs >= 0) t.ran.push({ kind: e.data.kind, ms: e.data.runMs }); });
+    return worker;
+  };
   window.addEventListener('keydown', () => t.keys.push(performance.now()), true);
   new MutationObserver(() => {
     const runs = Number(document.body.dataset.runs || 0);
@@ -105,10 +123,12 @@ const firstPicture = async (page) => {
   await page.waitForFunction(() => window.zorvantaTiming.drawn.length >= 1);
   return page.evaluate(() => window.zorvantaTiming.drawn[0].at);
 };
-// Does `act` and gives the time from the key it presses to the picture of the run it starts.
+// Does `act` and gives the time from the key it presses to the picture of the run it starts, and that time less
+// the module's run in the page's worker: the page's own part (own).
 async function keyToPicture(page, act) {
   const before = await page.evaluate(() => ({ runs: Number(document.body.dataset.runs || 0),
-                                             keys: window.zorvantaTiming.keys.length }));
+                                             keys: window.zorvantaTiming.keys.length,
+                                             ran: window.zorvantaTiming.ran.length }));
   await act();
   await page.waitForFunction((runs) => window.zorvantaTiming.drawn.some((d) => d.runs > runs), {}, before.runs);
   // Quiet before the next key, so that no run is on its way: its checker's findings come (<body data-checks>).
@@ -116,7 +136,9 @@ async function keyToPicture(page, act) {
   await new Promise((r) => setTimeout(r, 100));
   return page.evaluate((before) => {
     const t = window.zorvantaTiming;
-    return t.drawn.find((d) => d.runs > before.runs).at - t.keys[before.keys];
+    const total = t.drawn.find((d) => d.runs > before.runs).at - t.keys[before.keys];
+    const ran = t.ran.slice(before.ran).find((r) => r.kind === 'run');
+    return { total, own: ran ? total - ran.ms : null };
   }, before);
 }
 
@@ -160,19 +182,25 @@ async function sweep(page) {
   });
   await page.$eval('#sweep-list', (e) => { e.value = '0:7:1'; });
   const times = [];
+  const owns = [];  // each sweep less its panels' runs in the sweep's worker
   for (let i = 0; i < 3; ++i) {
     const before = await page.$eval('#sweep-box', (b) => Number(b.dataset.sheets || 0));
+    const ran = await page.evaluate(() => window.zorvantaTiming.ran.length);
     const t = Date.now();
     await page.click('#sweep-run');
     await page.waitForFunction((n) => Number(document.getElementById('sweep-box').dataset.sheets || 0) > n,
                                { timeout: 600000 }, before);
     times.push(Date.now() - t);
+    const panels = await page.evaluate((from) => window.zorvantaTiming.ran.slice(from)
+      .filter((r) => r.kind === 'sweep-panel').map((r) => r.ms), ran);
+    owns.push(panels.length ? times[i] - panels.reduce((sum, ms) => sum + ms, 0) : NaN);
   }
   const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
   show('full capacity: the first sweep of 8 panels', times.slice(0, 1), undefined,
        `  ${(times[0] / own.eight).toFixed(2)} times 8 module runs (its worker started)`);
   show('full capacity: sweep of 8 panels to its sheet', times.slice(1), 1.2 * own.eight,
        `  ${(median(times.slice(1)) / own.eight).toFixed(2)} times 8 module runs`);
+  showOwn(owns.slice(1), 'less the panels\' runs');
   console.log(`${'  the longest main-thread task of the 3 sweeps'.padEnd(46)} ${longest.toFixed(1).padStart(7)} ms  (target < 50 ms; ` +
               `0: none over 50 ms) ${longest < 50 ? 'ok' : 'OVER'}`);
 }
@@ -203,13 +231,15 @@ try {
   const lKey = [];
   await page.focus('#l');
   for (let i = 0; i < runs; ++i) lKey.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'ArrowDown' : 'ArrowUp')));
-  show('full capacity: L key to the new picture', lKey, 1.3 * own.one, ratio(median(lKey)));
+  show('full capacity: L key to the new picture', lKey.map((k) => k.total), 1.3 * own.one, ratio(median(lKey.map((k) => k.total))));
+  showOwn(lKey.map((k) => k.own));
 
   const edit = [];
   await page.click('#cmd .cm-line');
   await page.keyboard.press('End');
   for (let i = 0; i < runs; ++i) edit.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'Backspace' : ' ')));
-  show('full capacity: edit in Cmd.txt to the picture', edit);
+  show('full capacity: edit in Cmd.txt to the picture', edit.map((k) => k.total));
+  showOwn(edit.map((k) => k.own));
   const last = await page.evaluate(() => document.getElementById('status').textContent);
   if (!/: drew /.test(last)) throw new Error(`the edited construction did not draw: ${last}`);
   await typing(page);

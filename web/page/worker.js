@@ -61,7 +61,9 @@ async function sweepStep(module, request) {
       [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
     answer = { panels, error: panels < 0 ? readJson(module, 'result.json').error : null };
   } else if (request.kind === 'sweep-panel') {
+    const started = performance.now();
     answer = { done: module.ccall('zv_sweep_panel', 'number', ['number'], [request.panel]) === 0 };
+    answer.runMs = performance.now() - started;
   } else if (request.kind === 'sweep-svg') {
     const svg = module.ccall('zv_sweep_svg', 'number', [], []) === 0 ? readOut(module, 'sheet.svg') : null;
     self.postMessage({ id: request.id, kind: request.kind, svg }, svg ? [svg.buffer] : []);
@@ -186,11 +188,13 @@ async function carryOut(request) {
 // download; the picture's file is made when the page saves it, from the pixels).
 function run(module, request) {
   lastRun = request.id;
+  const started = performance.now();
   const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
     [request.L, request.nomera ? 1 : 0, request.width, request.height]);
   const message = {
     id: request.id,
     kind: 'run',
+    runMs: performance.now() - started,  // the module's run here, which web/bench/timing.mjs sets the rest beside
     status,
     result: readJson(module, 'result.json'),
     report: readOut(module, 'Otvet.txt'),
