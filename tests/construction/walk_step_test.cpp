@@ -33,7 +33,7 @@ long Cases(long count)
 double HalfUnit(double v) { return std::nextafter(v, INFINITY) - v > 0 ? (std::nextafter(v, INFINITY) - v) / 2 : 0; }
 
 // Operands as constructions have them, and operands that put a formula's exact result next to the half between two
-// doubles (closer than the extended format can tell apart), where a rounding in the doubles and one through the
+// doubles (about as close as the extended format tells apart), where a rounding in the doubles and one through the
 // extended format part.
 class Operands {
 public:
@@ -67,6 +67,34 @@ public:
         for (int k = static_cast<int>(Whole(-2, 2)); k != 0; k += k > 0 ? -1 : 1)
             d = std::nextafter(d, k > 0 ? INFINITY : -INFINITY);
         c = 0.0, dy = Coordinate(), y = Depth();
+    }
+
+    // A quotient a / b (of a double word b) as close to the half between two doubles as the extended format tells
+    // apart: drawn until the double-word quotient's low part is within 2^-10 of the high part's half unit.
+    template <typename Draw>
+    void NearHalfQuotient(Draw draw)
+    {
+        for (;;) {
+            const DoubleWord<Product::Split> q = draw();
+            const double half = HalfUnit(std::fabs(q.hi));
+            if (std::fabs(std::fabs(q.lo) - half) < half * 0x1p-10) return;
+        }
+    }
+
+    void NearHalfWeight(double& r, double& L)
+    {
+        NearHalfQuotient([&] {
+            r = Uniform(1.0, 2000.0), L = Whole(-100, 100);
+            return Divide(r, TwoSum<Product::Split>(L, r));
+        });
+    }
+
+    void NearHalfSpread(double& w, std::int32_t& nstep, double& y)
+    {
+        NearHalfQuotient([&] {
+            w = Uniform(-2.0, 2.0), nstep = static_cast<std::int32_t>(Whole(1, 1000)), y = Depth();
+            return Divide(w, TwoProduct<Product::Split>(static_cast<double>(nstep), y));
+        });
     }
 
     // c + h with h about c's half unit, off by a part in 2^11 of it or less.
@@ -121,14 +149,17 @@ void CheckFormulas(std::uint64_t seed, bool nearHalf, double leastDecided)
         distance.Add(made, out, walk::Distance<Extended>(x, y, z),
                      [&] { return "distance " + Text({x, y, z}); });
 
-        const double r = in.Uniform(1.0, 2000.0), L = in.Whole(-100, 100);
+        double r = in.Uniform(1.0, 2000.0), L = in.Whole(-100, 100);
+        const bool drawn = nearHalf && i % 32 == 0;  // a draw takes some 500 tries
+        if (drawn) in.NearHalfWeight(r, L);
         if (r + L != 0) {
             made = walk::WeightInDoubles<P>(r, L, out);
             weight.Add(made, out, walk::Weight<Extended>(r, L), [&] { return "weight " + Text({r, L}); });
         }
 
-        const double w = in.Uniform(-2.0, 2.0);
-        const auto nstep = static_cast<std::int32_t>(in.Whole(1, 1000));
+        double w = in.Uniform(-2.0, 2.0);
+        auto nstep = static_cast<std::int32_t>(in.Whole(1, 1000));
+        if (drawn) in.NearHalfSpread(w, nstep, y);
         made = walk::SpreadInDoubles<P>(w, nstep, y, out);
         spread.Add(made, out, walk::Spread<Extended>(w, nstep, y),
                    [&] { return "spread " + Text({w, static_cast<double>(nstep), y}); });
