@@ -859,9 +859,11 @@ async function sweepGroup(browser) {
     check('... its sheet the batch runner\'s --sweep --sheet byte for byte', sheet.bytes && nativeSheet &&
           sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
 
-    // An L key during a sweep: its picture before the sheet.
+    // An L key during a sweep: its picture before the sheet. A sweep of 64 panels, so that it is still on its way
+    // when the key's picture comes, however fast a panel is.
+    await page.$eval('#sweep-list', (e) => { e.value = '0:63:1'; });
     await page.click('#sweep-run');
-    await progressed();
+    await page.waitForFunction(() => /panel ([3-9]|1\d) of 64/.test(document.getElementById('sweep-message').textContent));
     const next = nextResult(page);
     await page.focus('#l');
     await page.keyboard.press('ArrowUp');
@@ -870,9 +872,9 @@ async function sweepGroup(browser) {
     await sheets(2);
     check('an L key during a sweep draws before the sweep ends', sheetsWhenDrawn === '1');
 
-    // Cancel: the sweep ends at once, with no sheet.
+    // Cancel: the sweep (of 64 panels still) ends at once, with no sheet.
     await page.click('#sweep-run');
-    await page.waitForFunction(() => /panel \d of 8/.test(document.getElementById('sweep-message').textContent));
+    await page.waitForFunction(() => /panel \d+ of 64/.test(document.getElementById('sweep-message').textContent));
     await page.click('#sweep-cancel');
     await pause(1500);
     const after = await page.evaluate(() => ({ message: document.getElementById('sweep-message').textContent,
