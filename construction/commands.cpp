@@ -111,6 +111,7 @@ template <Product P>
             if (!walk::MoveInDoubles<P>(yc, s.hy, yc)) yc = exact(walk::Move<Extended>(yc, s.hy));
             if (!walk::MoveInDoubles<P>(zc, s.hz, zc)) zc = exact(walk::Move<Extended>(zc, s.hz));
         }
+        if (!inRange) break;
         for (std::int32_t i = 0; i < n; ++i) {
             if (!walk::DistanceInDoubles<P>(x[i], y[i], z[i], r[i]))
                 r[i] = exact(walk::Distance<Extended>(x[i], y[i], z[i]));
