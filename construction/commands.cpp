@@ -40,18 +40,20 @@ Command1Segment Segment(const Workspace& ws, std::int32_t k)
     return s;
 }
 
+// Where command 1's walk starts: at the base point i2[k], and its picture position.
+Command1Values WalkStart(const Workspace& ws, std::int32_t k)
+{
+    const SpacePoint& b = ws.point[ws.i2[k]];
+    return {ws.picture[ws.i2[k]].P, ws.picture[ws.i2[k]].Q, b.x, b.y, b.z};
+}
+
 // The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked). `watch(step, y, lPlusR)` sees
 // each step of the walk before its divisions: the position's y and L + r.
 template <typename R, typename Watch>
 Command1Values Command1Formulas(const Workspace& ws, std::int32_t k, Watch watch)
 {
     const Command1Segment s = Segment<R>(ws, k);
-    const SpacePoint& b = ws.point[ws.i2[k]];
-    double Pc = ws.picture[ws.i2[k]].P;
-    double Qc = ws.picture[ws.i2[k]].Q;
-    double xc = b.x;
-    double yc = b.y;
-    double zc = b.z;
+    auto [Pc, Qc, xc, yc, zc] = WalkStart(ws, k);
 
     for (std::int32_t step = 0; step < ws.Nstep; ++step) {
         const double r = walk::Distance<R>(xc, yc, zc);
@@ -81,12 +83,7 @@ template <Product P>
 [[gnu::always_inline]] inline std::optional<Command1Values> Command1InDoubles(const Workspace& ws, std::int32_t k)
 {
     const Command1Segment s = Segment<Extended>(ws, k);
-    const SpacePoint& b = ws.point[ws.i2[k]];
-    double Pc = ws.picture[ws.i2[k]].P;
-    double Qc = ws.picture[ws.i2[k]].Q;
-    double xc = b.x;
-    double yc = b.y;
-    double zc = b.z;
+    auto [Pc, Qc, xc, yc, zc] = WalkStart(ws, k);
     const double L = ws.Ld;
     const std::int32_t nstep = ws.Nstep;
     using walk::InRange;
