@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "construction/walk_step.h"
+
 namespace zorvanta {
 namespace {
 
@@ -13,43 +15,153 @@ struct Command1Values {
     double x, y, z;
 };
 
+// What the run's commands watch of the walk: nothing.
+constexpr auto kUnwatched = [](std::int32_t, double, const auto&) {};
+
+// The segment command 1 walks: from the base point i2[k] toward i1[k], and the step along it.
+struct Command1Segment {
+    double dx, dy, dz;
+    double hx, hy, hz;
+};
+
+template <typename R>
+Command1Segment Segment(const Workspace& ws, std::int32_t k)
+{
+    const SpacePoint& a = ws.point[ws.i1[k]];
+    const SpacePoint& b = ws.point[ws.i2[k]];
+    const R nstep = static_cast<Extended>(ws.Nstep);
+    Command1Segment s{};
+    s.dx = Store(R(a.x) - b.x);
+    s.dy = Store(R(a.y) - b.y);
+    s.dz = Store(R(a.z) - b.z);
+    s.hx = Store(R(s.dx) / nstep);
+    s.hy = Store(R(s.dy) / nstep);
+    s.hz = Store(R(s.dz) / nstep);
+    return s;
+}
+
+// Where command 1's walk starts: at the base point i2[k], and its picture position.
+Command1Values WalkStart(const Workspace& ws, std::int32_t k)
+{
+    const SpacePoint& b = ws.point[ws.i2[k]];
+    return {ws.picture[ws.i2[k]].P, ws.picture[ws.i2[k]].Q, b.x, b.y, b.z};
+}
+
 // The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked). `watch(step, y, lPlusR)` sees
 // each step of the walk before its divisions: the position's y and L + r.
 template <typename R, typename Watch>
 Command1Values Command1Formulas(const Workspace& ws, std::int32_t k, Watch watch)
 {
-    const SpacePoint& a = ws.point[ws.i1[k]];
-    const SpacePoint& b = ws.point[ws.i2[k]];
-    const R nstep = static_cast<Extended>(ws.Nstep);
-    const R Ld = ws.Ld;
-
-    const double dx = Store(R(a.x) - b.x);
-    const double dy = Store(R(a.y) - b.y);
-    const double dz = Store(R(a.z) - b.z);
-    const double hx = Store(R(dx) / nstep);
-    const double hy = Store(R(dy) / nstep);
-    const double hz = Store(R(dz) / nstep);
-    double Pc = ws.picture[ws.i2[k]].P;
-    double Qc = ws.picture[ws.i2[k]].Q;
-    double xc = b.x;
-    double yc = b.y;
-    double zc = b.z;
+    const Command1Segment s = Segment<R>(ws, k);
+    auto [Pc, Qc, xc, yc, zc] = WalkStart(ws, k);
 
     for (std::int32_t step = 0; step < ws.Nstep; ++step) {
-        const double r = Store(Sqrt((R(xc) * xc + R(yc) * yc) + R(zc) * zc));
-        const R lPlusR = Ld + r;
-        watch(step, yc, lPlusR);
-        double w = Store(R(r) / lPlusR);
-        w = Store(R(w) / (nstep * yc));
-        Qc = Store((R(dz) - (R(zc) * dy) / yc) * w + Qc);
-        Pc = Store((R(dx) - (R(xc) * dy) / yc) * w + Pc);
-        // The position moves by repeated addition, never as start + step * h.
-        xc = Store(R(xc) + hx);
-        yc = Store(R(yc) + hy);
-        zc = Store(R(zc) + hz);
+        const double r = walk::Distance<R>(xc, yc, zc);
+        watch(step, yc, R(ws.Ld) + r);
+        const double w = walk::Spread<R>(walk::Weight<R>(r, ws.Ld), ws.Nstep, yc);
+        Qc = walk::Advance<R>(s.dz, zc, s.dy, yc, w, Qc);
+        Pc = walk::Advance<R>(s.dx, xc, s.dy, yc, w, Pc);
+        xc = walk::Move<R>(xc, s.hx);
+        yc = walk::Move<R>(yc, s.hy);
+        zc = walk::Move<R>(zc, s.hz);
     }
     return Command1Values{Pc, Qc, xc, yc, zc};
 }
+
+// The same formulas, each in doubles where they decide it and in the plain extended type where they do not (see
+// construction/walk_step.h): the same bits, and the same fault flags raised.
+//
+// The doubles take only operands in range: the segment's are tested once, the values the doubles decide are in
+// range, and those the extended type gives are tested as they come. Nothing when one is out of range: the caller
+// then walks in the extended type alone, which computes the same values again and raises the same flags, and more.
+//
+// Each formula depends on the previous step through its operands alone, so the walk goes a stretch of steps at a
+// time, formula by formula: first the positions, then each formula of the weight, then the changes of P and Q, then
+// their sums. Within a formula the steps do not wait for each other, and the machine works on several at once
+// (a step's formulas one after the other wait for each other's divisions).
+template <Product P>
+[[gnu::always_inline]] inline std::optional<Command1Values> Command1InDoubles(const Workspace& ws, std::int32_t k)
+{
+    const Command1Segment s = Segment<Extended>(ws, k);
+    auto [Pc, Qc, xc, yc, zc] = WalkStart(ws, k);
+    const double L = ws.Ld;
+    const std::int32_t nstep = ws.Nstep;
+    using walk::InRange;
+    bool inRange = InRange(s.dx) && InRange(s.dy) && InRange(s.dz) && InRange(s.hx) && InRange(s.hy) &&
+                   InRange(s.hz) && InRange(L) && InRange(Pc) && InRange(Qc) && InRange(xc) && InRange(yc) &&
+                   InRange(zc);
+    const auto exact = [&inRange](double v) {
+        inRange = inRange && InRange(v);
+        return v;
+    };
+
+    constexpr std::int32_t kStretch = 50;
+    double x[kStretch], y[kStretch], z[kStretch], r[kStretch], w[kStretch], spread[kStretch];
+    walk::Change<P> changeP[kStretch], changeQ[kStretch];
+    for (std::int32_t first = 0; first < nstep && inRange; first += kStretch) {
+        const std::int32_t n = nstep - first < kStretch ? nstep - first : kStretch;
+        for (std::int32_t i = 0; i < n; ++i) {
+            x[i] = xc;
+            y[i] = yc;
+            z[i] = zc;
+            if (!walk::MoveInDoubles<P>(xc, s.hx, xc)) xc = exact(walk::Move<Extended>(xc, s.hx));
+            if (!walk::MoveInDoubles<P>(yc, s.hy, yc)) yc = exact(walk::Move<Extended>(yc, s.hy));
+            if (!walk::MoveInDoubles<P>(zc, s.hz, zc)) zc = exact(walk::Move<Extended>(zc, s.hz));
+        }
+        if (!inRange) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (!walk::DistanceInDoubles<P>(x[i], y[i], z[i], r[i]))
+                r[i] = exact(walk::Distance<Extended>(x[i], y[i], z[i]));
+        }
+        if (!inRange) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (!walk::WeightInDoubles<P>(r[i], L, w[i])) w[i] = exact(walk::Weight<Extended>(r[i], L));
+        }
+        if (!inRange) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (!walk::SpreadInDoubles<P>(w[i], nstep, y[i], spread[i]))
+                spread[i] = exact(walk::Spread<Extended>(w[i], nstep, y[i]));
+        }
+        if (!inRange) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            changeQ[i] = walk::ChangeInDoubles<P>(s.dz, z[i], s.dy, y[i], spread[i]);
+            changeP[i] = walk::ChangeInDoubles<P>(s.dx, x[i], s.dy, y[i], spread[i]);
+        }
+        for (std::int32_t i = 0; i < n && inRange; ++i) {
+            if (!walk::AdvanceBy(changeQ[i], Qc, Qc))
+                Qc = exact(walk::Advance<Extended>(s.dz, z[i], s.dy, y[i], spread[i], Qc));
+            if (!walk::AdvanceBy(changeP[i], Pc, Pc))
+                Pc = exact(walk::Advance<Extended>(s.dx, x[i], s.dy, y[i], spread[i], Pc));
+        }
+    }
+    if (!inRange) return std::nullopt;
+    return Command1Values{Pc, Qc, xc, yc, zc};
+}
+
+#if ZORVANTA_SOFT_EXTENDED && defined(__x86_64__)
+// On x86-64 the doubles' products are exact in one fused multiply-add on machines that have it (nearly all since
+// 2013), and the wider instructions that come with it spare the copies of registers the older ones need.
+[[gnu::target("avx2,fma")]] std::optional<Command1Values> Command1InDoublesFused(const Workspace& ws, std::int32_t k)
+{
+    return Command1InDoubles<Product::Fused>(ws, k);
+}
+std::optional<Command1Values> Command1InDoublesSplit(const Workspace& ws, std::int32_t k)
+{
+    return Command1InDoubles<Product::Split>(ws, k);
+}
+Command1Values Command1InMachineDoubles(const Workspace& ws, std::int32_t k)
+{
+    static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const std::optional<Command1Values> values = fused ? Command1InDoublesFused(ws, k) : Command1InDoublesSplit(ws, k);
+    return values ? *values : Command1Formulas<Extended>(ws, k, kUnwatched);
+}
+#else
+Command1Values Command1InMachineDoubles(const Workspace& ws, std::int32_t k)
+{
+    const std::optional<Command1Values> values = Command1InDoubles<kMachineProduct>(ws, k);
+    return values ? *values : Command1Formulas<Extended>(ws, k, kUnwatched);
+}
+#endif
 
 // The formulas of command 2 in the arithmetic R; the intersection only when the lines are not parallel.
 template <typename R>
@@ -77,9 +189,6 @@ Intersection Command2Formulas(const Workspace& ws, std::int32_t k)
     return Intersection{D, PicturePoint{Store(R(NP) / D), Store(R(NQ) / D)}};
 }
 
-// What the run's commands watch of the walk: nothing.
-constexpr auto kUnwatched = [](std::int32_t, double, const auto&) {};
-
 }  // namespace
 
 std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, Evaluation how)
@@ -89,7 +198,8 @@ std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, E
         return PicturePoint{checked.P, checked.Q};
     }
     ClearFaultFlags();
-    const Command1Values fast = Command1Formulas<Extended>(ws, k, kUnwatched);
+    const Command1Values fast =
+        how == Evaluation::Doubles ? Command1InMachineDoubles(ws, k) : Command1Formulas<Extended>(ws, k, kUnwatched);
     if (FaultFlagsRaised(fast)) return std::nullopt;
     return PicturePoint{fast.P, fast.Q};
 }
@@ -118,11 +228,12 @@ std::optional<Intersection> Command2Intersection(const Workspace& ws, std::int32
     return fast;
 }
 
-// Each command is evaluated the fast way, and the checked way only when the fast one raised a fault flag: the
-// checked way then throws the first fault (or, for command 2, meets the parallel lines first).
+// Each command is evaluated the fast way (command 1 in doubles where the extended type is in software), and the
+// checked way only when the fast one raised a fault flag: the checked way then throws the first fault (or, for
+// command 2, meets the parallel lines first).
 void CarryOutCommand1(Workspace& ws, std::int32_t k)
 {
-    std::optional<PicturePoint> at = Command1Point(ws, k, Evaluation::Fast);
+    std::optional<PicturePoint> at = Command1Point(ws, k, kCommand1Evaluation);
     if (!at) at = Command1Point(ws, k, Evaluation::Checked);
     ws.picture[ws.i1[k]] = *at;
 }

@@ -36,12 +36,21 @@ inline constexpr Extended kParallelBound = 1e-5L;
 // The bound as messages write it: the decimal that kParallelBound holds rounded.
 inline constexpr const char* kParallelBoundText = "1e-5";
 
-// The two ways the commands evaluate their formulas: Fast in the plain extended type, reporting only whether a
-// fault flag was raised; Checked operation by operation, throwing the first fault (RunError). The commands use
-// Fast and fall back on Checked after a fault; the functions below let the tests hold the two to each other.
-enum class Evaluation { Fast, Checked };
+// The ways the commands evaluate their formulas: Fast in the plain extended type, reporting only whether a
+// fault flag was raised; Checked operation by operation, throwing the first fault (RunError); and, for command 1,
+// Doubles: as Fast, but each formula of the walk in the machine's doubles wherever they decide its result
+// (construction/walk_step.h), which with the extended type in software is several times faster. The commands
+// use Fast (Doubles for command 1 where the extended type is in software) and fall back on Checked after a
+// fault; the functions below let the tests hold the ways to each other.
+enum class Evaluation { Fast, Checked, Doubles };
 
-// P and Q that command 1 gives i1[k]. Fast: nothing when a fault flag was raised.
+#if ZORVANTA_SOFT_EXTENDED
+inline constexpr Evaluation kCommand1Evaluation = Evaluation::Doubles;
+#else
+inline constexpr Evaluation kCommand1Evaluation = Evaluation::Fast;  // the hardware's extended type is as fast
+#endif
+
+// P and Q that command 1 gives i1[k]. Fast and Doubles: nothing when a fault flag was raised.
 std::optional<PicturePoint> Command1Point(const Workspace& ws, std::int32_t k, Evaluation how);
 
 // Command 1 walks from the base point i2[k] toward i1[k] in Nstep steps, and at each step divides by L + r, r being

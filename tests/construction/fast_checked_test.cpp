@@ -1,6 +1,7 @@
-// The commands' two ways of evaluating their formulas: the fast way in the plain extended type, which only
-// tells whether a fault flag was raised, and the checked way, which names the first fault. They must agree on
-// whether a command faults, and where it does not, on every bit of its result.
+// The commands' ways of evaluating their formulas: the fast way in the plain extended type, which only tells
+// whether a fault flag was raised, the checked way, which names the first fault, and for command 1 the walk in
+// doubles, which tells as the fast way does. They must agree on whether a command faults, and where it does not,
+// on every bit of its result.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -61,7 +62,12 @@ void ExpectTheWaysAgree(const Workspace& ws)
     if (ws.Cmd[2] == 1) {
         const std::optional<PicturePoint> fast = Command1Point(ws, 2, Evaluation::Fast);
         ASSERT_EQ(fast.has_value(), !fault.has_value()) << (fault ? *fault : "no fault");
+        // The walk in doubles raises a flag where the plain extended type does, and gives the same bits elsewhere.
+        const std::optional<PicturePoint> doubles = Command1Point(ws, 2, Evaluation::Doubles);
+        ASSERT_EQ(doubles.has_value(), fast.has_value());
         if (!fast) return;
+        EXPECT_TRUE(SameBits(doubles->P, fast->P)) << doubles->P << " " << fast->P;
+        EXPECT_TRUE(SameBits(doubles->Q, fast->Q)) << doubles->Q << " " << fast->Q;
         const PicturePoint checked = *Command1Point(ws, 2, Evaluation::Checked);
         EXPECT_TRUE(SameBits(fast->P, checked.P)) << fast->P << " " << checked.P;
         EXPECT_TRUE(SameBits(fast->Q, checked.Q)) << fast->Q << " " << checked.Q;

@@ -870,10 +870,12 @@ async function sweepGroup(browser) {
     check('... its sheet the batch runner\'s --sweep --sheet byte for byte', sheet.bytes && nativeSheet &&
           sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
 
-    // An L key during a sweep: its picture before the sheet; the sweep's next panel waits for its findings (the
-    // panels done, when the key is pressed and when its findings come).
+    // An L key during a sweep: its picture before the sheet. A sweep of 64 panels, so that it is still on its way
+    // when the key's picture comes, however fast a panel is. The sweep's next panel waits for the key's findings
+    // (the panels done, when the key is pressed and when its findings come).
+    await page.$eval('#sweep-list', (e) => { e.value = '0:63:1'; });
     await page.click('#sweep-run');
-    await progressed();
+    await page.waitForFunction(() => /panel ([3-9]|1\d) of 64/.test(document.getElementById('sweep-message').textContent));
     await page.evaluate(() => {
       const done = () => document.getElementById('sweep-progress').value;
       window.sweepAt = {};
@@ -892,9 +894,9 @@ async function sweepGroup(browser) {
     check('... and no panel after the one on its way runs before its findings come', sweepAt.findings <= sweepAt.key + 1,
           JSON.stringify(sweepAt));
 
-    // Cancel: the sweep ends at once, with no sheet.
+    // Cancel: the sweep (of 64 panels still) ends at once, with no sheet.
     await page.click('#sweep-run');
-    await page.waitForFunction(() => /panel \d of 8/.test(document.getElementById('sweep-message').textContent));
+    await page.waitForFunction(() => /panel \d+ of 64/.test(document.getElementById('sweep-message').textContent));
     await page.click('#sweep-cancel');
     await pause(1500);
     const after = await page.evaluate(() => ({ message: document.getElementById('sweep-message').textContent,
