@@ -21,7 +21,9 @@
 // A picture counts as there at the first animation frame after the page has put it on the canvas: the page
 // counts its runs shown in <body data-runs> once the picture is drawn, and a script that the page's own scripts
 // never see records the time of each count and of each key, from the page's time origin (performance.now()), and
-// hears the workers' answers beside the page.
+// hears the workers' answers beside the page. A sweep's sheet likewise: from the click on Sweep to the first frame
+// after the page counts the sheet in data-sheets (not the driver's clock, whose round trips to the browser and
+// polling for the count added some 10 to 20 ms).
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
@@ -58,7 +60,7 @@ const showOwn = (values, less = 'less the run in its worker') => {
 // Installed before any of the page's scripts: the time of every key and of every picture shown, and the module's
 // run in the page's workers (their messages' runMs: zv_run, and each sweep panel's zv_sweep_panel).
 function recorder() {
-  const t = { keys: [], drawn: [], ran: [] };
+  const t = { keys: [], drawn: [], ran: [], sweepClicks: [], sheets: [] };
   window.zorvantaTiming = t;
   const PageWorker = window.Worker;
   window.Worker = function Worker(...args) {
@@ -67,10 +69,15 @@ function recorder() {
     return worker;
   };
   window.addEventListener('keydown', () => t.keys.push(performance.now()), true);
-  new MutationObserver(() => {
+  window.addEventListener('click', (e) => { if (e.target.id === 'sweep-run') t.sweepClicks.push(performance.now()); },
+                          true);
+  new MutationObserver((records) => {
+    const now = (list) => requestAnimationFrame(() => list.push(performance.now()));
+    if (records.some((r) => r.attributeName === 'data-sheets')) now(t.sheets);
+    if (!records.some((r) => r.attributeName === 'data-runs')) return;
     const runs = Number(document.body.dataset.runs || 0);
     requestAnimationFrame(() => t.drawn.push({ runs, at: performance.now() }));
-  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs', 'data-sheets'] });
 }
 
 // The module's own runs under node: median times of zv_run at full capacity (L = 7, Nomera, 512x384) and of
@@ -186,11 +193,13 @@ async function sweep(page) {
   for (let i = 0; i < 3; ++i) {
     const before = await page.$eval('#sweep-box', (b) => Number(b.dataset.sheets || 0));
     const ran = await page.evaluate(() => window.zorvantaTiming.ran.length);
-    const t = Date.now();
     await page.click('#sweep-run');
-    await page.waitForFunction((n) => Number(document.getElementById('sweep-box').dataset.sheets || 0) > n,
-                               { timeout: 600000 }, before);
-    times.push(Date.now() - t);
+    await page.waitForFunction((n) => window.zorvantaTiming.sheets.length > n, { timeout: 600000 }, before);
+    // From the click to the sheet on screen, as the page's clock has them (as for the pictures).
+    times.push(await page.evaluate(() => {
+      const t = window.zorvantaTiming;
+      return t.sheets[t.sheets.length - 1] - t.sweepClicks[t.sweepClicks.length - 1];
+    }));
     const panels = await page.evaluate((from) => window.zorvantaTiming.ran.slice(from)
       .filter((r) => r.kind === 'sweep-panel').map((r) => r.ms), ran);
     owns.push(panels.length ? times[i] - panels.reduce((sum, ms) => sum + ms, 0) : NaN);
