@@ -16,7 +16,7 @@ struct Command1Values {
 };
 
 // What the run's commands watch of the walk: nothing.
-constexpr auto kUnwatched = [](std::int32_t, double, const auto&) {};
+constexpr auto kUnwatched = [](std::int32_t, double, double) {};
 
 // The segment command 1 walks: from the base point i2[k] toward i1[k], and the step along it.
 struct Command1Segment {
@@ -47,8 +47,9 @@ Command1Values WalkStart(const Workspace& ws, std::int32_t k)
     return {ws.picture[ws.i2[k]].P, ws.picture[ws.i2[k]].Q, b.x, b.y, b.z};
 }
 
-// The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked). `watch(step, y, lPlusR)` sees
-// each step of the walk before its divisions: the position's y and L + r.
+// The formulas of command 1 in the arithmetic R: Extended (plain) or Ext (checked). `watch(step, y, r)` sees
+// each step of the walk before its divisions: the position's y and its distance r (whose L + r the weight divides
+// by).
 template <typename R, typename Watch>
 Command1Values Command1Formulas(const Workspace& ws, std::int32_t k, Watch watch)
 {
@@ -57,7 +58,7 @@ Command1Values Command1Formulas(const Workspace& ws, std::int32_t k, Watch watch
 
     for (std::int32_t step = 0; step < ws.Nstep; ++step) {
         const double r = walk::Distance<R>(xc, yc, zc);
-        watch(step, yc, R(ws.Ld) + r);
+        watch(step, yc, r);
         const double w = walk::Spread<R>(walk::Weight<R>(r, ws.Ld), ws.Nstep, yc);
         Qc = walk::Advance<R>(s.dz, zc, s.dy, yc, w, Qc);
         Pc = walk::Advance<R>(s.dx, xc, s.dy, yc, w, Pc);
@@ -210,8 +211,8 @@ std::optional<WalkZero> Command1WalkZero(const Workspace& ws, std::int32_t k)
     // faulted before that step's divisions, one whose divisions went through.
     WalkZero last;
     try {
-        Command1Formulas<Ext>(ws, k, [&](std::int32_t step, double y, const Ext& lPlusR) {
-            last = WalkZero{step, y == 0.0, lPlusR.v == 0};
+        Command1Formulas<Ext>(ws, k, [&](std::int32_t step, double y, double r) {
+            last = WalkZero{step, y == 0.0, (Ext(ws.Ld) + r).v == 0};
         });
     } catch (const RunError&) {
         if (last.y || last.lPlusR) return last;

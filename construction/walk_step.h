@@ -69,6 +69,15 @@ inline constexpr double kU = 0x1p-64;
 
 // Each of the following gives false, and leaves `out` alone, where the doubles cannot decide.
 
+// x.hi into out where the extended value, within `bound` of x, rounds to it.
+template <Product P>
+[[gnu::always_inline]] inline bool Decided(DoubleWord<P> x, double bound, double& out)
+{
+    if (!RoundsToHigh(x, bound)) return false;
+    out = x.hi;
+    return true;
+}
+
 // The extended sum of squares is within 3u of the exact one (three roundings, all terms positive), its root
 // within 1.5u of the exact root, and that root is rounded once more: 2.5u. In doubles, the squares and their sum
 // are exact but for the low parts' own sum (below 3 * 2^-53 of it, rounded four times), which the root takes as is.
@@ -79,9 +88,7 @@ template <Product P = kMachineProduct>
     const DoubleWord<P> s1 = TwoSum<P>(xx.hi, yy.hi);
     const DoubleWord<P> s2 = TwoSum<P>(s1.hi, zz.hi);
     const DoubleWord<P> v = Sqrt(DoubleWord<P>{s2.hi, ((xx.lo + yy.lo) + zz.lo) + (s1.lo + s2.lo)});
-    if (!RoundsToHigh(v, 2.6 * kU * std::fabs(v.hi))) return false;
-    out = v.hi;
-    return true;
+    return Decided(v, 2.6 * kU * std::fabs(v.hi), out);
 }
 
 // L + r exact as a double word; the extended one within u of it, and the quotient rounded once more: 2u.
@@ -89,9 +96,7 @@ template <Product P = kMachineProduct>
 [[gnu::always_inline]] inline bool WeightInDoubles(double r, double L, double& out)
 {
     const DoubleWord<P> v = Divide(r, TwoSum<P>(L, r));
-    if (!RoundsToHigh(v, 2.1 * kU * std::fabs(v.hi))) return false;
-    out = v.hi;
-    return true;
+    return Decided(v, 2.1 * kU * std::fabs(v.hi), out);
 }
 
 // As for the weight: Nstep * y exact as a double word, two roundings in the extended format.
@@ -99,9 +104,7 @@ template <Product P = kMachineProduct>
 [[gnu::always_inline]] inline bool SpreadInDoubles(double w, std::int32_t nstep, double y, double& out)
 {
     const DoubleWord<P> v = Divide(w, TwoProduct<P>(static_cast<double>(nstep), y));
-    if (!RoundsToHigh(v, 2.1 * kU * std::fabs(v.hi))) return false;
-    out = v.hi;
-    return true;
+    return Decided(v, 2.1 * kU * std::fabs(v.hi), out);
 }
 
 // The errors add up through the operations: the quotient t2 = (c * dy) / y is within 2u of the exact one; the
@@ -144,9 +147,7 @@ template <Product P = kMachineProduct>
     // high part is the double, and a walk's next step waits for nothing else.
     const DoubleWord<P> s = TwoSum<P>(change.t4.hi, previous);
     const DoubleWord<P> t5{s.hi, s.lo + change.t4.lo};
-    if (!RoundsToHigh(t5, kU * (change.bound + 1.1 * std::fabs(t5.hi)))) return false;
-    out = t5.hi;
-    return true;
+    return Decided(t5, kU * (change.bound + 1.1 * std::fabs(t5.hi)), out);
 }
 
 template <Product P = kMachineProduct>
@@ -161,9 +162,7 @@ template <Product P = kMachineProduct>
 [[gnu::always_inline]] inline bool MoveInDoubles(double c, double h, double& out)
 {
     const DoubleWord<P> v = TwoSum<P>(c, h);
-    if (!RoundsToHigh(v, 1.1 * kU * std::fabs(v.hi))) return false;
-    out = v.hi;
-    return true;
+    return Decided(v, 1.1 * kU * std::fabs(v.hi), out);
 }
 
 }  // namespace zorvanta::walk
