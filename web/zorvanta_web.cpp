@@ -3,8 +3,8 @@
 // calls a function, and reads what it left by name, in the module's memory (zv_output_data and zv_output_size:
 // no copy through the memory file system):
 //   result.json   how the run ended ("end": the name in run/run_end.h's table of ends, "drew", "error_box",
-//                 "parallel" or "fatal"; "status": the batch runner's exit status from the same table), L, the
-//                 size, and its boxes with their English meanings
+//                 "parallel" or "fatal"; "status": the batch runner's exit status from the same table), L (null
+//                 when its text is no whole number), the size, and its boxes with their English meanings
 //   points        the points the picture shows, as numbers (PointRecords): 14 doubles a point, the last the line
 //                 of Cmd.txt (from 1) on which the record of the command that built it begins
 //   labels.json   the same points' labels, a JSON array of strings parallel to the records of points ("" for a
@@ -222,7 +222,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
 
     std::ostringstream json;
     json << "{\"end\":\"" << zorvanta::RunEndName(run.end) << "\",\"status\":" << status
-         << ",\"L\":" << run.L.value_or(0)
+         << ",\"L\":" << (run.L ? std::to_string(*run.L) : "null")
          << ",\"fatal\":" << (run.end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width
          << ",\"height\":" << height << ",\"drawn\":" << (lastDrew ? "true" : "false")
          << ",\"boxes\":" << BoxesJson(run.boxes) << "}";

@@ -44,7 +44,9 @@ function statusOf(message) {
   const { result } = message;
   const points = client.pointCount(message);
   const what = result.end === 'drew' ? `drew ${points} point${points === 1 ? '' : 's'}` : ENDS[result.end];
-  return `L = ${result.L}: ${what}, ${Math.round(message.milliseconds)} ms`;
+  // L is null where its text is no whole number (the run then ends with the box that says so).
+  const L = result.L === null ? 'L not a whole number' : `L = ${result.L}`;
+  return `${L}: ${what}, ${Math.round(message.milliseconds)} ms`;
 }
 
 function showRun(message) {

@@ -965,6 +965,9 @@ async function livingGroup(browser) {
     await page.keyboard.type('x');
     await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'error_box');
     const stale = await page.$eval('#stale', (s) => (s.hidden ? null : s.textContent));
+    const stoppedStatus = await page.$eval('#status', (s) => s.textContent);
+    check('... its status names no L it did not read', /^L not a whole number: ended with an error box, \d+ ms$/
+      .test(stoppedStatus), stoppedStatus);
     const box = await canvasBox(page);
     await page.mouse.move(box.left + (point.X + 0.5) * box.sx, box.top + (point.Y + 0.5) * box.sy);
     const tip = await page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
