@@ -232,9 +232,12 @@ def _l_text(L: Any) -> bytes:
             return L.encode("utf-8")
         except UnicodeEncodeError as error:
             raise ValueError(f"L {_shown(L)}: {L[error.start:error.end]!r} is no character (a lone surrogate)") from None
-    if _is_bool(L) or not hasattr(L, "__index__"):
-        raise TypeError(f"L must be an integer or the L box's text (str), not {type(L).__name__}")
-    return str(operator.index(L)).encode()
+    try:
+        if _is_bool(L):
+            raise TypeError
+        return str(operator.index(L)).encode()
+    except TypeError:  # numpy's own words for an array of one element, say
+        raise TypeError(f"L must be an integer or the L box's text (str), not {type(L).__name__}") from None
 
 
 def _size(size: Any) -> Tuple[int, int]:

@@ -168,6 +168,7 @@ def test_error_box_texts():
     (lambda: zorvanta.run(*HOUSE, size="12x"), ValueError, "size"),
     (lambda: zorvanta.run(*HOUSE, size=(1.5, 10)), TypeError, "size"),
     (lambda: zorvanta.run(*HOUSE, L=1.5), TypeError, "L"),
+    (lambda: zorvanta.run(*HOUSE, L=np.array([40])), TypeError, "L must be an integer or the L box's text"),
     (lambda: zorvanta.run(*HOUSE, nomera=1), TypeError, "nomera"),
     (lambda: zorvanta.run(3, HOUSE[1]), TypeError, "points"),
     (lambda: zorvanta.run([(1, 0, 1)], HOUSE[1]), TypeError, "point 0"),
