@@ -19,12 +19,15 @@
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
 //   sheet.svg     the sweep's sheet (zv_sweep, and zv_sweep_svg of a sweep run a panel at a time)
 //   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet)
-// Each run is that of a freshly started window, so its picture is exactly the batch runner's.
+// Each run is that of a freshly started window, so its picture is exactly the batch runner's. The page may also have
+// a run made ahead of its asking (zv_foresee: the next L's, while it waits) and a run shown before kept, and take
+// one (zv_take) when it asks for exactly that run again: its outputs are then those zv_run would leave.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/check.h"
@@ -56,20 +60,36 @@ constexpr const char* kRunFolder = "/run";
 // Where the page writes a picture's pixels for zv_bmp (outside /run, whose files are the construction's).
 constexpr const char* kPixelsFile = "/picture.pixels";
 
-// What the calls left for the page, by name; zv_run and zv_sweep start it anew.
-std::map<std::string, std::string, std::less<>> outputs;
-
-// The picture of the last run that drew, for zv_svg.
-zorvanta::Picture lastPicture;
-bool lastDrew = false;
-
-// The last run's files and settings, for zv_check.
+// A run's files and settings: what zv_check runs the checker on, and what tells whether a run kept is the one
+// asked for (zv_take).
 struct RunFiles {
-    zorvanta::BytesInput files;
+    std::optional<std::string> points;    // Axyz.txt's bytes; none when it was not there
+    std::optional<std::string> commands;  // Cmd.txt's
     std::string lText;
+    bool nomera = false;
     zorvanta::PixelSize size;
+
+    bool operator==(const RunFiles&) const = default;
 };
-std::optional<RunFiles> lastRunFiles;
+
+// What one call left for the page: its outputs by name, and for a run, its picture (for zv_svg), whether it drew,
+// its exit status and its files and settings.
+struct CallState {
+    std::map<std::string, std::string, std::less<>> outputs;
+    zorvanta::Picture picture;
+    bool drew = false;
+    int status = 0;
+    std::optional<RunFiles> files;  // none: not a run's (a sweep's, or nothing yet)
+};
+
+// The last call's, which the output functions read; zv_run, zv_take and the sweeps start it anew.
+CallState current;
+std::map<std::string, std::string, std::less<>>& outputs = current.outputs;
+
+// Runs that the page may ask for again, newest first: those it was shown before the current one, and those run
+// ahead of its asking (zv_foresee). A few of a picture's size each.
+std::deque<CallState> kept;
+constexpr std::size_t kKeptRuns = 4;
 
 // The doubles of one point's record in the output points.
 constexpr std::size_t kPointFields = 14;
@@ -122,14 +142,21 @@ std::string LabelText(std::string_view label, bool utf8File)
 
 void Put(std::string_view name, std::string bytes) { outputs[std::string(name)] = std::move(bytes); }
 
-void ClearOut()
+// The folder of the run's files.
+void PrepareRunFolder()
 {
-    outputs.clear();
     // The run's files are made as under a usual umask (emscripten's C library starts with 0777, which would
     // leave them unreadable in the memory file system).
     ::umask(022);
     std::error_code ignored;
     std::filesystem::create_directories(kRunFolder, ignored);
+}
+
+// A sweep's call: what the last one left is dropped.
+void ClearOut()
+{
+    current = CallState{};
+    PrepareRunFolder();
 }
 
 std::string BoxesJson(const std::vector<zorvanta::RunBox>& boxes)
@@ -180,33 +207,35 @@ std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDe
     return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
 }
 
-}  // namespace
-
-extern "C" {
-
-// One run on /run/Axyz.txt and /run/Cmd.txt with the L box's text and the tick, in a picture control of
-// width x height. Returns the batch runner's exit status for the run.
-int zv_run(const char* lText, int nomera, int width, int height)
+// The files of /run and the settings of a run asked for.
+RunFiles Asked(const char* lText, int nomera, int width, int height)
 {
-    ClearOut();
+    return RunFiles{ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"), lText, nomera != 0,
+                    zorvanta::PixelSize{width, height}};
+}
+
+// One run on `asked`: what it leaves for the page, the current call's state untouched.
+CallState Run(const RunFiles& asked)
+{
     // A file that is not there is kept apart from an empty one.
-    std::optional<std::string> points = ReadRunFile("Axyz.txt");
-    const bool utf8Labels = !points || zorvanta::IsValidUtf8(*points);
-    zorvanta::BytesInput files(std::move(points), ReadRunFile("Cmd.txt"));
+    const bool utf8Labels = !asked.points || zorvanta::IsValidUtf8(*asked.points);
+    zorvanta::BytesInput files(asked.points, asked.commands);
     zorvanta::RunRequest request;
     request.input = &files;
-    request.lText = lText;
-    request.nomera = nomera != 0;
-    request.size = {width, height};
+    request.lText = asked.lText;
+    request.nomera = asked.nomera;
+    request.size = asked.size;
     request.report = zorvanta::ReportTo::Memory;
     request.keep.report = true;
     request.keep.points = true;
     zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
-    lastPicture = std::move(run.picture);
-    lastDrew = run.end == zorvanta::RunEnd::Drew && run.bitmap;
-    const int status = zorvanta::RunExitStatus(run.end);
+    CallState state;
+    auto put = [&state](std::string_view name, std::string bytes) { state.outputs[std::string(name)] = std::move(bytes); };
+    state.picture = std::move(run.picture);
+    state.drew = run.end == zorvanta::RunEnd::Drew && run.bitmap;
+    state.status = zorvanta::RunExitStatus(run.end);
 
-    if (lastDrew) {
+    if (state.drew) {
         const zorvanta::Bitmap& bitmap = *run.bitmap;
         std::string pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, '\0');
         std::size_t i = 0;
@@ -216,22 +245,73 @@ int zv_run(const char* lText, int nomera, int width, int height)
             pixels[i++] = static_cast<char>(p & 0xFF);
             pixels[i++] = static_cast<char>(0xFF);
         }
-        Put("pixels", std::move(pixels));
+        put("pixels", std::move(pixels));
     }
-    Put("Otvet.txt", std::move(run.report));
+    put("Otvet.txt", std::move(run.report));
 
     std::ostringstream json;
-    json << "{\"end\":\"" << zorvanta::RunEndName(run.end) << "\",\"status\":" << status
+    json << "{\"end\":\"" << zorvanta::RunEndName(run.end) << "\",\"status\":" << state.status
          << ",\"L\":" << (run.L ? std::to_string(*run.L) : "null")
-         << ",\"fatal\":" << (run.end == zorvanta::RunEnd::FatalInput ? "true" : "false") << ",\"width\":" << width
-         << ",\"height\":" << height << ",\"drawn\":" << (lastDrew ? "true" : "false")
-         << ",\"boxes\":" << BoxesJson(run.boxes) << "}";
-    Put("result.json", json.str());
+         << ",\"fatal\":" << (run.end == zorvanta::RunEnd::FatalInput ? "true" : "false")
+         << ",\"width\":" << asked.size.width << ",\"height\":" << asked.size.height
+         << ",\"drawn\":" << (state.drew ? "true" : "false") << ",\"boxes\":" << BoxesJson(run.boxes) << "}";
+    put("result.json", json.str());
     std::string labels;
-    Put("points", PointRecords(lastPicture, run.details, utf8Labels, labels));
-    Put("labels.json", std::move(labels));
-    lastRunFiles = RunFiles{std::move(files), lText, zorvanta::PixelSize{width, height}};
-    return status;
+    put("points", PointRecords(state.picture, run.details, utf8Labels, labels));
+    put("labels.json", std::move(labels));
+    state.files = asked;
+    return state;
+}
+
+// A run's state among those kept, newest first, as many as are kept; any other call's state is not kept.
+void Keep(CallState state)
+{
+    if (!state.files) return;
+    kept.push_front(std::move(state));
+    if (kept.size() > kKeptRuns) kept.pop_back();
+}
+
+}  // namespace
+
+extern "C" {
+
+// One run on /run/Axyz.txt and /run/Cmd.txt with the L box's text and the tick, in a picture control of
+// width x height. Returns the batch runner's exit status for the run.
+int zv_run(const char* lText, int nomera, int width, int height)
+{
+    PrepareRunFolder();
+    CallState ran = Run(Asked(lText, nomera, width, height));
+    Keep(std::exchange(current, std::move(ran)));
+    return current.status;
+}
+
+// The run zv_run would make, when one of exactly those files and settings is kept (run before, or ahead by
+// zv_foresee): it becomes the current call's, the outputs and everything after as zv_run would have left them.
+// Returns its exit status, or -1 (nothing changed) when none is kept.
+int zv_take(const char* lText, int nomera, int width, int height)
+{
+    const RunFiles asked = Asked(lText, nomera, width, height);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (*it->files != asked) continue;
+        CallState taken = std::move(*it);
+        kept.erase(it);
+        Keep(std::exchange(current, std::move(taken)));
+        return current.status;
+    }
+    return -1;
+}
+
+// Runs ahead: the run zv_run would make with these settings on /run's files, kept for zv_take, the current
+// call's state and outputs untouched. Nothing is run when it is current or kept already. Returns 0.
+int zv_foresee(const char* lText, int nomera, int width, int height)
+{
+    PrepareRunFolder();
+    const RunFiles asked = Asked(lText, nomera, width, height);
+    if (current.files && *current.files == asked) return 0;
+    for (const CallState& state : kept)
+        if (*state.files == asked) return 0;
+    Keep(Run(asked));
+    return 0;
 }
 
 // The checker on the last run's files, L text and size, in the output check.json: its findings, their lines as
@@ -239,12 +319,13 @@ int zv_run(const char* lText, int nomera, int width, int height)
 // checker has carried the construction out again. Returns 0, or 1 before any run.
 int zv_check()
 {
-    if (!lastRunFiles) return 1;
+    if (!current.files) return 1;
     zorvanta::CheckOptions options;
-    options.lText = lastRunFiles->lText;
-    options.controlSize = lastRunFiles->size;
+    options.lText = current.files->lText;
+    options.controlSize = current.files->size;
     options.keepValues = false;
-    const zorvanta::CheckResult check = zorvanta::CheckFiles(lastRunFiles->files, options);
+    const zorvanta::CheckResult check =
+        zorvanta::CheckFiles(zorvanta::BytesInput(current.files->points, current.files->commands), options);
     std::string diagnostics = "[";
     std::string lines;
     for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
@@ -266,8 +347,8 @@ int zv_check()
 // run drew nothing or the file could not be written.
 int zv_svg()
 {
-    if (!lastDrew) return 1;
-    Put("picture.svg", zorvanta::EncodeSvg(lastPicture));
+    if (!current.drew) return 1;
+    Put("picture.svg", zorvanta::EncodeSvg(current.picture));
     return 0;
 }
 

@@ -8,7 +8,9 @@
 //   - the module's own run at full capacity under node (zv_run, L = 7, Nomera, 512x384), the time every other
 //     figure is set beside;
 //   - at full capacity: from a key in the L field (Up and Down, in turn) to the new picture (target: at most 1.3
-//     times the module's run), and from a keystroke in Cmd.txt to the new picture;
+//     times the module's run), with how many of those keys' runs the page made ahead while it waited; from the
+//     last digit of an L typed to its picture, a value whose run was not made ahead (the page's own part beside a
+//     run at the key); and from a keystroke in Cmd.txt to the new picture;
 //   - the pictures shown while typing in Cmd.txt at 8 keys a second for 4 s (target: at least one for every two
 //     module runs of that time, and no more than one for each key before the last), and the time from each key
 //     to the next picture;
@@ -65,7 +67,9 @@ function recorder() {
   const PageWorker = window.Worker;
   window.Worker = function Worker(...args) {
     const worker = new PageWorker(...args);
-    worker.addEventListener('message', (e) => { if (e.data && e.data.runMs >= 0) t.ran.push({ kind: e.data.kind, ms: e.data.runMs }); });
+    worker.addEventListener('message', (e) => {
+      if (e.data && e.data.runMs >= 0) t.ran.push({ kind: e.data.kind, ms: e.data.runMs, foreseen: e.data.foreseen });
+    });
     return worker;
   };
   window.addEventListener('keydown', () => t.keys.push(performance.now()), true);
@@ -145,7 +149,7 @@ async function keyToPicture(page, act) {
     const t = window.zorvantaTiming;
     const total = t.drawn.find((d) => d.runs > before.runs).at - t.keys[before.keys];
     const ran = t.ran.slice(before.ran).find((r) => r.kind === 'run');
-    return { total, own: ran ? total - ran.ms : null };
+    return { total, own: ran ? total - ran.ms : null, foreseen: Boolean(ran && ran.foreseen) };
   }, before);
 }
 
@@ -241,7 +245,21 @@ try {
   await page.focus('#l');
   for (let i = 0; i < runs; ++i) lKey.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'ArrowDown' : 'ArrowUp')));
   show('full capacity: L key to the new picture', lKey.map((k) => k.total), 1.3 * own.one, ratio(median(lKey.map((k) => k.total))));
+  console.log(`  its run made ahead of the key (while the page waited): ${lKey.filter((k) => k.foreseen).length} of ${lKey.length} keys`);
   showOwn(lKey.map((k) => k.own));
+
+  // An L whose run nobody made ahead: typed, its first digit (untimed) and then its last (timed), each value at
+  // least 3 from every other, so that no run made ahead (the values next to one shown) is the one asked for.
+  const typed = [];
+  for (let i = 0; i < runs; ++i) {
+    const digits = String(10 + 3 * i);
+    await page.click('#l', { clickCount: 3 });
+    await keyToPicture(page, () => page.keyboard.type(digits.slice(0, -1)));
+    typed.push(await keyToPicture(page, () => page.keyboard.type(digits.slice(-1))));
+  }
+  show('full capacity: L typed, a value not run ahead', typed.map((k) => k.total), undefined,
+       `${ratio(median(typed.map((k) => k.total)))} (${typed.filter((k) => k.foreseen).length} run ahead)`);
+  showOwn(typed.map((k) => k.own));
 
   const edit = [];
   await page.click('#cmd .cm-line');

@@ -3,8 +3,10 @@
 // a newer one has been shown already: during continuous input a picture comes each time a run ends. While no newer
 // run waits, the worker then decodes the report of the run shown and runs its checker: at once after a change on
 // its own, and during continuous input (changes less than INPUT_GAP_MS apart) once the input has paused for
-// CHECK_QUIET_MS, so that a key among quick keys never waits behind the checker. The worker is replaced only when
-// a request fails in it.
+// CHECK_QUIET_MS, so that a key among quick keys never waits behind the checker. Last, while the page waits, the
+// worker runs ahead the L keys' runs next to the run shown (the next L in the way L went, then the other), which the
+// module keeps: such a key's picture then comes without a run. Not during a sweep, which has the machine then. The
+// worker is replaced only when a request fails in it.
 import { state, actions, fileBytes, FILES } from './state.js';
 import { svgCame } from './vectors.js';
 import { notice } from './notices.js';
@@ -22,6 +24,10 @@ let nextId = 1;
 let shownId = 0;      // the newest run shown
 let sizeOf = () => ({ width: 512, height: 384 });
 let filesSent = null;  // the files the worker holds: those of the last run sent to it
+let ahead = [];        // the runs to make ahead for the run shown last, next first
+let lastL = null;      // the L of the run shown last, where it was a whole number
+let direction = 1;     // the way L went last
+let holds = 0;         // the sweeps that hold the runs ahead back
 const bmpWaiting = new Map();  // request id -> what takes the BMP
 const idleWaiters = [];        // what waits for the worker to be free (whenIdle)
 
@@ -44,7 +50,9 @@ export const post = (message) => worker.postMessage(message);
 // A request that failed in the worker (or the worker itself): said in a notice, and a new worker for what comes
 // next, the newest run waiting sent to it; the text is kept.
 function workerFailed(message) {
-  notice({ error: true, text: 'The run stopped in the page',
+  // A run ahead of the page's asking that failed: no notice (nobody asked for it); a key that asks for it fails so.
+  const ahead = busy && busy.req.kind === 'foresee' && busy.req.id === message.id;
+  if (!ahead) notice({ error: true, text: 'The run stopped in the page',
            meaning: `${message.failed}; your text is kept: press PUSK to run again` }, { kind: 'failed' });
   // A run already on its way to that worker, when another request failed (a picture's file asked for meanwhile),
   // goes to the new one, unless a newer one waits.
@@ -57,7 +65,7 @@ function workerFailed(message) {
   pending = null;
   if (next) send(next);
   else idle();
-  actions.failed(message);
+  if (!ahead) actions.failed(message);
 }
 
 // A run of the construction as it is now.
@@ -77,12 +85,14 @@ export function request() {
 }
 
 export const running = () => Boolean(busy && busy.req.kind === 'run') || Boolean(pending);
+export const runningAhead = () => ahead.length > 0 || Boolean(busy && busy.req.kind === 'foresee');
 
 // A run's files go to the worker only when they are not the ones it holds (an L key sends none).
 function send(req) {
   let message = req;
   if (req.kind === 'run') {
     after = null;
+    ahead = [];
     const files = req.files;
     if (filesSent && FILES.every((name) => files[name] === filesSent[name])) message = { ...req, files: null };
     filesSent = files;
@@ -104,10 +114,12 @@ function idle() {
 }
 
 // The worker free: the newest run waiting, else the report's text of the run shown, else, once the input has
-// paused, its checker; else what waits for it to be free.
+// paused, its checker; else (and while the checker waits for the pause) a run ahead; else what waits for it to be
+// free.
 function nextRequest() {
   clearTimeout(quietTimer);
   if (busy) return;
+  const checkWait = after && after.check && continuous ? lastAsked + CHECK_QUIET_MS - performance.now() : 0;
   if (pending) {
     const next = pending;
     pending = null;
@@ -115,31 +127,55 @@ function nextRequest() {
   } else if (after && after.report) {
     after.report = false;
     send({ id: after.id, kind: 'report' });
-  } else if (after && after.check) {
-    const wait = continuous ? lastAsked + CHECK_QUIET_MS - performance.now() : 0;
-    if (wait > 0) {
-      quietTimer = setTimeout(nextRequest, wait);
-      return;
-    }
+  } else if (after && after.check && checkWait <= 0) {
     after.check = false;
     send({ id: after.id, kind: 'check' });
+  } else if (ahead.length && !holds && !idleWaiters.length) {
+    send({ id: nextId++, kind: 'foresee', ...ahead.shift() });
+  } else if (after && after.check) {
+    quietTimer = setTimeout(nextRequest, checkWait);
+    return;
   }
   if (!busy) idle();
+}
+
+// The runs ahead held back (a sweep on its way) or let go again.
+export function holdRunsAhead(hold) {
+  holds += hold ? 1 : -1;
+  if (!hold) nextRequest();
+}
+
+// What to run ahead after the run `req` shown, whose L the module read as `L`: the L keys' runs next to it (the
+// next in the way L went first), when L was typed as the keys write it.
+function runsAhead(req, L) {
+  if (L === null || req.L !== String(L)) {
+    lastL = null;
+    return [];
+  }
+  if (lastL !== null && L !== lastL) direction = Math.sign(L - lastL);
+  lastL = L;
+  return [L + direction, L - direction].map((next) =>
+    ({ L: String(next), nomera: req.nomera, width: req.width, height: req.height }));
 }
 
 function finished(message) {
   if (message.kind === 'svg') return svgCame(message);  // beside the runs: busy and pending stay as they are
   if (message.kind === 'bmp') return bmpCame(message);  // the same
   if (message.kind === 'failed') return workerFailed(message);
-  const asked = busy ? busy.req.asked : performance.now();
+  const req = busy && busy.req;
+  const asked = req ? req.asked : performance.now();
   busy = null;
+  if (message.kind === 'foresee') return nextRequest();
   if (message.kind === 'report' || message.kind === 'check') {
     nextRequest();
     if (message.gone) return undefined;
     return message.kind === 'report' ? actions.reportCame(message) : actions.checkCame(message);
   }
   const show = !message.failed && message.id > shownId;
-  if (show) after = { id: message.id, report: true, check: true };
+  if (show) {
+    after = { id: message.id, report: true, check: true };
+    ahead = req && req.id === message.id ? runsAhead(req, message.result.L) : [];
+  }
   nextRequest();
   if (message.failed) {
     notice({ error: true, text: 'The module could not be loaded', meaning: message.failed }, { kind: 'module' });

@@ -4,7 +4,7 @@
 // FILE.svg).
 import { state, fileBytes } from './state.js';
 import { pictureSize } from './picture.js';
-import { whenIdle } from './client.js';
+import { whenIdle, holdRunsAhead } from './client.js';
 
 const $ = (id) => document.getElementById(id);
 let worker = null;
@@ -28,6 +28,7 @@ function start() {
     };
   }
   const size = pictureSize();
+  if (!sweep) holdRunsAhead(true);
   sweep = { id: nextId++, panels: 0, next: 0, started: performance.now(), sameScale: $('sweep-same').checked };
   $('sweep-cancel').disabled = false;
   $('sweep-run').disabled = true;
@@ -41,6 +42,7 @@ function start() {
 }
 
 function finish(text) {
+  if (sweep) holdRunsAhead(false);
   sweep = null;
   $('sweep-cancel').disabled = true;
   $('sweep-run').disabled = false;

@@ -1,12 +1,12 @@
 // The page as the browser test builds it (web/build.mjs --test): the shipped page, and beside it window.zorvanta,
 // through which the test reads the state: the next run once its checker's findings have come, the last of them,
-// whether the address holds the construction, the report's text, the two files' texts, and whether the page is
-// idle.
+// whether the address holds the construction, the report's text, the two files' texts, whether the page is idle
+// and whether its runs ahead are made.
 import { startPage } from './main.js';
 import { state, on, FILES, fileText } from './state.js';
 import { addressKept } from './keep.js';
 import { reportText } from './findings.js';
-import { running, runPoints } from './client.js';
+import { running, runningAhead, runPoints } from './client.js';
 
 let waiters = [];  // {resolve, after}: resolved with the first run shown after `after` runs, at its findings
 // (Two tasks later: after the views' own tasks that show the findings.)
@@ -30,6 +30,8 @@ window.zorvanta = {
   texts: () => FILES.map(fileText),
   // No run on its way, and the last one shown has its findings.
   idle: () => !running() && Boolean(state.lastRun) && state.checked === state.lastRun.result,
+  // The runs ahead of the L keys next to the last run shown made (none are made during a sweep).
+  aheadDone: () => !runningAhead(),
   state,
 };
 

@@ -1,6 +1,7 @@
 // The page's worker: loads the module once and carries out what the page asks for, one request at a time: a run,
-// and after it, while the page has no newer one, the report's text and the checker's findings of that run, each a
-// request of its own (client.js decides when), so that a newer run never waits behind them for long.
+// and after it, while the page has no newer one, the report's text and the checker's findings of that run and the
+// runs of the L keys next to it, each a request of its own (client.js decides when), so that a newer run never
+// waits behind them for long.
 /* global ZorvantaModule */
 
 // The module's bytes are asked for first and compiled as they come, while the loader's script loads.
@@ -181,20 +182,38 @@ async function carryOut(request) {
     await sweepStep(module, request);
     return;
   }
+  if (request.kind === 'foresee') {
+    foresee(module, request);
+    return;
+  }
   run(module, request);
 }
 
+const RUN_ARGS = ['string', 'number', 'number', 'number'];
+const runArgs = (request) => [request.L, request.nomera ? 1 : 0, request.width, request.height];
+
+// A run made ahead of the page's asking, on the files the worker holds: the module keeps it, and gives it when the
+// page asks for that run (zv_take), without running it then.
+function foresee(module, request) {
+  const started = performance.now();
+  module.ccall('zv_foresee', 'number', RUN_ARGS, runArgs(request));
+  self.postMessage({ id: request.id, kind: 'foresee', runMs: performance.now() - started });
+}
+
 // A run, its picture sent as soon as it is made: only what the page shows and keeps (the report's bytes for its
-// download; the picture's file is made when the page saves it, from the pixels).
+// download; the picture's file is made when the page saves it, from the pixels). The module's run of exactly these
+// files and settings, where it keeps one (made ahead, or shown before), else a run now.
 function run(module, request) {
   lastRun = request.id;
   const started = performance.now();
-  const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
-    [request.L, request.nomera ? 1 : 0, request.width, request.height]);
+  let status = module.ccall('zv_take', 'number', RUN_ARGS, runArgs(request));
+  const foreseen = status >= 0;
+  if (!foreseen) status = module.ccall('zv_run', 'number', RUN_ARGS, runArgs(request));
   const message = {
     id: request.id,
     kind: 'run',
     runMs: performance.now() - started,  // the module's run here, which web/bench/timing.mjs sets the rest beside
+    foreseen,
     status,
     result: readJson(module, 'result.json'),
     report: readOut(module, 'Otvet.txt'),

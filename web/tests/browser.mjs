@@ -56,6 +56,15 @@ function nativeRun(example, L, nomera, size = '512x384') {
 }
 const nativePicture = nativeRun;
 
+// The native runner's --check on an example with L: its lines.
+function nativeCheck(example, L, size = '512x384') {
+  const dir = mkdtempSync(join(tmpdir(), 'zorvanta-browser-'));
+  for (const f of ['Axyz.txt', 'Cmd.txt']) copyFileSync(join(root, 'examples', example, f), join(dir, f));
+  const run = spawnSync(nativeBatch, ['--check', '-L', L, '--size', size], { cwd: dir, encoding: 'utf8' });
+  rmSync(dir, { recursive: true });
+  return run.stdout;
+}
+
 function bmpPixels(bmp) {
   const offset = bmp.readUInt32LE(10);
   const width = bmp.readInt32LE(18);
@@ -1130,8 +1139,10 @@ try {
         firstHit === railLines[0] && secondHit === railLines[1], `${marked.length} marked, ${firstHit} | ${secondHit}`);
   await page.$eval('#find', (e) => { e.value = ''; });
 
-  // L with the keyboard: Up gives L = 41 and another picture, Page Down 31.
+  // L with the keyboard: Up gives L = 41 and another picture, Page Down 31. The run of Up was made while the page
+  // waited (ahead of the key): its picture, report and findings must be those of a run made at the key.
   const before = (await canvasPixels(page)).base64;
+  await page.waitForFunction(() => window.zorvanta.idle() && window.zorvanta.aheadDone());
   next = page.evaluate(() => window.zorvanta.nextRun());
   await page.focus('#l');
   await page.keyboard.press('ArrowUp');
@@ -1140,10 +1151,19 @@ try {
         `L ${up.result.L}`);
   const after = (await canvasPixels(page)).base64;
   check('Up in the L field: the picture changed', before !== after);
+  const at41 = nativePicture('corridor', '41', true);
+  const report41 = new TextDecoder('windows-1251').decode(at41.report).replace(/\r\n/g, '\n').replace(/\n$/, '');
+  check('... its run made ahead of the key, and its picture, report and findings those of L = 41: the batch ' +
+        'runner\'s BMP, Otvet.txt and a checker run on L = 41',
+        up.foreseen === true && Buffer.from(after, 'base64').equals(at41.rgba) &&
+        (await page.evaluate(() => window.zorvanta.reportText())) === report41 &&
+        up.result.checkOutput === nativeCheck('corridor', '41'),
+        `foreseen ${up.foreseen}, ${JSON.stringify(up.result.checkOutput)}`);
   next = page.evaluate(() => window.zorvanta.nextRun());
   await page.keyboard.press('PageDown');
   const down = await next;
-  check('Page Down in the L field: L = 31', down.result.L === 31, `L ${down.result.L}`);
+  check('Page Down in the L field: L = 31, run at the key (only the L keys next to it run ahead)',
+        down.result.L === 31 && down.foreseen === false, `L ${down.result.L}, foreseen ${down.foreseen}`);
   const at31 = nativePicture('corridor', '31', true);
   check('L = 31: the canvas is the batch runner\'s BMP', Buffer.from((await canvasPixels(page)).base64, 'base64').equals(at31.rgba));
 

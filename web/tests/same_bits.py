@@ -5,7 +5,7 @@ Every case is run by both runners in copies of one folder: the messages on stand
 status, the report's bytes, the BMP file's bytes, the SVG file and the --check output must be equal. The cases
 are the golden runs (tests/golden/*/case.txt) and a generated set of constructions, normal and hostile. Then the
 page's module (zorvanta-web.js, under node) is held to the native runner on the same cases: report, BMP, SVG,
-checker output and exit status.
+checker output and exit status, every other case through a run made ahead (zv_foresee) and taken later (zv_take).
 """
 import argparse
 import json
@@ -155,15 +155,31 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
                                  print: () => {}, printErr: () => {} });
   const FS = module.FS;
   const save = (name, to) => { const bytes = output(module, name); if (bytes) fs.writeFileSync(to, bytes); };
-  for (const c of cases) {
+  const types = ['string', 'number', 'number', 'number'];
+  const asked = [];  // each earlier case's files and settings: the runs that the module may still keep
+  for (const [k, c] of cases.entries()) {
     for (const name of ['Axyz.txt', 'Cmd.txt']) {
       try { FS.unlink('/run/' + name); } catch (e) {}
     }
     try { FS.mkdir('/run'); } catch (e) {}
     for (const [name, file] of Object.entries(c.files)) FS.writeFile('/run/' + name, fs.readFileSync(file));
     const [w, h] = c.size.split('x').map(Number);
-    const status = module.ccall('zv_run', 'number', ['string', 'number', 'number', 'number'],
-                                [c.L, c.nomera ? 1 : 0, w, h]);
+    const args = [c.L, c.nomera ? 1 : 0, w, h];
+    // A run kept from an earlier case is given only for the same files and settings.
+    const key = JSON.stringify([args, Object.entries(c.files).map(([name, file]) => [name, fs.readFileSync(file, 'latin1')])]);
+    const kept = { stale: module.ccall('zv_take', 'number', types, args) >= 0 && !asked.includes(key) };
+    asked.push(key);
+    let status;
+    if (k % 2) {
+      // Every other case run ahead, another run made meanwhile, and the one ahead taken: its outputs must be those
+      // of a run made now.
+      module.ccall('zv_foresee', 'number', types, args);
+      module.ccall('zv_run', 'number', types, [c.L + '1', 1 - args[1], w, h]);
+      status = module.ccall('zv_take', 'number', types, args);
+      kept.missing = status < 0;
+    } else {
+      status = module.ccall('zv_run', 'number', types, args);
+    }
     const result = JSON.parse(output(module, 'result.json').toString('utf8'));
     save('Otvet.txt', c.out + '/Otvet.txt');
     // The picture's file as the page asks for it: from the run's pixels, which the page keeps.
@@ -177,7 +193,7 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     // The checker's findings, as the page's worker asks for them after the picture.
     if (module.ccall('zv_check', 'number', [], []) === 0)
       Object.assign(result, JSON.parse(output(module, 'check.json').toString('utf8')));
-    fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result }));
+    fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result, kept }));
   }
 })();
 """
@@ -277,6 +293,10 @@ def main():
                                       if not line.startswith("zorvanta-batch: note: ")),
                               "".join(b["text"] + "\n" for b in got["result"]["boxes"])),
                 }
+                if got["kept"].get("stale"):
+                    failures.append(f"{name}: the page's module gave a run kept of other files or settings")
+                if got["kept"].get("missing"):
+                    failures.append(f"{name}: the page's module did not keep the run made ahead")
                 for what, (want, have) in checks.items():
                     if want != have:
                         failures.append(f"{name}: the page's module differs in {what}: native {want!r:.300} "
