@@ -18,7 +18,8 @@
 //                 (only when the page asks for it: zoomed in, or to save it)
 //   pixels        the bitmap's pixels, 4 bytes each (red, green, blue, 255), rows from the top
 //   sheet.svg     the sweep's sheet (zv_sweep, and zv_sweep_svg of a sweep run a panel at a time)
-//   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet)
+//   panel.pixels  a sweep's panel's picture in its frame, 4 bytes a pixel, for the page to show (zv_sweep_panel)
+//   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet, with the same scale)
 // Each run is that of a freshly started window, so its picture is exactly the batch runner's. The page may also have
 // a run made ahead of its asking (zv_foresee: the next L's, while it waits) and a run shown before kept, and take
 // one (zv_take) when it asks for exactly that run again: its outputs are then those zv_run would leave.
@@ -443,44 +444,60 @@ void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
         panel.explanation = zorvanta::FirstCheckError(sweep.files, std::to_string(panel.L), sweep.options.size);
 }
 
-// The sheet's pictures for the page to show, 4 bytes a pixel (red, green, blue, 255), rows from the top: white,
-// each panel's picture in its place in a grey frame just outside it; the page writes the captions and the boxes'
-// texts (SheetJson) over it. Its file is the SVG, byte for byte the batch runner's; the page shows these pixels
-// instead, which take the browser no time to draw.
-std::string SheetPixels(const zorvanta::Sheet& sheet)
+// A panel's picture in its grey frame, for the page to show: (panelWidth + 2) x (panelHeight + 2) pixels of 4 bytes
+// (red, green, blue, 255), rows from the top; white inside where its run drew nothing.
+std::string FramedPanel(const zorvanta::SweepPanel* run, int panelWidth, int panelHeight)
 {
-    const auto width = static_cast<std::size_t>(sheet.width);
-    std::string out(width * static_cast<std::size_t>(sheet.height) * 4, static_cast<char>(0xFF));
-    auto put = [&](int x, int y, std::uint32_t p) {
-        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
-        const std::size_t at = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+    const auto width = static_cast<std::size_t>(panelWidth) + 2;
+    const auto height = static_cast<std::size_t>(panelHeight) + 2;
+    std::string out(width * height * 4, static_cast<char>(0xFF));
+    auto put = [&](std::size_t x, std::size_t y, std::uint32_t p) {
+        const std::size_t at = (y * width + x) * 4;
         out[at] = static_cast<char>((p >> 16) & 0xFF);
         out[at + 1] = static_cast<char>((p >> 8) & 0xFF);
         out[at + 2] = static_cast<char>(p & 0xFF);
     };
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(sheet.panelWidth));
+    for (std::size_t x = 0; x < width; ++x) {
+        put(x, 0, zorvanta::kFrameGrey);
+        put(x, height - 1, zorvanta::kFrameGrey);
+    }
+    for (std::size_t y = 1; y + 1 < height; ++y) {
+        put(0, y, zorvanta::kFrameGrey);
+        put(width - 1, y, zorvanta::kFrameGrey);
+    }
+    if (!run || !run->bitmap) return out;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(panelWidth));
+    for (int y = 0; y < panelHeight && y < run->bitmap->height(); ++y) {
+        run->bitmap->CopyRow(y, row.data());
+        for (int x = 0; x < panelWidth && x < run->bitmap->width(); ++x)
+            put(static_cast<std::size_t>(x) + 1, static_cast<std::size_t>(y) + 1, row[static_cast<std::size_t>(x)]);
+    }
+    return out;
+}
+
+// The whole sheet's pictures, 4 bytes a pixel as above: white, each panel framed in its place. The page writes the
+// captions and the boxes' texts (SheetJson) over it. Its file is the SVG, byte for byte the batch runner's; the
+// page shows these pixels instead, which take the browser no time to draw.
+std::string SheetPixels(const zorvanta::Sheet& sheet)
+{
+    const auto width = static_cast<std::size_t>(sheet.width);
+    std::string out(width * static_cast<std::size_t>(sheet.height) * 4, static_cast<char>(0xFF));
+    const auto rowBytes = (static_cast<std::size_t>(sheet.panelWidth) + 2) * 4;
     for (const zorvanta::SheetPanel& panel : sheet.panels) {
-        for (int x = -1; x <= sheet.panelWidth; ++x) {
-            put(panel.left + x, panel.top - 1, zorvanta::kFrameGrey);
-            put(panel.left + x, panel.top + sheet.panelHeight, zorvanta::kFrameGrey);
-        }
-        for (int y = 0; y < sheet.panelHeight; ++y) {
-            put(panel.left - 1, panel.top + y, zorvanta::kFrameGrey);
-            put(panel.left + sheet.panelWidth, panel.top + y, zorvanta::kFrameGrey);
-        }
-        if (!panel.run || !panel.run->bitmap) continue;
-        for (int y = 0; y < sheet.panelHeight && y < panel.run->bitmap->height(); ++y) {
-            panel.run->bitmap->CopyRow(y, row.data());
-            for (int x = 0; x < sheet.panelWidth && x < panel.run->bitmap->width(); ++x)
-                put(panel.left + x, panel.top + y, row[static_cast<std::size_t>(x)]);
+        const std::string framed = FramedPanel(panel.run, sheet.panelWidth, sheet.panelHeight);
+        // The frame lies in the gap around the panel, inside the sheet.
+        for (int y = 0; y < sheet.panelHeight + 2; ++y) {
+            const std::size_t at = (static_cast<std::size_t>(panel.top - 1 + y) * width +
+                                    static_cast<std::size_t>(panel.left - 1)) * 4;
+            framed.copy(out.data() + at, rowBytes, static_cast<std::size_t>(y) * rowBytes);
         }
     }
     return out;
 }
 
 // The sheet's layout for the page: its size, and each panel's place, caption and box lines (with where the
-// meaning and the checker's word begin among them).
-std::string SheetJson(const zorvanta::Sheet& sheet)
+// meaning and the checker's word begin among them; none before its panels have run, with `lines` false).
+std::string SheetJson(const zorvanta::Sheet& sheet, bool lines = true)
 {
     std::string out = "{\"width\":" + std::to_string(sheet.width) + ",\"height\":" + std::to_string(sheet.height) +
                       ",\"panelWidth\":" + std::to_string(sheet.panelWidth) +
@@ -491,7 +508,8 @@ std::string SheetJson(const zorvanta::Sheet& sheet)
                std::to_string(panel.left) + ",\"top\":" + std::to_string(panel.top) + ",\"meaningFrom\":" +
                std::to_string(panel.meaningFrom) + ",\"explanationFrom\":" + std::to_string(panel.explanationFrom) +
                ",\"lines\":[";
-        for (std::size_t n = 0; n < panel.boxLines.size(); ++n) out += (n ? "," : "") + Json(panel.boxLines[n]);
+        for (std::size_t n = 0; lines && n < panel.boxLines.size(); ++n)
+            out += (n ? "," : "") + Json(panel.boxLines[n]);
         out += "]}";
     }
     return out + "]}";
@@ -501,8 +519,9 @@ std::string SheetJson(const zorvanta::Sheet& sheet)
 
 extern "C" {
 
-// Starts a sweep of LIST on /run's files: returns the number of panels, or -1 with the reason in the output
-// result.json when the list is not one.
+// Starts a sweep of LIST on /run's files: returns the number of panels, with the sheet's size and its panels' places
+// and captions in the output result.json (their box lines come with zv_sweep_sheet), or -1 with the reason there
+// when the list is not one.
 int zv_sweep_begin(const char* list, int nomera, int width, int height, int sameScale)
 {
     ClearOut();
@@ -522,11 +541,17 @@ int zv_sweep_begin(const char* list, int nomera, int width, int height, int same
     options.workers = 1;
     options.input = &panelSweep->files;
     panelSweep->panels.resize(options.values.size());
+    for (std::size_t n = 0; n < options.values.size(); ++n) panelSweep->panels[n].L = options.values[n];
+    const zorvanta::Sheet sheet =
+        zorvanta::LayOutSheet(panelSweep->panels, options.size, zorvanta::DefaultColumns(options.values.size()));
+    Put("result.json", "{\"panels\":" + std::to_string(options.values.size()) + ",\"sheet\":" +
+                           SheetJson(sheet, false) + "}");
     return static_cast<int>(options.values.size());
 }
 
-// Runs panel `n` of the sweep begun (each panel the run of "zorvanta-batch -L VALUE", without the report).
-// Returns 0, or 1 when there is no such panel.
+// Runs panel `n` of the sweep begun (each panel the run of "zorvanta-batch -L VALUE", without the report): its
+// picture in its frame in the output panel.pixels, for the page to put on the sheet as the panels come. Returns 0,
+// or 1 when there is no such panel.
 int zv_sweep_panel(int n)
 {
     if (!panelSweep || n < 0 || static_cast<std::size_t>(n) >= panelSweep->panels.size()) return 1;
@@ -537,11 +562,14 @@ int zv_sweep_panel(int n)
     zorvanta::SweepPanel& panel = panelSweep->panels[static_cast<std::size_t>(n)];
     panel = std::move(ran.front());
     ExplainPanel(panel, *panelSweep);
+    outputs.clear();
+    Put("panel.pixels", FramedPanel(&panel, panelSweep->options.size.width, panelSweep->options.size.height));
     return 0;
 }
 
-// The sheet of the sweep begun laid out from its panels (all run here with the same scale): its pictures in the
-// output sheet.pixels and its layout in result.json. Returns 0, or 1 when no sweep was begun.
+// The sheet of the sweep begun laid out from its panels, its layout in the output result.json. With the same scale
+// the panels are all run here, and the sheet's pictures are in the output sheet.pixels (else the page has each
+// panel's from zv_sweep_panel). Returns 0, or 1 when no sweep was begun.
 int zv_sweep_sheet()
 {
     if (!panelSweep) return 1;
@@ -553,7 +581,7 @@ int zv_sweep_sheet()
     }
     const zorvanta::Sheet& sheet = panelSweep->sheet.emplace(
         zorvanta::LayOutSheet(panels, panelSweep->options.size, zorvanta::DefaultColumns(panels.size())));
-    Put("sheet.pixels", SheetPixels(sheet));
+    if (panelSweep->options.sameScale) Put("sheet.pixels", SheetPixels(sheet));
     Put("result.json", "{\"panels\":" + std::to_string(panels.size()) + ",\"sheet\":" + SheetJson(sheet) + "}");
     return 0;
 }

@@ -26,7 +26,8 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 }));
 
 let lastRun = null;  // the id of the run whose outputs and files the module keeps
-const spares = [];   // pictures' pixels that the page no longer shows, handed back to be filled again
+const spares = [];   // pictures' (and a sweep's panels') pixels that the page no longer shows, handed back to be
+                     // filled again
 
 // The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null. The copy goes
 // into `into` where that is of its size: new memory of a picture's size costs the browser milliseconds to hand
@@ -40,69 +41,38 @@ function readOut(module, name, into = null) {
   return into;
 }
 
-// The same bytes without a copy: a view of the module's memory, good until the module is next called (a sheet's
-// pixels are tens of megabytes).
-function outputView(module, name) {
-  const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
-  const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
-  return new Uint8ClampedArray(module.HEAPU8.buffer, at, Math.max(0, size));
-}
-
 function readJson(module, name) {
   const bytes = readOut(module, name);
   return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
 }
 
 // The L sweep a panel at a time (zv_sweep_begin, zv_sweep_panel, zv_sweep_sheet), each step asked by the page,
-// which tells the progress between them and stops asking when the sweep is cancelled.
-async function sweepStep(module, request) {
+// which tells the progress between them, puts each panel's picture on the sheet as it comes and stops asking when
+// the sweep is cancelled.
+function sweepStep(module, request) {
   let answer;
+  let transfer = [];
   if (request.kind === 'sweep-begin') {
     const panels = module.ccall('zv_sweep_begin', 'number', ['string', 'number', 'number', 'number', 'number'],
       [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
-    answer = { panels, error: panels < 0 ? readJson(module, 'result.json').error : null };
+    const result = readJson(module, 'result.json');
+    answer = { panels, error: panels < 0 ? result.error : null, sheet: panels < 0 ? null : result.sheet };
   } else if (request.kind === 'sweep-panel') {
     const started = performance.now();
     answer = { done: module.ccall('zv_sweep_panel', 'number', ['number'], [request.panel]) === 0 };
     answer.runMs = performance.now() - started;
+    answer.pixels = answer.done ? readOut(module, 'panel.pixels', spares.pop()) : null;
+    if (answer.pixels) transfer = [answer.pixels.buffer];
   } else if (request.kind === 'sweep-svg') {
     const svg = module.ccall('zv_sweep_svg', 'number', [], []) === 0 ? readOut(module, 'sheet.svg') : null;
-    self.postMessage({ id: request.id, kind: request.kind, svg }, svg ? [svg.buffer] : []);
-    return;
+    answer = { svg };
+    if (svg) transfer = [svg.buffer];
   } else {
     const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
-    const result = made ? readJson(module, 'result.json') : null;
-    const picture = made ? await drawSheet(outputView(module, 'sheet.pixels'), result.sheet, request.width) : null;
-    self.postMessage({ id: request.id, kind: request.kind, picture, result }, picture ? [picture] : []);
-    return;
+    answer = { result: made ? readJson(module, 'result.json') : null, pixels: made ? readOut(module, 'sheet.pixels') : null };
+    if (answer.pixels) transfer = [answer.pixels.buffer];
   }
-  self.postMessage({ id: request.id, kind: request.kind, ...answer });
-}
-
-// The sheet as the page shows it, made here so that the page only puts it on screen, no wider than `width`
-// pixels: its pixels (a view of the module's memory, taken by the browser before any other call of the module)
-// made that size at once, and the captions and the boxes' texts written over them at that scale, where the SVG
-// has them (putting the whole sheet on a canvas first and making that smaller took twice as long).
-async function drawSheet(pixels, layout, width) {
-  const scale = width > 0 && width < layout.width ? width / layout.width : 1;
-  const size = { resizeWidth: Math.max(1, Math.round(layout.width * scale)),
-                 resizeHeight: Math.max(1, Math.round(layout.height * scale)), resizeQuality: 'high' };
-  const bitmap = await createImageBitmap(new ImageData(pixels, layout.width, layout.height), size);
-  const canvas = new OffscreenCanvas(size.resizeWidth, size.resizeHeight);
-  const g = canvas.getContext('2d');
-  g.drawImage(bitmap, 0, 0);
-  bitmap.close();
-  g.scale(scale, scale);
-  g.fillStyle = '#000';
-  for (const panel of layout.panels) {
-    g.font = '14px sans-serif';
-    g.fillText(panel.caption, panel.left, panel.top - 7);
-    panel.lines.forEach((line, n) => {
-      g.font = `${n >= panel.meaningFrom && n < panel.explanationFrom ? 'italic ' : ''}12px sans-serif`;
-      g.fillText(line, panel.left + 10, panel.top + 24 + 16 * n, layout.panelWidth - 20);
-    });
-  }
-  return canvas.transferToImageBitmap();
+  self.postMessage({ id: request.id, kind: request.kind, ...answer }, transfer);
 }
 
 // The report's text, a line for each of its lines: up to an LF, without a CR before it. Windows-1251 gives each
@@ -179,7 +149,7 @@ async function carryOut(request) {
   }
   if (request.files) writeRunFiles(module.FS, request.files);
   if (request.kind.startsWith('sweep')) {
-    await sweepStep(module, request);
+    sweepStep(module, request);
     return;
   }
   if (request.kind === 'foresee') {
