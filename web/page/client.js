@@ -184,6 +184,7 @@ function finished(message) {
   if (!show) return undefined;
   shownId = message.id;
   message.milliseconds = performance.now() - asked;
+  message.asked = req ? { L: req.L, files: req.files } : null;  // what it was run on: its L's text and files' bytes
   const before = state.drawnRun;
   actions.runShown(message);
   // The pixels of a picture no longer on screen (the BMP is made from those of the picture shown) go back to the

@@ -1,7 +1,7 @@
 // The picture's view: the run's pixels on the canvas, one bitmap pixel a whole number of device pixels; the mark
 // over a picture that is not of the text any more; the tooltips of its points, the marks of a point's chain, and
 // zoom and pan (mouse, keyboard, and two fingers on a tablet).
-import { state, on, pictureIsStale } from './state.js';
+import { state, on, pictureIsStale, FILES } from './state.js';
 import { withSvg } from './vectors.js';
 import { post, runPoints } from './client.js';
 
@@ -62,10 +62,15 @@ function drawPicture(pixels, width, height) {
 const ENDS = { error_box: 'its run ended with an error box', error: 'its run ended with an error box',
                parallel: 'its run stopped at parallel lines', fatal: 'its run stopped at a bad input file' };
 
-// Why the picture on screen is not of the text: null when it is.
+// Why the picture on screen is not of the text and L: null when it is. When only L changed since, L is named.
 function staleWhy() {
   if (!pictureIsStale()) return null;
-  return `This picture is of an earlier text: the text now on the left drew none (${ENDS[state.lastRun.result.end] || 'no picture'}).`;
+  const now = state.lastRun.asked;
+  const drawn = state.drawnRun.asked;
+  const ended = ENDS[state.lastRun.result.end] || 'no picture';
+  if (now && drawn && now.L !== drawn.L && FILES.every((name) => now.files[name] === drawn.files[name]))
+    return `This picture is of an earlier L (${drawn.L}): with the same text, the L now set ("${now.L}") drew none (${ended}).`;
+  return `This picture is of an earlier text: the text now on the left drew none (${ended}).`;
 }
 
 function showRun(message) {

@@ -1000,14 +1000,31 @@ async function livingGroup(browser) {
     const box = await canvasBox(page);
     await page.mouse.move(box.left + (point.X + 0.5) * box.sx, box.top + (point.Y + 0.5) * box.sy);
     const tip = await page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
-    check('an L that stops the run: the picture before it marked as of an earlier text, its tooltip says so',
-          stale !== null && stale.includes('earlier text') && tip !== null && tip.includes('earlier text') &&
+    const drawnL = await page.evaluate(() => window.zorvanta.state.drawnRun.result.L);
+    check('an L that stops the run: the picture before it marked as of an earlier L, named with the L typed; its ' +
+          'tooltip says so',
+          stale === `This picture is of an earlier L (${drawnL}): with the same text, the L now set ("x") drew none ` +
+                   '(its run ended with an error box).' && tip !== null && tip.startsWith(stale) &&
           tip.includes(`point ${point.n}`), `${stale} | ${tip}`);
     await page.mouse.move(2, 2);
     await page.click('#l', { clickCount: 3 });
     await page.keyboard.type('0');
     await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'drew');
     check('... and the mark gone once a run draws', await page.$eval('#stale', (s) => s.hidden));
+    // A command on a point that is not there (line 3 of Cmd.txt, "1 2 1", made "1 2 19"): the text is named.
+    await page.click('#cmd .cm-content');
+    await page.keyboard.down('Control'); await page.keyboard.press('Home'); await page.keyboard.up('Control');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await page.keyboard.type('9');
+    await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'fatal');
+    const staleText = await page.$eval('#stale', (s) => (s.hidden ? null : s.textContent));
+    check('a text that stops the run: the picture before it marked as of an earlier text', staleText ===
+          'This picture is of an earlier text: the text now on the left drew none (its run stopped at a bad input file).',
+          staleText);
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'drew');
 
     // Line ends and a byte-order mark: kept byte for byte through an edit; CR alone is one line, as read.
     const crOnly = Buffer.from(house('Axyz.txt').toString('latin1').replace(/\r?\n/g, '\r'), 'latin1');
