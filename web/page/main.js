@@ -3,7 +3,7 @@
 import { state, actions, on, FILES } from './state.js';
 import * as client from './client.js';
 import { pictureSize, showPictureSize, wirePicture } from './picture.js';
-import { notice, showRunBoxes } from './notices.js';
+import { notice, showRunBoxes, wireNotices } from './notices.js';
 import { wireFindings, editorsCame, jumpTo } from './findings.js';
 import { restore, wireKeep } from './keep.js';
 import { wireFiles, openExample } from './files.js';
@@ -132,6 +132,7 @@ export async function startPage() {
   wireKeep();
   wireFiles();
   wireSweep();
+  wireNotices();
   setTimeout(loadEditors, EDITORS_AFTER_MS);
   showPictureSize();
   if (!(await restore())) await openExample('house', false).catch(() => notice({ error: true, text: 'The examples could not be loaded' }));

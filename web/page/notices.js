@@ -1,7 +1,7 @@
 // Notices above the picture: the boxes of the run shown, made anew at each run, and the page's own (a file
 // refused, a link that cannot be read, a run that stopped), which stay until dismissed. One notice for each kind,
 // with a count where it came more than once; the list scrolls in a band of its own, so that the picture stays
-// in sight whatever a run shows.
+// in sight whatever a run shows, and a line under it tells how many notices lie below its edge.
 const MAX_GROUPS = 40;  // the run's boxes of further kinds are counted in one line
 
 const $ = (id) => document.getElementById(id);
@@ -43,7 +43,7 @@ function make(box, onDismiss) {
   close.type = 'button';
   close.textContent = 'OK';
   close.setAttribute('aria-label', 'Dismiss');
-  close.onclick = () => { div.remove(); onDismiss(); };
+  close.onclick = () => { div.remove(); onDismiss(); tellHidden(); };
   div.append(text, close);
   return { div, count: 0, countSpan: count };
 }
@@ -58,7 +58,28 @@ function add(key, box, place) {
   }
   group.count++;
   group.countSpan.textContent = group.count > 1 ? ` (×${group.count})` : '';
+  tellHidden();
   return group.div;
+}
+
+// How many notices the band hides below its edge, said under it (none: the line hidden). Once after the changes
+// of a task, at the next frame.
+let telling = false;
+function tellHidden() {
+  if (telling) return;
+  telling = true;
+  requestAnimationFrame(() => {
+    telling = false;
+    const band = $('notices');
+    const edge = band.getBoundingClientRect().bottom;
+    const below = [...band.children].filter((n) => n.getBoundingClientRect().bottom > edge + 1).length;
+    $('notices-more').hidden = below === 0;
+    $('notices-more').textContent = below ? `${below} ${below === 1 ? 'notice' : 'notices'} cut off below: scroll the list` : '';
+  });
+}
+
+export function wireNotices() {
+  $('notices').addEventListener('scroll', tellHidden, { passive: true });
 }
 
 // A notice of the page's own, which stays until dismissed: one for each `kind` (by default its text), counted.
@@ -71,6 +92,7 @@ export function withdraw(kind) {
   const group = groups.get(`page:${kind}`);
   if (group) group.div.remove();
   groups.delete(`page:${kind}`);
+  tellHidden();
 }
 
 // The run's boxes, in place of the last run's: one notice for each text, the one that ended a fatal run marked.
@@ -92,4 +114,5 @@ export function showRunBoxes(boxes, fatal) {
     add(key, { ...box, fatal: last }, (div) => $('notices').append(div));
   });
   if (more) add('run:more', { text: `and ${more} more boxes of other kinds (the report has them all)` }, (div) => $('notices').append(div));
+  tellHidden();
 }

@@ -976,6 +976,21 @@ async function livingGroup(browser) {
     check(`${many.boxes.length} boxes of a run: ${shown.notices} notices, the picture in sight below them, ` +
           `${shown.listed} entries listed of ${many.diagnostics.length} findings`, many.boxes.length > 1000 &&
           shown.notices <= 5 && shown.panelTop < shown.window / 2 && shown.listed <= 201, JSON.stringify(shown));
+    // The notices the band hides below its edge are told under it, until the list is scrolled to its end.
+    await pause(100);
+    const hint = await page.evaluate(() => {
+      const band = document.getElementById('notices');
+      const more = document.getElementById('notices-more');
+      const edge = band.getBoundingClientRect().bottom;
+      return { text: more.hidden ? null : more.textContent, overflows: band.scrollHeight > band.clientHeight,
+               below: [...band.children].filter((n) => n.getBoundingClientRect().bottom > edge + 1).length };
+    });
+    await page.$eval('#notices', (b) => { b.scrollTop = b.scrollHeight; });
+    await pause(200);
+    const toldAtEnd = await page.$eval('#notices-more', (m) => (m.hidden ? null : m.textContent));
+    check(`... the notices below the band's edge told under it ("${hint.text}"), and not once it is scrolled to its end`,
+          hint.overflows && hint.below > 0 && hint.text === `${hint.below} notice${hint.below > 1 ? 's' : ''} cut off below: ` +
+          'scroll the list' && toldAtEnd === null, `${JSON.stringify(hint)}, at the end: ${toldAtEnd}`);
     next = nextResult(page);
     await dropPaths(page, [join(root, 'examples', 'house', 'Cmd.txt')], 700, 300);
     await next;
