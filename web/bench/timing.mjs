@@ -266,6 +266,8 @@ try {
   await page.keyboard.press('End');
   for (let i = 0; i < runs; ++i) edit.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'Backspace' : ' ')));
   show('full capacity: edit in Cmd.txt to the picture', edit.map((k) => k.total));
+  // A space and then Backspace: the text after Backspace is one run before, which the module keeps.
+  console.log(`  of a run kept (a text run before): ${edit.filter((k) => k.foreseen).length} of ${edit.length} edits`);
   showOwn(edit.map((k) => k.own));
   const last = await page.evaluate(() => document.getElementById('status').textContent);
   if (!/: drew /.test(last)) throw new Error(`the edited construction did not draw: ${last}`);
