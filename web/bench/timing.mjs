@@ -158,7 +158,7 @@ async function typing(page) {
   await new Promise((r) => setTimeout(r, 500));
   const from = await page.evaluate(() => ({ keys: window.zorvantaTiming.keys.length, drawn: window.zorvantaTiming.drawn.length }));
   for (let i = 0; i < 32; ++i) {
-    await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
+    await page.keyboard.press(String.fromCharCode(97 + i % 26));  // each text one never run before
     await new Promise((r) => setTimeout(r, 125));
   }
   const { shown, span, keys, lags } = await page.evaluate((from) => {
@@ -264,9 +264,9 @@ try {
   const edit = [];
   await page.click('#cmd .cm-line');
   await page.keyboard.press('End');
-  for (let i = 0; i < runs; ++i) edit.push(await keyToPicture(page, () => page.keyboard.press(i % 2 ? 'Backspace' : ' ')));
+  // A letter more at the end of the title line each time: each text one never run before.
+  for (let i = 0; i < runs; ++i) edit.push(await keyToPicture(page, () => page.keyboard.press(String.fromCharCode(97 + i % 26))));
   show('full capacity: edit in Cmd.txt to the picture', edit.map((k) => k.total));
-  // A space and then Backspace: the text after Backspace is one run before, which the module keeps.
   console.log(`  of a run kept (a text run before): ${edit.filter((k) => k.foreseen).length} of ${edit.length} edits`);
   showOwn(edit.map((k) => k.own));
   const last = await page.evaluate(() => document.getElementById('status').textContent);

@@ -20,6 +20,7 @@ let after = null;     // what the worker is still to do for the run shown last: 
 let quietTimer = null;
 let lastAsked = -Infinity;  // when the newest run was asked for
 let continuous = false;     // whether it came less than INPUT_GAP_MS after the one before
+let lastFiles = null;       // the files of the newest run asked for
 let nextId = 1;
 let shownId = 0;      // the newest run shown
 let sizeOf = () => ({ width: 512, height: 384 });
@@ -77,6 +78,9 @@ export function request() {
   };
   continuous = req.asked - lastAsked < INPUT_GAP_MS;
   lastAsked = req.asked;
+  // A change of L or the tick alone: its files are those of the run before.
+  req.sameFiles = Boolean(lastFiles) && FILES.every((name) => req.files[name] === lastFiles[name]);
+  lastFiles = req.files;
   if (busy) {
     pending = req;
   } else {
@@ -114,7 +118,8 @@ function idle() {
 }
 
 // The worker free: the newest run waiting, else the report's text of the run shown, else, once the input has
-// paused, its checker; else (and while the checker waits for the pause) a run ahead; else what waits for it to be
+// paused, its checker; else a run ahead (while the checker waits for the pause too, when the keys change L alone:
+// while they change the text, a run ahead would be of a text gone at the next key); else what waits for it to be
 // free.
 function nextRequest() {
   clearTimeout(quietTimer);
@@ -130,7 +135,7 @@ function nextRequest() {
   } else if (after && after.check && checkWait <= 0) {
     after.check = false;
     send({ id: after.id, kind: 'check' });
-  } else if (ahead.length && !holds && !idleWaiters.length) {
+  } else if (ahead.length && !holds && !idleWaiters.length && (checkWait <= 0 || ahead.duringInput)) {
     send({ id: nextId++, kind: 'foresee', ...ahead.shift() });
   } else if (after && after.check) {
     quietTimer = setTimeout(nextRequest, checkWait);
@@ -154,8 +159,10 @@ function runsAhead(req, L) {
   }
   if (lastL !== null && L !== lastL) direction = Math.sign(L - lastL);
   lastL = L;
-  return [L + direction, L - direction].map((next) =>
+  const runs = [L + direction, L - direction].map((next) =>
     ({ L: String(next), nomera: req.nomera, width: req.width, height: req.height }));
+  runs.duringInput = req.sameFiles;
+  return runs;
 }
 
 function finished(message) {
