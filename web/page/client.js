@@ -52,8 +52,8 @@ export const post = (message) => worker.postMessage(message);
 // next, the newest run waiting sent to it; the text is kept.
 function workerFailed(message) {
   // A run ahead of the page's asking that failed: no notice (nobody asked for it); a key that asks for it fails so.
-  const ahead = busy && busy.req.kind === 'foresee' && busy.req.id === message.id;
-  if (!ahead) notice({ error: true, text: 'The run stopped in the page',
+  const wasAhead = busy && busy.req.kind === 'foresee' && busy.req.id === message.id;
+  if (!wasAhead) notice({ error: true, text: 'The run stopped in the page',
            meaning: `${message.failed}; your text is kept: press PUSK to run again` }, { kind: 'failed' });
   // A run already on its way to that worker, when another request failed (a picture's file asked for meanwhile),
   // goes to the new one, unless a newer one waits.
@@ -61,12 +61,13 @@ function workerFailed(message) {
   worker.terminate();
   busy = null;
   after = null;
+  ahead = [];  // of files the new worker does not hold
   start(sizeOf);
   const next = pending || lost;
   pending = null;
   if (next) send(next);
   else idle();
-  if (!ahead) actions.failed(message);
+  if (!wasAhead) actions.failed(message);
 }
 
 // A run of the construction as it is now.

@@ -64,7 +64,8 @@ function step(message) {
     if (message.panels < 0) return finish(message.error);
     sweep.panels = message.panels;
     if (sweep.sameScale) sweep.next = message.panels;
-    put = () => { sweep.sheet = newSheet(message.sheet, sweep.width); };
+    sweep.sheet = newSheet(message.sheet, sweep.width);
+    put = () => {};
   } else if (message.kind === 'sweep-panel') {
     const { sheet, next } = sweep;
     put = () => { if (message.pixels) putPanel(sheet, next, message.pixels); };
@@ -78,7 +79,7 @@ function step(message) {
   whenIdle(() => {
     if (!sweep || sweep.id !== id) return;
     if (sweep.next < sweep.panels) ask('sweep-panel', { panel: sweep.next });
-    else ask('sweep-sheet');
+    else ask('sweep-sheet', { width: sweep.sheet.canvas.width, height: sweep.sheet.canvas.height });
   });
   put();
   $('sweep-progress').max = sweep.panels;
@@ -143,13 +144,17 @@ function writeTexts(sheet, layout) {
   g.restore();
 }
 
-// The sheet once every panel's picture is on it (with the same scale, the whole sheet's pictures come now), with
-// its texts, handed to the canvas whole; the SVG, the batch runner's file, is made when Sheet SVG asks for it.
+// The sheet once every panel's picture is on it (with the same scale, the whole sheet's pictures come now, made its
+// size by the worker), with its texts, handed to the canvas whole; the SVG, the batch runner's file, is made when
+// Sheet SVG asks for it.
 async function showSheet(message) {
   if (!message.result) return finish('The sweep\'s sheet could not be made');
   const { id, sheet } = sweep;
   const layout = message.result.sheet;
-  if (message.pixels) putPixels(sheet, message.pixels, layout.width, layout.height, 0, 0, sheet.canvas.width, sheet.canvas.height);
+  if (message.picture) {
+    sheet.g.drawImage(message.picture, 0, 0);
+    message.picture.close();
+  }
   await Promise.all(sheet.drawing);
   if (!sweep || sweep.id !== id) return undefined;  // cancelled meanwhile
   writeTexts(sheet, layout);

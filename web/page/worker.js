@@ -41,6 +41,14 @@ function readOut(module, name, into = null) {
   return into;
 }
 
+// The same bytes without a copy: a view of the module's memory, good until the module is next called (a sheet's
+// pixels are tens of megabytes).
+function outputView(module, name) {
+  const size = module.ccall('zv_output_size', 'number', ['string'], [name]);
+  const at = module.ccall('zv_output_data', 'number', ['string'], [name]);
+  return new Uint8ClampedArray(module.HEAPU8.buffer, at, Math.max(0, size));
+}
+
 function readJson(module, name) {
   const bytes = readOut(module, name);
   return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
@@ -48,8 +56,9 @@ function readJson(module, name) {
 
 // The L sweep a panel at a time (zv_sweep_begin, zv_sweep_panel, zv_sweep_sheet), each step asked by the page,
 // which tells the progress between them, puts each panel's picture on the sheet as it comes and stops asking when
-// the sweep is cancelled.
-function sweepStep(module, request) {
+// the sweep is cancelled. With the same scale the sheet's pictures come only at its end: made here the size the
+// page shows them at (`request.width` x `request.height`), straight from the module's memory.
+async function sweepStep(module, request) {
   let answer;
   let transfer = [];
   if (request.kind === 'sweep-begin') {
@@ -69,8 +78,14 @@ function sweepStep(module, request) {
     if (svg) transfer = [svg.buffer];
   } else {
     const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
-    answer = { result: made ? readJson(module, 'result.json') : null, pixels: made ? readOut(module, 'sheet.pixels') : null };
-    if (answer.pixels) transfer = [answer.pixels.buffer];
+    answer = { result: made ? readJson(module, 'result.json') : null, picture: null };
+    const pixels = made ? outputView(module, 'sheet.pixels') : null;
+    if (pixels && pixels.length) {
+      const { width, height } = answer.result.sheet;
+      answer.picture = await createImageBitmap(new ImageData(pixels, width, height), {
+        resizeWidth: request.width, resizeHeight: request.height, resizeQuality: 'high' });
+      transfer = [answer.picture];
+    }
   }
   self.postMessage({ id: request.id, kind: request.kind, ...answer }, transfer);
 }
@@ -149,7 +164,7 @@ async function carryOut(request) {
   }
   if (request.files) writeRunFiles(module.FS, request.files);
   if (request.kind.startsWith('sweep')) {
-    sweepStep(module, request);
+    await sweepStep(module, request);
     return;
   }
   if (request.kind === 'foresee') {

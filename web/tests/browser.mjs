@@ -880,24 +880,32 @@ async function sweepGroup(browser) {
           sheet.bytes.equals(nativeSheet), `${sheet.bytes?.length} bytes against ${nativeSheet?.length}`);
 
     // The sheet on screen: a sweep of one panel, whose sheet the box shows at its own size, holds the batch
-    // runner's picture in its place (16 pixels in, below the caption's band of 24) in a grey frame.
+    // runner's picture in its place (16 pixels in, below the caption's band of 24) in a grey frame: its panel's
+    // picture put there by the page as it came, and with the same scale, the sheet's pictures made by the worker.
     await page.$eval('#sweep-list', (e) => { e.value = '40'; });
-    await page.click('#sweep-run');
-    await sheets(2);
-    const onScreen = await page.evaluate(() => {
-      const canvas = document.getElementById('sweep-sheet');
-      const copy = new OffscreenCanvas(canvas.width, canvas.height);
-      const g = copy.getContext('2d');
-      g.drawImage(canvas, 0, 0);
-      const rows = g.getImageData(16, 40, 512, 384).data;
-      let s = '';
-      for (let i = 0; i < rows.length; i += 0x8000) s += String.fromCharCode(...rows.subarray(i, i + 0x8000));
-      return { width: canvas.width, rgba: btoa(s), frame: [...g.getImageData(15, 39, 1, 1).data, ...g.getImageData(528, 424, 1, 1).data] };
-    });
     const at40 = nativeRun(dir, '40', nomera);
-    check('a sweep of one panel: the sheet on screen holds the batch runner\'s picture in its place, framed in grey',
-          onScreen.width === 16 + 512 + 16 && Buffer.from(onScreen.rgba, 'base64').equals(at40.rgba) &&
-          onScreen.frame.join() === '160,160,160,255,160,160,160,255', `${onScreen.width} wide, frame ${onScreen.frame}`);
+    let sheetCount = 1;
+    for (const sameScale of [false, true]) {
+      if (sameScale) await page.click('#sweep-same');
+      await page.click('#sweep-run');
+      await sheets(++sheetCount);
+      const onScreen = await page.evaluate(() => {
+        const canvas = document.getElementById('sweep-sheet');
+        const copy = new OffscreenCanvas(canvas.width, canvas.height);
+        const g = copy.getContext('2d');
+        g.drawImage(canvas, 0, 0);
+        const rows = g.getImageData(16, 40, 512, 384).data;
+        let s = '';
+        for (let i = 0; i < rows.length; i += 0x8000) s += String.fromCharCode(...rows.subarray(i, i + 0x8000));
+        return { width: canvas.width, rgba: btoa(s),
+                 frame: [...g.getImageData(15, 39, 1, 1).data, ...g.getImageData(528, 424, 1, 1).data] };
+      });
+      check(`a sweep of one panel${sameScale ? ', same scale' : ''}: the sheet on screen holds the batch runner's ` +
+            'picture in its place, framed in grey', onScreen.width === 16 + 512 + 16 &&
+            Buffer.from(onScreen.rgba, 'base64').equals(at40.rgba) &&
+            onScreen.frame.join() === '160,160,160,255,160,160,160,255', `${onScreen.width} wide, frame ${onScreen.frame}`);
+      if (sameScale) await page.click('#sweep-same');
+    }
 
     // An L key during a sweep: its picture before the sheet. A sweep of 64 panels, so that it is still on its way
     // when the key's picture comes, however fast a panel is. The sweep's next panel waits for the key's findings
@@ -918,8 +926,8 @@ async function sweepGroup(browser) {
     await next;
     const sheetsWhenDrawn = await page.$eval('#sweep-box', (b) => b.dataset.sheets);
     const sweepAt = await page.evaluate(() => window.sweepAt);
-    await sheets(3);
-    check('an L key during a sweep draws before the sweep ends', sheetsWhenDrawn === '2');
+    await sheets(4);
+    check('an L key during a sweep draws before the sweep ends', sheetsWhenDrawn === '3');
     check('... and no panel after the one on its way runs before its findings come', sweepAt.findings <= sweepAt.key + 1,
           JSON.stringify(sweepAt));
 
@@ -930,7 +938,7 @@ async function sweepGroup(browser) {
     await pause(1500);
     const after = await page.evaluate(() => ({ message: document.getElementById('sweep-message').textContent,
       sheets: document.getElementById('sweep-box').dataset.sheets, canRun: !document.getElementById('sweep-run').disabled }));
-    check('Cancel ends the sweep: said, no sheet, a new one can start', after.message === 'cancelled' && after.sheets === '3' &&
+    check('Cancel ends the sweep: said, no sheet, a new one can start', after.message === 'cancelled' && after.sheets === '4' &&
           after.canRun, JSON.stringify(after));
   } finally {
     await files.close();
