@@ -26,8 +26,7 @@ const ready = compiled.then((wasmModule) => new Promise((resolve, reject) => {
 }));
 
 let lastRun = null;  // the id of the run whose outputs and files the module keeps
-const spares = [];   // pictures' (and a sweep's panels') pixels that the page no longer shows, handed back to be
-                     // filled again
+const spares = [];   // pictures' pixels that the page no longer shows, handed back to be filled again
 
 // The output `name` of the module's last calls (zorvanta_web.cpp): a copy of its bytes, or null. The copy goes
 // into `into` where that is of its size: new memory of a picture's size costs the browser milliseconds to hand
@@ -55,9 +54,14 @@ function readJson(module, name) {
 }
 
 // The L sweep a panel at a time (zv_sweep_begin, zv_sweep_panel, zv_sweep_sheet), each step asked by the page,
-// which tells the progress between them, puts each panel's picture on the sheet as it comes and stops asking when
-// the sweep is cancelled. With the same scale the sheet's pictures come only at its end: made here the size the
-// page shows them at (`request.width` x `request.height`), straight from the module's memory.
+// which tells the progress between them and stops asking when the sweep is cancelled. The sheet as the page shows
+// it, `sheetWidth` device pixels wide at most, is put together here as the panels come: a panel is answered as
+// soon as it has run, and its picture in its frame is then made the sheet's size and put in its place while the
+// page asks for the next one. With the same scale the sheet's pictures come at its end, made so at once. Both
+// straight from the module's memory, which the browser copies before anything else calls the module; the page
+// only puts the sheet on screen.
+let sheet = null;  // the sheet of the sweep begun: {layout, scale, canvas, g, drawing}
+
 async function sweepStep(module, request) {
   let answer;
   let transfer = [];
@@ -65,29 +69,81 @@ async function sweepStep(module, request) {
     const panels = module.ccall('zv_sweep_begin', 'number', ['string', 'number', 'number', 'number', 'number'],
       [request.list, request.nomera ? 1 : 0, request.width, request.height, request.sameScale ? 1 : 0]);
     const result = readJson(module, 'result.json');
-    answer = { panels, error: panels < 0 ? result.error : null, sheet: panels < 0 ? null : result.sheet };
+    sheet = panels < 0 ? null : newSheet(result.sheet, request.sheetWidth);
+    answer = { panels, error: panels < 0 ? result.error : null };
   } else if (request.kind === 'sweep-panel') {
     const started = performance.now();
     answer = { done: module.ccall('zv_sweep_panel', 'number', ['number'], [request.panel]) === 0 };
     answer.runMs = performance.now() - started;
-    answer.pixels = answer.done ? readOut(module, 'panel.pixels', spares.pop()) : null;
-    if (answer.pixels) transfer = [answer.pixels.buffer];
+    self.postMessage({ id: request.id, kind: request.kind, ...answer });
+    if (answer.done && sheet) putPanel(sheet, request.panel, outputView(module, 'panel.pixels'));
+    return;
   } else if (request.kind === 'sweep-svg') {
     const svg = module.ccall('zv_sweep_svg', 'number', [], []) === 0 ? readOut(module, 'sheet.svg') : null;
     answer = { svg };
     if (svg) transfer = [svg.buffer];
   } else {
-    const made = module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
+    const made = sheet && module.ccall('zv_sweep_sheet', 'number', [], []) === 0;
     answer = { result: made ? readJson(module, 'result.json') : null, picture: null };
-    const pixels = made ? outputView(module, 'sheet.pixels') : null;
-    if (pixels && pixels.length) {
-      const { width, height } = answer.result.sheet;
-      answer.picture = await createImageBitmap(new ImageData(pixels, width, height), {
-        resizeWidth: request.width, resizeHeight: request.height, resizeQuality: 'high' });
+    if (made) {
+      const pixels = outputView(module, 'sheet.pixels');
+      const { layout, canvas } = sheet;
+      if (pixels.length) put(sheet, pixels, layout.width, layout.height, 0, 0, canvas.width, canvas.height);
+      await Promise.all(sheet.drawing);
+      writeTexts(sheet, answer.result.sheet);
+      answer.picture = canvas.transferToImageBitmap();
       transfer = [answer.picture];
+      sheet = null;
     }
   }
   self.postMessage({ id: request.id, kind: request.kind, ...answer }, transfer);
+}
+
+// A white sheet of the size the page shows: the layout's, made no wider than `width` device pixels.
+function newSheet(layout, width) {
+  const scale = width > 0 && width < layout.width ? width / layout.width : 1;
+  const canvas = new OffscreenCanvas(Math.max(1, Math.round(layout.width * scale)),
+                                     Math.max(1, Math.round(layout.height * scale)));
+  const g = canvas.getContext('2d');
+  g.fillStyle = '#fff';
+  g.fillRect(0, 0, canvas.width, canvas.height);
+  return { layout, scale, canvas, g, drawing: [] };
+}
+
+// Pixels of `width` x `height` (4 bytes each, rows from the top) made the size of the box [x0, x1) x [y0, y1) of the
+// sheet and put there.
+function put(on, pixels, width, height, x0, y0, x1, y1) {
+  const size = { resizeWidth: Math.max(1, x1 - x0), resizeHeight: Math.max(1, y1 - y0), resizeQuality: 'high' };
+  on.drawing.push(createImageBitmap(new ImageData(pixels, width, height), size).then((bitmap) => {
+    on.g.drawImage(bitmap, x0, y0);
+    bitmap.close();
+  }));
+}
+
+// Panel `n`'s picture in its frame, which lies one pixel around the panel's place on the sheet.
+function putPanel(on, n, pixels) {
+  const { layout, scale } = on;
+  const panel = layout.panels[n];
+  const at = (v) => Math.round(v * scale);
+  put(on, pixels, layout.panelWidth + 2, layout.panelHeight + 2, at(panel.left - 1), at(panel.top - 1),
+      at(panel.left + layout.panelWidth + 1), at(panel.top + layout.panelHeight + 1));
+}
+
+// The captions and the boxes' texts written over the pictures at the sheet's scale, where the SVG has them.
+function writeTexts(on, layout) {
+  const { g, scale } = on;
+  g.save();
+  g.scale(scale, scale);
+  g.fillStyle = '#000';
+  for (const panel of layout.panels) {
+    g.font = '14px sans-serif';
+    g.fillText(panel.caption, panel.left, panel.top - 7);
+    panel.lines.forEach((line, n) => {
+      g.font = `${n >= panel.meaningFrom && n < panel.explanationFrom ? 'italic ' : ''}12px sans-serif`;
+      g.fillText(line, panel.left + 10, panel.top + 24 + 16 * n, layout.panelWidth - 20);
+    });
+  }
+  g.restore();
 }
 
 // The report's text, a line for each of its lines: up to an LF, without a CR before it. Windows-1251 gives each
