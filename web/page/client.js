@@ -29,6 +29,7 @@ let ahead = [];        // the runs to make ahead for the run shown last, next fi
 let lastL = null;      // the L of the run shown last, where it was a whole number
 let direction = 1;     // the way L went last
 let holds = 0;         // the sweeps that hold the runs ahead back
+let aheadMade = 0;     // the runs ahead asked of the worker, counted
 const bmpWaiting = new Map();  // request id -> what takes the BMP
 const idleWaiters = [];        // what waits for the worker to be free (whenIdle)
 
@@ -91,6 +92,7 @@ export function request() {
 
 export const running = () => Boolean(busy && busy.req.kind === 'run') || Boolean(pending);
 export const runningAhead = () => ahead.length > 0 || Boolean(busy && busy.req.kind === 'foresee');
+export const runsAheadMade = () => aheadMade;
 
 // A run's files go to the worker only when they are not the ones it holds (an L key sends none).
 function send(req) {
@@ -137,6 +139,7 @@ function nextRequest() {
     after.check = false;
     send({ id: after.id, kind: 'check' });
   } else if (ahead.length && !holds && !idleWaiters.length && (checkWait <= 0 || ahead.duringInput)) {
+    aheadMade++;
     send({ id: nextId++, kind: 'foresee', ...ahead.shift() });
   } else if (after && after.check) {
     quietTimer = setTimeout(nextRequest, checkWait);

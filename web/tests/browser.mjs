@@ -811,19 +811,27 @@ async function liveGroup(browser) {
     const checks = () => page.evaluate(() => Number(document.body.dataset.checks));
     await page.click('#cmd .cm-line');
     await page.keyboard.press('End');
+    const aheadMade = () => page.evaluate(() => window.zorvanta.runsAheadMade());
+    await page.waitForFunction(() => window.zorvanta.idle() && window.zorvanta.aheadDone());
     let before = await runs();
     const checksBefore = await checks();
+    const aheadBefore = await aheadMade();
     for (let i = 0; i < 24; ++i) {
       await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
       await pause(125);
     }
     const typing = (await runs()) - before;
     const checkedWhileTyping = (await checks()) - checksBefore;
+    const aheadWhileTyping = (await aheadMade()) - aheadBefore;
     check(`24 keys at 8 a second in Cmd.txt at full capacity (${result.points.length} points drawn): ` +
           `pictures shown while the keys go on (${typing})`, result.points.length === 2000 && typing >= 3);
     // The checker waits for the keys to pause (a key would wait behind it), and then explains the last text.
     check(`... the checker not run between them (findings of ${checkedWhileTyping} of the ${typing} pictures)`,
           checkedWhileTyping <= typing / 4, `${checkedWhileTyping}`);
+    // Runs ahead are of the L keys next to a picture: while the keys change the text, none (each would be of a
+    // text gone at the next key), but for those after a pause in the keys, two a picture at most.
+    check(`... and no runs ahead made while the keys change the text (${aheadWhileTyping} for ${typing} pictures)`,
+          aheadWhileTyping <= 2 * Math.max(checkedWhileTyping, 0), `${aheadWhileTyping}`);
     await page.waitForFunction(() => window.zorvanta.idle());
     const explained = await page.evaluate(() => ({ checks: document.body.dataset.checks, runs: document.body.dataset.runs,
       same: window.zorvanta.lastResult() === window.zorvanta.state.lastRun.result }));
@@ -832,13 +840,17 @@ async function liveGroup(browser) {
     await pause(1000);
     await page.focus('#l');
     before = await runs();
+    const aheadBeforeHeld = await aheadMade();
     for (let i = 0; i < 45; ++i) {
       await page.keyboard.press('ArrowUp');
       await pause(33);
     }
     const held = (await runs()) - before;
+    const aheadWhileHeld = (await aheadMade()) - aheadBeforeHeld;
     check(`L held (45 repeats at 30 a second): pictures shown while it is held (${held}), and no worker started again`,
           held >= 2 && started.length === 0, started.join(' '));
+    check(`... the next L's run made ahead while it is held (${aheadWhileHeld} runs ahead)`, aheadWhileHeld >= held / 2,
+          `${aheadWhileHeld} for ${held} pictures`);
   } finally {
     rmSync(dir, { recursive: true });
     await page.close();
