@@ -146,23 +146,24 @@ template <Product P>
 {
     return Command1InDoubles<Product::Fused>(ws, k);
 }
-std::optional<Command1Values> Command1InDoublesSplit(const Workspace& ws, std::int32_t k)
-{
-    return Command1InDoubles<Product::Split>(ws, k);
-}
-Command1Values Command1InMachineDoubles(const Workspace& ws, std::int32_t k)
+std::optional<Command1Values> Command1InDoublesOfMachine(const Workspace& ws, std::int32_t k)
 {
     static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    const std::optional<Command1Values> values = fused ? Command1InDoublesFused(ws, k) : Command1InDoublesSplit(ws, k);
-    return values ? *values : Command1Formulas<Extended>(ws, k, kUnwatched);
+    return fused ? Command1InDoublesFused(ws, k) : Command1InDoubles<Product::Split>(ws, k);
 }
 #else
-Command1Values Command1InMachineDoubles(const Workspace& ws, std::int32_t k)
+std::optional<Command1Values> Command1InDoublesOfMachine(const Workspace& ws, std::int32_t k)
 {
-    const std::optional<Command1Values> values = Command1InDoubles<kMachineProduct>(ws, k);
-    return values ? *values : Command1Formulas<Extended>(ws, k, kUnwatched);
+    return Command1InDoubles<kMachineProduct>(ws, k);
 }
 #endif
+
+// Command 1 in the doubles, or, where an operand is out of their range, in the plain extended type.
+Command1Values Command1InMachineDoubles(const Workspace& ws, std::int32_t k)
+{
+    const std::optional<Command1Values> values = Command1InDoublesOfMachine(ws, k);
+    return values ? *values : Command1Formulas<Extended>(ws, k, kUnwatched);
+}
 
 // The formulas of command 2 in the arithmetic R; the intersection only when the lines are not parallel.
 template <typename R>

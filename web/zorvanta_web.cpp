@@ -20,12 +20,13 @@
 //   sheet.svg     the sweep's sheet (zv_sweep, and zv_sweep_svg of a sweep run a panel at a time)
 //   panel.pixels  a sweep's panel's picture in its frame, 4 bytes a pixel, for the page to show (zv_sweep_panel)
 //   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet, with the same scale)
-// Each run is that of a freshly started window, so its picture is exactly the batch runner's. The page may also have
-// a run made ahead of its asking (zv_foresee: the next L's, while it waits) and a run shown before kept, and take
-// one (zv_take) when it asks for exactly that run again: its outputs are then those zv_run would leave.
+// Each run is that of a freshly started window, so its picture is exactly the batch runner's. The module also keeps
+// the runs made ahead of the page's asking (zv_foresee: the next L's, while it waits) and the last runs shown:
+// zv_run gives a kept one, without running it again, when it is asked for exactly that run (zv_run_kept says so).
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -62,7 +63,7 @@ constexpr const char* kRunFolder = "/run";
 constexpr const char* kPixelsFile = "/picture.pixels";
 
 // A run's files and settings: what zv_check runs the checker on, and what tells whether a run kept is the one
-// asked for (zv_take).
+// asked for.
 struct RunFiles {
     std::optional<std::string> points;    // Axyz.txt's bytes; none when it was not there
     std::optional<std::string> commands;  // Cmd.txt's
@@ -83,7 +84,7 @@ struct CallState {
     std::optional<RunFiles> files;  // none: not a run's (a sweep's, or nothing yet)
 };
 
-// The last call's, which the output functions read; zv_run, zv_take and the sweeps start it anew.
+// The last call's, which the output functions read; zv_run and the sweeps start it anew.
 CallState current;
 std::map<std::string, std::string, std::less<>>& outputs = current.outputs;
 
@@ -91,6 +92,7 @@ std::map<std::string, std::string, std::less<>>& outputs = current.outputs;
 // ahead of its asking (zv_foresee). A few of a picture's size each.
 std::deque<CallState> kept;
 constexpr std::size_t kKeptRuns = 4;
+bool lastRunKept = false;  // whether zv_run last gave a run kept rather than running it
 
 // The doubles of one point's record in the output points.
 constexpr std::size_t kPointFields = 14;
@@ -264,6 +266,12 @@ CallState Run(const RunFiles& asked)
     return state;
 }
 
+// The run kept of exactly these files and settings, or kept.end().
+std::deque<CallState>::iterator FindKept(const RunFiles& asked)
+{
+    return std::find_if(kept.begin(), kept.end(), [&asked](const CallState& state) { return *state.files == asked; });
+}
+
 // A run's state among those kept, newest first, as many as are kept; any other call's state is not kept.
 void Keep(CallState state)
 {
@@ -277,40 +285,30 @@ void Keep(CallState state)
 extern "C" {
 
 // One run on /run/Axyz.txt and /run/Cmd.txt with the L box's text and the tick, in a picture control of
-// width x height. Returns the batch runner's exit status for the run.
+// width x height: the run kept of exactly these files and settings (made ahead, or shown before), where there is
+// one, else a run now. Returns the batch runner's exit status for the run.
 int zv_run(const char* lText, int nomera, int width, int height)
 {
     PrepareRunFolder();
-    CallState ran = Run(Asked(lText, nomera, width, height));
-    Keep(std::exchange(current, std::move(ran)));
+    const RunFiles asked = Asked(lText, nomera, width, height);
+    const auto found = FindKept(asked);
+    lastRunKept = found != kept.end();
+    CallState next = lastRunKept ? std::move(*found) : Run(asked);
+    if (lastRunKept) kept.erase(found);
+    Keep(std::exchange(current, std::move(next)));
     return current.status;
 }
 
-// The run zv_run would make, when one of exactly those files and settings is kept (run before, or ahead by
-// zv_foresee): it becomes the current call's, the outputs and everything after as zv_run would have left them.
-// Returns its exit status, or -1 (nothing changed) when none is kept.
-int zv_take(const char* lText, int nomera, int width, int height)
-{
-    const RunFiles asked = Asked(lText, nomera, width, height);
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (*it->files != asked) continue;
-        CallState taken = std::move(*it);
-        kept.erase(it);
-        Keep(std::exchange(current, std::move(taken)));
-        return current.status;
-    }
-    return -1;
-}
+// 1 when the last zv_run gave a run kept, 0 when it ran.
+int zv_run_kept() { return lastRunKept ? 1 : 0; }
 
-// Runs ahead: the run zv_run would make with these settings on /run's files, kept for zv_take, the current
-// call's state and outputs untouched. Nothing is run when it is current or kept already. Returns 0.
+// Runs ahead: the run zv_run would make with these settings on /run's files, kept for it, the current call's state
+// and outputs untouched. Nothing is run when it is current or kept already. Returns 0.
 int zv_foresee(const char* lText, int nomera, int width, int height)
 {
     PrepareRunFolder();
     const RunFiles asked = Asked(lText, nomera, width, height);
-    if (current.files && *current.files == asked) return 0;
-    for (const CallState& state : kept)
-        if (*state.files == asked) return 0;
+    if ((current.files && *current.files == asked) || FindKept(asked) != kept.end()) return 0;
     Keep(Run(asked));
     return 0;
 }

@@ -7,7 +7,7 @@
 // worker runs ahead the L keys' runs next to the run shown (the next L in the way L went, then the other), which the
 // module keeps: such a key's picture then comes without a run. Not during a sweep, which has the machine then. The
 // worker is replaced only when a request fails in it.
-import { state, actions, fileBytes, FILES } from './state.js';
+import { state, actions, fileBytes, sameFiles } from './state.js';
 import { svgCame } from './vectors.js';
 import { notice } from './notices.js';
 
@@ -81,7 +81,7 @@ export function request() {
   continuous = req.asked - lastAsked < INPUT_GAP_MS;
   lastAsked = req.asked;
   // A change of L or the tick alone: its files are those of the run before.
-  req.sameFiles = Boolean(lastFiles) && FILES.every((name) => req.files[name] === lastFiles[name]);
+  req.sameFiles = sameFiles(req.files, lastFiles);
   lastFiles = req.files;
   if (busy) {
     pending = req;
@@ -101,7 +101,7 @@ function send(req) {
     after = null;
     ahead = [];
     const files = req.files;
-    if (filesSent && FILES.every((name) => files[name] === filesSent[name])) message = { ...req, files: null };
+    if (sameFiles(files, filesSent)) message = { ...req, files: null };
     filesSent = files;
   }
   busy = { req, sent: performance.now() };

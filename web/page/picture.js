@@ -1,7 +1,7 @@
 // The picture's view: the run's pixels on the canvas, one bitmap pixel a whole number of device pixels; the mark
 // over a picture that is not of the text any more; the tooltips of its points, the marks of a point's chain, and
 // zoom and pan (mouse, keyboard, and two fingers on a tablet).
-import { state, on, pictureIsStale, FILES } from './state.js';
+import { state, on, pictureIsStale, sameFiles } from './state.js';
 import { withSvg } from './vectors.js';
 import { post, runPoints } from './client.js';
 
@@ -68,7 +68,7 @@ function staleWhy() {
   const now = state.lastRun.asked;
   const drawn = state.drawnRun.asked;
   const ended = ENDS[state.lastRun.result.end] || 'no picture';
-  if (now && drawn && now.L !== drawn.L && FILES.every((name) => now.files[name] === drawn.files[name]))
+  if (now && drawn && now.L !== drawn.L && sameFiles(now.files, drawn.files))
     return `This picture is of an earlier L (${drawn.L}): with the same text, the L now set ("${now.L}") drew none (${ended}).`;
   return `This picture is of an earlier text: the text now on the left drew none (${ended}).`;
 }

@@ -6,6 +6,10 @@ import { decodeFile, encodeText } from './text.js';
 
 export const FILES = ['Axyz.txt', 'Cmd.txt'];
 
+// Whether two maps of name to bytes hold the same files: the same bytes objects (fileBytes gives a file's object
+// again while its text is unchanged).
+export const sameFiles = (a, b) => Boolean(a && b) && FILES.every((name) => a[name] === b[name]);
+
 export const state = {
   L: '0',
   nomera: false,

@@ -233,8 +233,8 @@ async function carryOut(request) {
 const RUN_ARGS = ['string', 'number', 'number', 'number'];
 const runArgs = (request) => [request.L, request.nomera ? 1 : 0, request.width, request.height];
 
-// A run made ahead of the page's asking, on the files the worker holds: the module keeps it, and gives it when the
-// page asks for that run (zv_take), without running it then.
+// A run made ahead of the page's asking, on the files the worker holds: the module keeps it, and zv_run gives it
+// when the page asks for that run, without running it then.
 function foresee(module, request) {
   const started = performance.now();
   module.ccall('zv_foresee', 'number', RUN_ARGS, runArgs(request));
@@ -247,14 +247,12 @@ function foresee(module, request) {
 function run(module, request) {
   lastRun = request.id;
   const started = performance.now();
-  let status = module.ccall('zv_take', 'number', RUN_ARGS, runArgs(request));
-  const foreseen = status >= 0;
-  if (!foreseen) status = module.ccall('zv_run', 'number', RUN_ARGS, runArgs(request));
+  const status = module.ccall('zv_run', 'number', RUN_ARGS, runArgs(request));
   const message = {
     id: request.id,
     kind: 'run',
     runMs: performance.now() - started,  // the module's run here, which web/bench/timing.mjs sets the rest beside
-    foreseen,
+    foreseen: module.ccall('zv_run_kept', 'number', [], []) === 1,
     status,
     result: readJson(module, 'result.json'),
     report: readOut(module, 'Otvet.txt'),

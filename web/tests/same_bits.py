@@ -5,7 +5,7 @@ Every case is run by both runners in copies of one folder: the messages on stand
 status, the report's bytes, the BMP file's bytes, the SVG file and the --check output must be equal. The cases
 are the golden runs (tests/golden/*/case.txt) and a generated set of constructions, normal and hostile. Then the
 page's module (zorvanta-web.js, under node) is held to the native runner on the same cases: report, BMP, SVG,
-checker output and exit status, every other case through a run made ahead (zv_foresee) and taken later (zv_take).
+checker output and exit status, every other case through a run made ahead (zv_foresee) and given by zv_run later.
 """
 import argparse
 import json
@@ -167,19 +167,19 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     const args = [c.L, c.nomera ? 1 : 0, w, h];
     // A run kept from an earlier case is given only for the same files and settings.
     const key = JSON.stringify([args, Object.entries(c.files).map(([name, file]) => [name, fs.readFileSync(file, 'latin1')])]);
-    const kept = { stale: module.ccall('zv_take', 'number', types, args) >= 0 && !asked.includes(key) };
+    const seen = asked.includes(key);
     asked.push(key);
-    let status;
+    const kept = {};
     if (k % 2) {
-      // Every other case run ahead, another run made meanwhile, and the one ahead taken: its outputs must be those
-      // of a run made now.
+      // Every other case run ahead, another run made meanwhile, and then the one ahead given: its outputs must be
+      // those of a run made now.
       module.ccall('zv_foresee', 'number', types, args);
       module.ccall('zv_run', 'number', types, [c.L + '1', 1 - args[1], w, h]);
-      status = module.ccall('zv_take', 'number', types, args);
-      kept.missing = status < 0;
-    } else {
-      status = module.ccall('zv_run', 'number', types, args);
     }
+    const status = module.ccall('zv_run', 'number', types, args);
+    const given = module.ccall('zv_run_kept', 'number', [], []) === 1;
+    kept.stale = given && !seen && !(k % 2);
+    kept.missing = !given && k % 2 === 1;
     const result = JSON.parse(output(module, 'result.json').toString('utf8'));
     save('Otvet.txt', c.out + '/Otvet.txt');
     // The picture's file as the page asks for it: from the run's pixels, which the page keeps.
