@@ -349,6 +349,15 @@ py::object Runs(const std::vector<std::pair<py::object, py::object>>& constructi
     return take.is_none() ? py::object(results) : py::object(py::none());
 }
 
+// A result from its pickled state.
+CoreResult FromState(const py::object& state)
+{
+    if (!py::isinstance<py::bytes>(state)) throw py::type_error("not a pickled zorvanta result");
+    auto r = LoadState(state.cast<std::string>());
+    if (!r) throw py::value_error("not a pickled zorvanta result of this version");
+    return std::move(*r);
+}
+
 void DefineResult(py::module_& m)
 {
     py::class_<CoreResult>(m, "CoreResult")
@@ -374,10 +383,18 @@ void DefineResult(py::module_& m)
         .def(py::pickle([](const CoreResult& r) { return py::make_tuple(py::bytes(SaveState(r))); },
                         [](const py::tuple& t) {
                             if (t.size() != 1) throw py::value_error("not a pickled zorvanta result");
-                            auto r = LoadState(t[0].cast<std::string>());
-                            if (!r) throw py::value_error("not a pickled zorvanta result of this version");
-                            return std::move(*r);
-                        }));
+                            return FromState(t[0]);
+                        }))
+        // Pickled as a call of the package's _core_result on its state, whatever the protocol: the protocols
+        // before 2 would otherwise make the object without its constructor, which the module cannot do. (A function
+        // of this module's own cannot be pickled by name.) Pickles made with __getstate__ (protocol 2 and later,
+        // before) still load through __setstate__.
+        .def("__reduce__", [](const CoreResult& r) {
+            return py::make_tuple(py::module_::import("zorvanta").attr("_core_result"),
+                                  py::make_tuple(py::bytes(SaveState(r))));
+        });
+    m.def("result_from_state", [](const py::object& state) { return FromState(state); },
+          "A result from its pickled state (what CoreResult.__reduce__ gives).");
 }
 
 }  // namespace

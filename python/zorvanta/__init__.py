@@ -90,6 +90,22 @@ def _shown(value: Any) -> str:
     return text if len(text) <= 40 else f"{text[:20]}...{text[-12:]} ({len(text)} characters)"
 
 
+def _items(value: Any, what: str) -> Iterable[Any]:
+    """The items of an argument that is a sequence (a numpy array's rows as lists), or TypeError in the module's
+    words where it is not one."""
+    given = "a 0-d array" if isinstance(value, np.ndarray) and value.ndim == 0 else type(value).__name__
+    if isinstance(value, np.ndarray):
+        value = value.tolist()
+    if not isinstance(value, Iterable):
+        raise TypeError(f"{what} must be a sequence, not {given}")
+    return value
+
+
+def _core_result(state: bytes) -> Any:
+    """A core result from its pickled state: what a pickled result calls when it loads."""
+    return _core.result_from_state(state)
+
+
 def _is_bool(value: Any) -> bool:
     return isinstance(value, (bool, np.bool_))
 
@@ -174,7 +190,9 @@ def points_text(points: Any, title: Union[str, bytes] = _POINTS_TITLE) -> bytes:
         points = _point_records(points)
     lines = [_label(title, "the title")]
     for i, record in enumerate(points):
-        if isinstance(record, (str, bytes)) or not isinstance(record, (Sequence, np.void)) or len(record) not in (4, 5):
+        if isinstance(record, np.void):  # a row of a structured array: its fields
+            record = record.item()
+        if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or len(record) not in (4, 5):
             raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {_shown(record)}")
         fields = [_whole(record[0], f"point {i}: number").encode(),
                   *(_real(v, f"point {i}: {axis}").encode() for v, axis in zip(record[1:4], "xyz"))]
@@ -191,8 +209,7 @@ def commands_text(commands: Any, title: Union[str, bytes] = _COMMANDS_TITLE) -> 
     after them. A numpy array's rows count as tuples.
 
     Raises TypeError for a record of the wrong shape or type, ValueError for a number beyond 32 bits."""
-    if isinstance(commands, np.ndarray):
-        commands = commands.tolist()
+    commands = _items(commands, "commands")
     lines = [_label(title, "the title")]
     for i, record in enumerate(commands):
         if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or not 2 <= len(record) <= 4:
@@ -463,6 +480,10 @@ class Table:
     def of(cls, results: Sequence[Result]) -> "Table":
         """The table of full results (``sweep(...)``, ``map(...)``): equal to that of ``sweep(..., pictures=False)``
         of the same runs."""
+        results = list(_items(results, "results"))
+        for r in results:
+            if not isinstance(r, Result):
+                raise TypeError(f"results must be zorvanta results (of run, sweep or map), not {type(r).__name__}")
         table = cls([r.L_text for r in results])
         for row, r in enumerate(results):
             table._add(row, r._r)
@@ -590,7 +611,7 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
     p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
     if isinstance(Ls, (str, bytes)):
         raise TypeError("Ls must be a sequence of values of L, not one text")
-    texts = [_l_text(L) for L in (Ls.tolist() if isinstance(Ls, np.ndarray) else Ls)]
+    texts = [_l_text(L) for L in _items(Ls, "Ls")]
     keep = _KEEP_ALL if _keep(pictures) == _KEEP_ALL else _KEEP_TABLE
     count = _workers(workers)
     requests = [(0, t, w, h, nomera) for t in texts]
@@ -621,7 +642,7 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
     constructions: List[Tuple[Any, Any]] = []
     known: dict = {}
     requests, inputs = [], []
-    for i, item in enumerate(runs):
+    for i, item in enumerate(_items(runs, "runs")):
         try:
             if not isinstance(item, (dict, tuple, list)):
                 raise TypeError(f"expected a dict or a tuple of run's arguments, not {type(item).__name__}")

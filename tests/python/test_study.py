@@ -84,9 +84,15 @@ def test_paths_with_nul_bytes_or_any_bytes(tmp_path):
     (lambda: zorvanta.map([(HOUSE[0],)]), TypeError, "run 0: expected"),
     (lambda: zorvanta.map([HOUSE, (*HOUSE, 0, (0, 1))]), ValueError, "run 1: bad size"),
     (lambda: zorvanta.sweep([1], *HOUSE, executor=object()), TypeError, "executor"),
+    (lambda: zorvanta.sweep(40, *HOUSE), TypeError, "Ls must be a sequence, not int"),
+    (lambda: zorvanta.sweep(np.array(40), *HOUSE), TypeError, "Ls must be a sequence, not a 0-d array"),
+    (lambda: zorvanta.map(None), TypeError, "runs must be a sequence, not NoneType"),
+    (lambda: zorvanta.run(HOUSE[0], np.array(5)), TypeError, "commands must be a sequence, not a 0-d array"),
+    (lambda: zorvanta.Table.of([1]), TypeError, "results must be zorvanta results"),
 ], ids=["size-2**31", "size-huge", "size-undecodable", "L-surrogate", "L-nul", "10**400", "label-not-1251", "number-40-bits",
         "array-3-columns", "array-number-not-whole", "str-names-a-file", "path", "nomera-int", "pictures-str",
-        "Ls-str", "L-float", "map-short", "map-size", "executor-object"])
+        "Ls-str", "L-float", "map-short", "map-size", "executor-object", "Ls-int", "Ls-0-d", "runs-none",
+        "commands-0-d", "table-of-ints"])
 def test_caller_mistakes_in_the_modules_own_words(call, kind, words):
     with pytest.raises(kind, match=words) as raised:
         call()
@@ -126,6 +132,8 @@ def test_numpy_in_runs_as_the_same_files():
     assert zorvanta.commands_text(np.array(commands[1:3])) == b"Cmd.txt\n1 2 1\n1 3 1\n0\n"
     assert zorvanta.run(five, commands, L=5, size=size, nomera=nomera) == want
     assert zorvanta.run(structured, commands, L=5, size=size, nomera=nomera) == want
+    # The rows of a structured array, given one by one as records.
+    assert zorvanta.run(list(structured), commands, L=5, size=size, nomera=nomera) == want
     no_labels = zorvanta.run(four, commands, L=5, size=np.array([640, 480]), nomera=nomera)
     assert np.array_equal(no_labels.points, want.points) and no_labels.report != want.report
     # float32 values are written as the doubles they are.
@@ -182,7 +190,9 @@ def test_help_says_what_each_function_raises():
 def test_a_result_pickles_and_copies_whole(tmp_path):
     for r in (zorvanta.run(*CORRIDOR, L=40, nomera=True), zorvanta.run(*HOUSE, L="x"),
               zorvanta.run(*HOUSE, pictures=False)):
-        for other in (pickle.loads(pickle.dumps(r)), copy.deepcopy(r), copy.copy(r)):
+        # Every protocol, the oldest too (whose objects are made without their constructors).
+        pickled = [pickle.loads(pickle.dumps(r, protocol)) for protocol in range(pickle.HIGHEST_PROTOCOL + 1)]
+        for other in (*pickled, copy.deepcopy(r), copy.copy(r)):
             assert other == r and other.report == r.report and other.boxes == r.boxes and other.L == r.L
             assert np.array_equal(other.points, r.points) and other.findings == r.findings
             assert (other.picture is None) == (r.picture is None)
