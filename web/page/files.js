@@ -24,7 +24,7 @@ export function download(name, bytes, type) {
 }
 
 // Files opened in place of the ones there; when the user had edited those, an Undo brings them back.
-function replaceWith(got, settings, how) {
+export function replaceWith(got, settings, how) {
   const before = state.example ? null : { files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') },
                                           L: state.L, nomera: state.nomera };
   actions.open(got, settings, { byUser: true, ...how });

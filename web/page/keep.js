@@ -7,6 +7,7 @@
 import { state, actions, on, fileBytes } from './state.js';
 import { fromBase64Url, toBase64Url, pack, unpack } from './text.js';
 import { notice, withdraw } from './notices.js';
+import { replaceWith } from './files.js';
 
 const STORE_KEY = 'zorvanta.construction';
 const SETTINGS_KEY = 'zorvanta.settings';  // L and Nomera, as pages before the packed form kept them
@@ -18,6 +19,7 @@ let timer = null;
 let packing = null;     // a pack on its way
 let unkept = false;     // a change of the user's not yet kept
 let storageFull = false;
+let leftOver = null;    // keepAsItIs: the address it wrote, and the one that address was written over
 
 function current() {
   return { axyz: fileBytes('Axyz.txt'), cmd: fileBytes('Cmd.txt'), L: state.L, nomera: state.nomera };
@@ -66,15 +68,20 @@ async function keepNow() {
   address(`#z=${packed}`);
 }
 
-// Leaving the page: a change not yet packed is kept as it is (packing takes longer than the page has).
+// Leaving the page: a change not yet packed is kept as it is (packing takes longer than the page has). The address
+// it was kept over is kept beside it: a reload may already have taken that address before the new one is written,
+// and the work kept is then the newer.
 function keepAsItIs() {
   if (!unkept && !packing) return;
   const { axyz, cmd, L, nomera } = current();
   const a = toBase64Url(axyz);
   const c = toBase64Url(cmd);
-  store(JSON.stringify({ a, c, L, n: nomera ? 1 : 0 }));
+  // Called twice on leaving (the page hidden, then gone), it finds its own address the second time.
+  const over = leftOver && location.hash === leftOver.wrote ? leftOver.over : location.hash;
+  store(JSON.stringify({ a, c, L, n: nomera ? 1 : 0, over }));
   const hash = `#a=${a}&c=${c}&L=${encodeURIComponent(L)}&n=${nomera ? 1 : 0}`;
   if ((location.origin + location.pathname + hash).length <= MAX_ADDRESS) window.history.replaceState(null, '', hash);
+  leftOver = { wrote: location.hash, over };
 }
 
 export const addressKept = () => !timer && !packing && !unkept;
@@ -109,8 +116,18 @@ async function fromStorage() {
 
 const openKept = (c) => actions.open({ 'Axyz.txt': c.axyz, 'Cmd.txt': c.cmd }, { L: c.L, nomera: c.nomera });
 
+// The address the work kept was kept over as the page was left (keepAsItIs), if any.
+function keptOver() {
+  try {
+    return JSON.parse(localStorage.getItem(STORE_KEY))?.over ?? null;
+  } catch {
+    return null;
+  }
+}
+
 // The construction the page opens with: the link's, else the one kept in this browser; false when there is
-// neither (the page then shows an example, which is not kept).
+// neither (the page then shows an example, which is not kept). A link that is the address the work kept was kept
+// over is older than that work: the work opens.
 export async function restore() {
   let kept = null;
   try {
@@ -120,14 +137,13 @@ export async function restore() {
            { kind: 'kept' });
   }
   const hash = location.hash.slice(1);
-  if (hash) {
+  if (hash && !(kept && keptOver() === location.hash)) {
     try {
       openKept(await fromHash(hash));
       return true;
     } catch (e) {
-      notice({ error: true, text: 'This link cannot be read: nothing was opened from it',
-               meaning: `${e.message || e}. ${kept ? 'Shown instead: your work kept in this browser, as it was.' :
-                 'Your work kept in this browser (none here) is left alone.'}` }, { kind: 'broken-link' });
+      brokenLink(e, kept ? 'Shown instead: your work kept in this browser, as it was.' :
+        'Your work kept in this browser (none here) is left alone.');
     }
   }
   if (!kept) return false;
@@ -135,7 +151,27 @@ export async function restore() {
   return true;
 }
 
+function brokenLink(error, then) {
+  notice({ error: true, text: 'This link cannot be read: nothing was opened from it',
+           meaning: `${error.message || error}. ${then}` }, { kind: 'broken-link' });
+}
+
+// A link opened in the page already open (pasted into the address: only the hash changes, and nothing reloads):
+// its construction in place of the one shown, with an Undo where that was edited. The page's own writes of the
+// address change no hash as far as this event goes.
+async function linkOpened() {
+  const hash = location.hash.slice(1);
+  if (!hash) return;
+  try {
+    const c = await fromHash(hash);
+    replaceWith({ 'Axyz.txt': c.axyz, 'Cmd.txt': c.cmd }, { L: c.L, nomera: c.nomera }, { replaces: 'The link' });
+  } catch (e) {
+    brokenLink(e, 'Your work on the page is left as it is.');
+  }
+}
+
 export function wireKeep() {
+  window.addEventListener('hashchange', linkOpened);
   on('change', ({ byUser }) => {
     if (!byUser) return;
     unkept = true;

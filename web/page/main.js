@@ -44,7 +44,9 @@ function statusOf(message) {
   const { result } = message;
   const points = client.pointCount(message);
   const what = result.end === 'drew' ? `drew ${points} point${points === 1 ? '' : 's'}` : ENDS[result.end];
-  // L is null where its text is no whole number (the run then ends with the box that says so).
+  // L is null where the run read no whole number from its text (the run then ends with the box that says so), and
+  // where it stopped at a file before it read L: then L is not named.
+  if (result.L === null && result.end === 'fatal') return `${what}, ${Math.round(message.milliseconds)} ms`;
   const L = result.L === null ? 'L not a whole number' : `L = ${result.L}`;
   return `${L}: ${what}, ${Math.round(message.milliseconds)} ms`;
 }

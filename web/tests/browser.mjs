@@ -747,6 +747,40 @@ async function keepGroup(browser) {
   await loaded(page);
   check('... and the plain address then opens the work kept', same(await editorTexts(page), mine));
 
+  // A reload at once after a key: the page is left before it has written the address, which the reload has taken
+  // already; the work kept over that address is the newer, and it opens.
+  await page.goto(`${origin}/index.html${hash}`);
+  await loaded(page);
+  await page.click('#cmd .cm-line');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' now');
+  await page.reload();
+  await loaded(page);
+  const reloaded = await editorTexts(page);
+  check('a reload at once after typing, the address not yet written: the text typed comes back',
+        reloaded[1].split('\n')[0].endsWith('(kept) now'), reloaded[1].split('\n')[0]);
+  await page.click('#cmd .cm-line');
+  await page.keyboard.press('End');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => window.zorvanta.addressKept());
+
+  // A link pasted into the page already open (the hash alone changes): its construction opens, with an Undo that
+  // brings the work back.
+  const houseFile = (name) => readFileSync(join(root, 'examples', 'house', name));
+  const houseLink = `#a=${houseFile('Axyz.txt').toString('base64url')}&c=${houseFile('Cmd.txt').toString('base64url')}&L=3&n=0`;
+  let linkRun = nextResult(page);
+  await page.evaluate((h) => { location.hash = h; }, houseLink);
+  await linkRun;
+  const linked = await editorTexts(page);
+  const offered = await noticeTexts(page);
+  check('a link pasted into the open page opens its construction, with an Undo offered',
+        linked[0] === fileText(join(root, 'examples', 'house', 'Axyz.txt')) && (await page.$eval('#l', (l) => l.value)) === '3' &&
+        offered.some((n) => n.startsWith('The link replaced your files')), offered.join(' | '));
+  linkRun = nextResult(page);
+  await page.evaluate(() => [...document.querySelectorAll('.notice button')].find((b) => b.textContent === 'Undo').click());
+  await linkRun;
+  check('... and Undo brings the work back', same(await editorTexts(page), mine));
+
   // Storage full: said once, however many changes follow.
   await page.evaluate(() => {
     localStorage.clear();
@@ -1058,6 +1092,8 @@ async function livingGroup(browser) {
     check('a text that stops the run: the picture before it marked as of an earlier text', staleText ===
           'This picture is of an earlier text: the text now on the left drew none (its run stopped at a bad input file).',
           staleText);
+    const fileStopped = await page.$eval('#status', (s) => s.textContent);
+    check('... and its status blames no L', /^(L = -?\d+: )?stopped at a bad input file, \d+ ms$/.test(fileStopped), fileStopped);
     await page.keyboard.press('Backspace');
     await page.waitForFunction(() => window.zorvanta.lastResult() && window.zorvanta.lastResult().end === 'drew');
 
