@@ -30,6 +30,7 @@ let lastL = null;      // the L of the run shown last, where it was a whole numb
 let direction = 1;     // the way L went last
 let holds = 0;         // the sweeps that hold the runs ahead back
 let aheadMade = 0;     // the runs ahead asked of the worker, counted
+let aheadAsked = [];   // the L texts of the last runs ahead asked, oldest first
 const bmpWaiting = new Map();  // request id -> what takes the BMP
 const idleWaiters = [];        // what waits for the worker to be free (whenIdle)
 
@@ -93,6 +94,8 @@ export function request() {
 export const running = () => Boolean(busy && busy.req.kind === 'run') || Boolean(pending);
 export const runningAhead = () => ahead.length > 0 || Boolean(busy && busy.req.kind === 'foresee');
 export const runsAheadMade = () => aheadMade;
+// The runs ahead asked so far, counted, and the L texts of the last of them: {made, L: [...]}.
+export const runsAheadAsked = () => ({ made: aheadMade, L: aheadAsked.slice() });
 
 // A run's files go to the worker only when they are not the ones it holds (an L key sends none).
 function send(req) {
@@ -140,7 +143,9 @@ function nextRequest() {
     send({ id: after.id, kind: 'check' });
   } else if (ahead.length && !holds && !idleWaiters.length && (checkWait <= 0 || ahead.duringInput)) {
     aheadMade++;
-    send({ id: nextId++, kind: 'foresee', ...ahead.shift() });
+    const run = ahead.shift();
+    aheadAsked = [...aheadAsked.slice(-15), run.L];
+    send({ id: nextId++, kind: 'foresee', ...run });
   } else if (after && after.check) {
     quietTimer = setTimeout(nextRequest, checkWait);
     return;

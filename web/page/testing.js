@@ -6,7 +6,7 @@ import { startPage } from './main.js';
 import { state, on, FILES, fileText } from './state.js';
 import { addressKept } from './keep.js';
 import { reportText } from './findings.js';
-import { running, runningAhead, runsAheadMade, runPoints } from './client.js';
+import { running, runningAhead, runsAheadMade, runsAheadAsked, runPoints } from './client.js';
 
 let waiters = [];  // {resolve, after}: resolved with the first run shown after `after` runs, at its findings
 // (Two tasks later: after the views' own tasks that show the findings.)
@@ -33,6 +33,7 @@ window.zorvanta = {
   // The runs ahead of the L keys next to the last run shown made (none are made during a sweep).
   aheadDone: () => !runningAhead(),
   runsAheadMade,
+  runsAheadAsked,
   state,
 };
 

@@ -881,10 +881,35 @@ async function liveGroup(browser) {
     }
     const held = (await runs()) - before;
     const aheadWhileHeld = (await aheadMade()) - aheadBeforeHeld;
-    check(`L held (45 repeats at 30 a second): pictures shown while it is held (${held}), and no worker started again`,
-          held >= 2 && started.length === 0, started.join(' '));
-    check(`... the next L's run made ahead while it is held (${aheadWhileHeld} runs ahead)`, aheadWhileHeld >= held / 2,
-          `${aheadWhileHeld} for ${held} pictures`);
+    // How many runs ahead fit between keys depends on the machine: a fast one makes one after nearly every
+    // picture, a slow one none (each key's run is still on its way when the next key comes). Said, not asserted.
+    check(`L held (45 repeats at 30 a second): pictures shown while it is held (${held}; ${aheadWhileHeld} runs ` +
+          'ahead made meanwhile), and no worker started again', held >= 2 && started.length === 0, started.join(' '));
+    // What the keys may count on, by the page's own events: once a picture of a held key is shown, the run of the
+    // next L is asked ahead of the next key, and that key takes it. Each key here comes as soon as the run ahead of
+    // its L has been asked, whatever the machine's pace.
+    await page.waitForFunction(() => window.zorvanta.idle() && window.zorvanta.aheadDone());
+    const taken = [];
+    for (let i = 0; i < 5; ++i) {
+      const [shown, made] = await page.evaluate(() =>
+        [window.zorvanta.state.runsShown, window.zorvanta.runsAheadAsked().made]);
+      await page.keyboard.press('ArrowUp');
+      await page.waitForFunction((n) => window.zorvanta.state.runsShown > n, {}, shown);
+      const run = await page.evaluate(() => {
+        const last = window.zorvanta.state.lastRun;
+        return { L: last.result.L, foreseen: last.foreseen };
+      });
+      taken.push(run);
+      // The run ahead of L + 1 asked since the key (among them perhaps one still due to the picture before).
+      await page.waitForFunction((before, next) => {
+        const asked = window.zorvanta.runsAheadAsked();
+        return asked.L.slice(Math.max(0, asked.L.length - (asked.made - before))).includes(next);
+      }, {}, made, String(run.L + 1));
+    }
+    const L0 = taken[0].L;
+    check('... the next L\'s run made ahead while it is held: each key after the first takes the run asked ahead of it',
+          taken.every((t, i) => t.L === L0 + i) && taken.slice(1).every((t) => t.foreseen === true),
+          JSON.stringify(taken));
   } finally {
     rmSync(dir, { recursive: true });
     await page.close();
