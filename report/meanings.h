@@ -16,7 +16,7 @@ struct RussianText {
     const char* english;
 };
 
-// Every such text, in the order the README's table gives them.
+// Every such text, in the order the table of docs/formats.md gives them.
 const std::vector<RussianText>& RussianTexts();
 
 // The meaning of one text as the program shows it (UTF-8): the entry whose Russian text starts it, with what

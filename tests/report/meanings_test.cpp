@@ -1,5 +1,5 @@
-// The English meanings of the program's Russian texts: the program's own list is the one the README and the guide
-// print, word for word.
+// The English meanings of the program's Russian texts: the program's own list is the one docs/formats.md and the
+// guide print, word for word.
 #include "report/meanings.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::string Cell(std::string_view text)
 
 TEST(Meanings, TheDocumentsPrintTheProgramsOwn)
 {
-    for (const char* document : {"README.md", "docs/guide.md"}) {
+    for (const char* document : {"docs/formats.md", "docs/guide.md"}) {
         SCOPED_TRACE(document);
         const std::string text = testing::ReadBytes(std::string(ZORVANTA_SOURCE_DIR) + "/" + document);
         ASSERT_FALSE(text.empty());
