@@ -16,6 +16,12 @@
 #include <QTextBlock>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "app/picture_control.h"
 #include "input/command_file.h"
@@ -32,6 +38,8 @@ int ProblemCount(const CheckResult& check)
 {
     return check.Count(Severity::Error) + check.Count(Severity::Warning);
 }
+
+const char* const kCheckingHint = "Nothing drawn \u2014 checking the files\u2026";
 
 }  // namespace
 
@@ -64,28 +72,99 @@ ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture, const Inp
 
 bool ProblemsPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == picture_ && event->type() == QEvent::ContextMenu)
-        ProblemsAction->setText(QString::fromUtf8("Problems (%1)\u2026").arg(ProblemCount(Check())));
+    if (watched == picture_ && event->type() == QEvent::ContextMenu) {
+        // Large files are checked in the background: the menu opens at once and says so meanwhile.
+        if (!check_ && !background_ && InputBytes() > kBackgroundBytes) StartBackgroundCheck();
+        if (background_) ProblemsAction->setText(QString::fromUtf8("Problems (checking\u2026)\u2026"));
+        else ShowCount();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void ProblemsPanel::ShowCount()
+{
+    ProblemsAction->setText(QString::fromUtf8("Problems (%1)\u2026").arg(ProblemCount(Check())));
+}
+
+CheckOptions ProblemsPanel::Options() const
+{
+    CheckOptions options;
+    options.lText = lText_;
+    options.controlSize = PixelSize{picture_->width(), picture_->height()};
+    // The panel lists diagnostics alone: the values read and the report would only cost memory (for files of
+    // millions of records, gigabytes).
+    options.keepValues = false;
+    return options;
+}
+
+std::uint64_t ProblemsPanel::InputBytes() const
+{
+    std::uint64_t total = 0;
+    for (const std::string name : {kPointFileName, kCommandFileName}) {
+        const InputFile file = input_.Open(name);
+        struct stat st {};
+        if (file.descriptor() >= 0 && fstat(file.descriptor(), &st) == 0) total += static_cast<std::uint64_t>(st.st_size);
+        else total += file.bytes().size();
+    }
+    return total;
 }
 
 const CheckResult& ProblemsPanel::Check()
 {
-    if (!check_) {
-        CheckOptions options;
-        options.lText = lText_;
-        options.controlSize = PixelSize{picture_->width(), picture_->height()};
-        check_ = CheckFiles(input_, options);
+    if (background_) {
+        background_->waitForFinished();
+        Checked();
     }
+    if (!check_) check_ = CheckFiles(input_, Options());
     return *check_;
+}
+
+// The check goes on in a thread of its own on a folder held by it alone (the window may change its folder
+// meanwhile); its result is taken only if no run has come since it began.
+void ProblemsPanel::StartBackgroundCheck()
+{
+    int error = 0;
+    auto held = FolderInput::Hold(input_.Path(), error);
+    if (!held) return;  // checked in place when asked
+    auto folder = std::make_shared<FolderInput>(std::move(*held));
+    background_ = new QFutureWatcher<CheckResult>(this);
+    connect(background_, &QFutureWatcher<CheckResult>::finished, this, [this] { Checked(); });
+    background_->setFuture(QtConcurrent::run([folder, options = Options()] { return CheckFiles(*folder, options); }));
+}
+
+void ProblemsPanel::Checked()
+{
+    if (!background_) return;
+    QFutureWatcher<CheckResult>* done = background_;
+    background_ = nullptr;
+    done->disconnect(this);
+    done->deleteLater();
+    if (done->isCanceled()) return;
+    check_ = done->result();
+    ProblemsAction->setText(QString::fromUtf8("Problems (%1)\u2026").arg(ProblemCount(*check_)));
+    if (end_ != RunEnd::Drew || !drewPoints_) picture_->SetHint(HintText(*check_));
+    if (ProblemsView && ProblemsView->isVisible()) FillProblems();
 }
 
 void ProblemsPanel::RunEnded(RunEnd end, const std::string& lText, bool drewPoints)
 {
     lText_ = lText;
+    end_ = end;
+    drewPoints_ = drewPoints;
     check_.reset();
-    if (end != RunEnd::Drew || !drewPoints) picture_->SetHint(HintText(Check()));
-    else picture_->SetHint(QString());
+    if (background_) {
+        // Of files a run has read again since: dropped (the thread ends on its own).
+        background_->disconnect(this);
+        background_->deleteLater();
+        background_ = nullptr;
+    }
+    if (InputBytes() > kBackgroundBytes) StartBackgroundCheck();
+    if (end != RunEnd::Drew || !drewPoints) {
+        if (background_) picture_->SetHint(QString::fromUtf8(kCheckingHint));
+        else picture_->SetHint(HintText(Check()));
+    } else {
+        picture_->SetHint(QString());
+    }
     if (ProblemsView && ProblemsView->isVisible()) FillProblems();
     if (ReportView && ReportView->isVisible()) FillReport();
 }
@@ -100,6 +179,7 @@ void ProblemsPanel::ShowProblems()
         ProblemsView->resize(760, 300);
         ProblemsList = new QListWidget(ProblemsView);
         ProblemsList->setObjectName("ProblemsList");
+        ProblemsList->setUniformItemSizes(true);
         auto* layout = new QVBoxLayout(ProblemsView);
         layout->addWidget(ProblemsList);
         connect(ProblemsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -115,10 +195,24 @@ void ProblemsPanel::ShowProblems()
 void ProblemsPanel::FillProblems()
 {
     ProblemsList->clear();
-    for (const Diagnostic& d : Check().diagnostics) {
+    if (background_) {
+        ProblemsList->addItem(QString::fromUtf8("Checking the files\u2026"));
+        ProblemsView->setWindowTitle(QString::fromUtf8("Problems (checking\u2026)"));
+        return;
+    }
+    const std::vector<Diagnostic>& diagnostics = Check().diagnostics;
+    const std::size_t listed = std::min<std::size_t>(diagnostics.size(), kListedProblems);
+    ProblemsList->setUpdatesEnabled(false);
+    for (std::size_t n = 0; n < listed; ++n) {
+        const Diagnostic& d = diagnostics[n];
         auto* item = new QListWidgetItem(QString::fromStdString(FormatDiagnostic(d)), ProblemsList);
         item->setData(Qt::UserRole, QString::fromStdString(d.file));
     }
+    if (listed < diagnostics.size()) {
+        ProblemsList->addItem(QString::fromUtf8("\u2026 and %1 more: zorvanta-batch --check lists every one")
+                                  .arg(diagnostics.size() - listed));
+    }
+    ProblemsList->setUpdatesEnabled(true);
     ProblemsView->setWindowTitle(QString("Problems (%1)").arg(ProblemCount(Check())));
 }
 

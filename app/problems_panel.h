@@ -2,9 +2,11 @@
 // "Otvet.txt" decoded for reading, and the hint over the picture after a run that drew nothing or stopped.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,8 +44,16 @@ public:
 
     // After a run with this L text and end; `drewPoints` when it drew at least one point.
     void RunEnded(RunEnd end, const std::string& lText, bool drewPoints);
-    // The diagnostics of the last run's files, checked now if they have not been since that run.
+    // The diagnostics of the last run's files, checked now if they have not been since that run (waiting for a
+    // check on its way in the background).
     const CheckResult& Check();
+    // Whether a check of large files is on its way in the background.
+    bool Checking() const { return background_ != nullptr; }
+
+    // Files larger than this together are checked in the background, so that the window answers meanwhile.
+    static constexpr std::uint64_t kBackgroundBytes = 4u << 20;
+    // At most so many diagnostics are listed; a last line says how many more there are.
+    static constexpr int kListedProblems = 10000;
     void ShowProblems();
     void ShowReport();
 
@@ -52,6 +62,12 @@ protected:
 
 private:
     void FillProblems();
+    // The files' bytes together, as they are now.
+    std::uint64_t InputBytes() const;
+    CheckOptions Options() const;
+    void StartBackgroundCheck();
+    void Checked();
+    void ShowCount();
     void FillReport();
     void FindNext();
     QString FolderPath() const { return QString::fromStdString(input_.Path()); }
@@ -61,6 +77,9 @@ private:
     const InputSource& input_;
     std::string lText_ = "0";
     std::optional<CheckResult> check_;  // none until needed after a run
+    QFutureWatcher<CheckResult>* background_ = nullptr;  // the check of large files on its way
+    bool drewPoints_ = true;  // the last run drew; else the hint waits for the check
+    RunEnd end_ = RunEnd::Drew;
 };
 
 // The hint's text: the first error (else warning) of a check, with where to look.

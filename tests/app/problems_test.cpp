@@ -55,6 +55,7 @@ class ProblemsTest : public QObject {
 
 private slots:
     void problemsListAndItsCount();
+    void largeFilesCheckedInTheBackground();
     void reportThatIsAPipeIsNotWaitedFor();
     void reportViewDecodedAndKeptUpToDate();
     void hintOverThePictureNotInTheBitmap();
@@ -103,6 +104,46 @@ void ProblemsTest::problemsListAndItsCount()
         named |= list->item(n)->text() ==
                  "Cmd.txt:4:5: error: i2 = 9 is not a point of Axyz.txt (1 to 3): the run stops";
     QVERIFY(named);
+}
+
+// Files of hundreds of thousands of records: the window is not held while they are checked (the menu opens at
+// once and says the check is on its way), the list shows the first of the diagnostics and says how many more
+// there are, and the check keeps no values it does not list.
+void ProblemsTest::largeFilesCheckedInTheBackground()
+{
+    TempDir dir;
+    std::string points = "Points\n1 0 20 0 A\n2 20 20 0 B\n3 20 20 10 C\n";
+    const int again = 300000;  // each "point 1 is given again", a warning
+    points.reserve(points.size() + again * 22);
+    for (int n = 0; n < again; ++n) points += "1 0 20 0 A, once more\n";
+    points += "0\n";
+    QVERIFY(points.size() > ProblemsPanel::kBackgroundBytes);
+    dir.write("Axyz.txt", points);
+    dir.write("Cmd.txt", kCommands);
+    RecordingForm w;
+    w.show();
+    w.Pusk->click();
+    QVERIFY(w.Problems->Checking());
+    OpenAndCloseContextMenu(w.Image1);
+    if (w.Problems->Checking())
+        QCOMPARE(w.Problems->ProblemsAction->text(), QString::fromUtf8("Problems (checking\u2026)\u2026"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Problems->Checking(), 120000);
+    QCOMPARE(w.Problems->ProblemsAction->text(), QString::fromUtf8("Problems (%1)\u2026").arg(again));
+
+    w.Problems->ProblemsAction->trigger();
+    QListWidget* list = w.Problems->ProblemsList;
+    const int listed = ProblemsPanel::kListedProblems;
+    QCOMPARE(list->count(), listed + 1);
+    QCOMPARE(list->item(0)->text(),
+             QString::fromUtf8("Axyz.txt:1:1: note: Otvet.txt heads the points with \"Axyz.txt \u0422\u043e\u0447\u043a\u0438\", "
+                               "meaning \"Axyz.txt Points\""));
+    QCOMPARE(list->item(1)->text(),
+             QString("Axyz.txt:5:1: warning: point 1 is given again (first on line 2): the run uses this one"));
+    const int notes = 5;  // the two headings, two on the fit, the summary
+    QCOMPARE(list->item(listed)->text(),
+             QString::fromUtf8("\u2026 and %1 more: zorvanta-batch --check lists every one").arg(again + notes - listed));
+    QVERIFY(w.Problems->Check().values.empty());
+    QCOMPARE(w.Problems->Check().diagnostics.size(), std::size_t(again + notes));
 }
 
 // A report that is a pipe is not read (nothing would ever write it): the view says what stands there, at once.
