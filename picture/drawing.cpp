@@ -108,45 +108,83 @@ void FitToPicture(Workspace& ws, std::int32_t W, std::int32_t H)
     FitToBox(ws, W, H, BoxOfBuiltPoints(ws));
 }
 
+PictureFit FitOfBox(const PictureBox& box, std::int32_t W, std::int32_t H)
+{
+    double dP = Store(Dbl(box.Pmax) - box.Pmin);
+    double dQ = Store(Dbl(box.Qmax) - box.Qmin);
+    // A zero extent faults here: division by zero, or an invalid operation when W (or H) is 0 as well.
+    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
+    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
+    PictureFit fit;
+    fit.Pmin = box.Pmin;
+    fit.Qmin = box.Qmin;
+    // The height limits the picture when kP > kQ; otherwise, a tie included, the width does.
+    fit.centresP = kP > kQ;
+    fit.Scale = fit.centresP ? kQ : kP;
+    dP = Store(Dbl(dP) * fit.Scale);
+    dQ = Store(Dbl(dQ) * fit.Scale);
+    // Centre along the axis with room to spare.
+    fit.offset = fit.centresP ? Store((Dbl(static_cast<double>(W)) - dP) / 2.0)
+                              : Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
+    return fit;
+}
+
+PictureBox BoxOfPoints(const std::vector<PicturePoint>& points)
+{
+    PictureBox box{points[0].P, points[0].P, points[0].Q, points[0].Q};
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double p = points[i].P;
+        const double q = points[i].Q;
+        if (p < box.Pmin) box.Pmin = p;
+        if (p > box.Pmax) box.Pmax = p;
+        if (q < box.Qmin) box.Qmin = q;
+        if (q > box.Qmax) box.Qmax = q;
+    }
+    return box;
+}
+
+FittedValue ApplyFit(const PictureFit& fit, double P, double Q)
+{
+    // The same operations as the passes of FitToBox, each rounded to double; plain doubles do them bit for bit.
+    P = P - fit.Pmin;
+    Q = Q - fit.Qmin;
+    P = P * fit.Scale;
+    Q = Q * fit.Scale;
+    if (fit.centresP) P = P + fit.offset;
+    else Q = Q + fit.offset;
+    return FittedValue{P, Q};
+}
+
+PictureDot DotAt(std::int32_t number, double P, double Q, std::int32_t W, std::int32_t H)
+{
+    const PicturePoint point{P, Q};
+    Position at = PositionOf(point, H);
+    if (at.X == std::int64_t{W} + 1) at.X = W;
+    if (at.Y == -1) at.Y = 0;
+    const bool drawn = at.X >= 0 && at.X <= W && at.Y >= 0 && at.Y <= H;
+    return PictureDot{number, P, Q, at.X, at.Y, drawn};
+}
+
 void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PictureBox& box)
 {
     if (ws.Cmdn < 1) return;
     const std::vector<std::int32_t> fitted = FittedPoints(ws);
     const double Pmin = box.Pmin;
-    const double Pmax = box.Pmax;
     const double Qmin = box.Qmin;
-    const double Qmax = box.Qmax;
 
     ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
         p.P = Store(Dbl(p.P) - Pmin);
         p.Q = Store(Dbl(p.Q) - Qmin);
     });
 
-    double dP = Store(Dbl(Pmax) - Pmin);
-    double dQ = Store(Dbl(Qmax) - Qmin);
-    // A zero extent faults here: division by zero, or an invalid operation when W (or H) is 0 as well.
-    const double kP = Store(Dbl(static_cast<double>(W)) / dP);
-    const double kQ = Store(Dbl(static_cast<double>(H)) / dQ);
-    // The height limits the picture when kP > kQ; otherwise, a tie included, the width does.
-    const bool heightLimits = kP > kQ;
-    const double Scale = heightLimits ? kQ : kP;
-
+    const PictureFit fit = FitOfBox(box, W, H);
     ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) {
-        p.P = Store(Dbl(p.P) * Scale);
-        p.Q = Store(Dbl(p.Q) * Scale);
+        p.P = Store(Dbl(p.P) * fit.Scale);
+        p.Q = Store(Dbl(p.Q) * fit.Scale);
     });
 
-    dP = Store(Dbl(dP) * Scale);
-    dQ = Store(Dbl(dQ) * Scale);
-
-    // Centre along the axis with room to spare.
-    if (heightLimits) {
-        const double offset = Store((Dbl(static_cast<double>(W)) - dP) / 2.0);
-        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + offset); });
-    } else {
-        const double offset = Store((Dbl(static_cast<double>(H)) - dQ) / 2.0);
-        ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + offset); });
-    }
+    if (fit.centresP) ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.P = Store(Dbl(p.P) + fit.offset); });
+    else ForEachFittedPoint(ws, fitted, [&](PicturePoint& p) { p.Q = Store(Dbl(p.Q) + fit.offset); });
 }
 
 void PaintPicture(const Picture& picture, Canvas& canvas)

@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "picture/picture.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
 
 class Canvas;
 class PictureSurface;
 class Report;
-struct Picture;
 struct Workspace;
 
 // Shifts, scales and centres P and Q of every point that commands 1..Cmdn build into 0..W by 0..H, each point
@@ -30,6 +33,31 @@ PictureBox BoxOfBuiltPoints(const Workspace& ws);
 // lower corner, scales it into 0..W by 0..H and centres it along the axis with room to spare, each built point
 // once. Faults as FitToPicture does on a box of no extent.
 void FitToBox(Workspace& ws, std::int32_t W, std::int32_t H, const PictureBox& box);
+
+// The fit's own numbers for a box: every point is shifted by (Pmin, Qmin), then scaled by Scale, then moved by
+// `offset` along P (centresP) or along Q. Faults as FitToBox does on a box of no extent.
+struct PictureFit {
+    double Pmin = 0.0;
+    double Qmin = 0.0;
+    double Scale = 0.0;
+    double offset = 0.0;
+    bool centresP = false;
+};
+PictureFit FitOfBox(const PictureBox& box, std::int32_t W, std::int32_t H);
+// The box around P and Q of a run's built points as it left them, in the order of their commands: the box
+// BoxOfBuiltPoints takes from the workspace. At least one point.
+PictureBox BoxOfPoints(const std::vector<PicturePoint>& points);
+// Where the fit puts (P, Q), with the three roundings of FitToBox (shift, scale, centre), so that a point of the
+// run itself lands on the very bits FitToBox gives it. A value beyond the double range comes out infinite here
+// instead of faulting: a point of another run may lie far off the picture.
+struct FittedValue {
+    double P = 0.0;
+    double Q = 0.0;
+};
+FittedValue ApplyFit(const PictureFit& fit, double P, double Q);
+// The dot at fitted (P, Q) by the drawing's rule: X = ceiling(P), Y = H − ceiling(Q), one step past the right
+// edge (the top) taken back onto it as the drawing does for the fit's rounding, drawn when within 0..W by 0..H.
+PictureDot DotAt(std::int32_t number, double P, double Q, std::int32_t W, std::int32_t H);
 
 // Fits, clears the picture (within the screen's size), writes the picture table and draws points, lines and
 // (with Nomera) numbers on the surface's picture bitmap. A fault of the fitting ends it before anything is cleared or
