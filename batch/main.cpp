@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/check_mode.h"
+#include "batch/compare_command.h"
 #include "batch/message_lines.h"
 #include "batch/options.h"
 #include "batch/picture_files_loader.h"
@@ -73,6 +74,8 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     request.size = options.size;
     // Each box on standard error as the run shows it.
     request.boxShown = [&](const zorvanta::RunBox& box) { messages << box.text << '\n' << std::flush; };
+    // A comparison places the second run by this run's points as the commands left them.
+    request.keep.points = options.compareText.has_value();
     const zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
     if (run.end != zorvanta::RunEnd::Drew) return zorvanta::RunExitStatus(run.end);
     // Nothing on the picture: say why, as the window's Problems view would.
@@ -82,8 +85,11 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
         return paths.empty() ? std::string() : paths.front();
     };
     const std::string bmp = options.bmp ? input.Path() + "/" + zorvanta::kPictureFileName : std::string();
-    if (!SavePictureFiles(messages, run, bmp, one("--png"), one("--svg"), one("--pdf")))
-        return zorvanta::RunExitStatus(zorvanta::RunEnd::ErrorBox);
+    const bool saved = options.compareText
+                           ? zorvanta::SaveComparedFiles(messages, options, request, run, bmp)
+                           : SavePictureFiles(messages, run, bmp, one("--png"), one("--svg"), one("--pdf"));
+    const bool stepsSaved = zorvanta::SaveStepFiles(messages, options, run);
+    if (!saved || !stepsSaved) return zorvanta::RunExitStatus(zorvanta::RunEnd::ErrorBox);
     return zorvanta::RunExitStatus(zorvanta::RunEnd::Drew);
 }
 

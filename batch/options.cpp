@@ -12,6 +12,7 @@
 #include <iostream>
 #include <set>
 
+#include "compare/steps.h"
 #include "picture/picture_size.h"
 #include "run/run_end.h"
 #include "sweep/sheet.h"
@@ -25,6 +26,9 @@ constexpr const char* kRunUsage =
     "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
     "                      [--pdf FILE]\n"
     "                      [FOLDER]\n"
+    "       zorvanta-batch [-L TEXT] --compare L2 [--arrows] [--svg FILE] [--png FILE] [--pdf FILE]\n"
+    "                      [--moves FILE.csv] [...] [FOLDER]\n"
+    "       zorvanta-batch [-L TEXT] --steps FILE.gif|FILE.svg [--steps-every N] [--steps-hide] [...] [FOLDER]\n"
     "       zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER]\n"
     "       zorvanta-batch --sweep LIST --sheet FILE ... [--animation FILE.gif ...] [...] [FOLDER]\n"
     "\n"
@@ -40,6 +44,16 @@ constexpr const char* kRunUsage =
     "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
     "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
     "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
+    "  --compare L2          with --svg, --png and --pdf: the picture over its ghost, a second run at L's text\n"
+    "                        L2 (\"0\": plain perspective) placed by the picture's own fit, so that the picture\n"
+    "                        stays as drawn; the report and OtvetBMP.bmp are the picture's alone. The SVG file\n"
+    "                        has a layer \"ghost\" under the four (ids \"ghost-p12\"...), and \"moves\"\n"
+    "  --arrows              with --compare: an arrow from each ghost to its point\n"
+    "  --moves FILE          with --compare: the moves as CSV, point,label,dP,dQ,dpixel, the largest first\n"
+    "  --steps FILE          after a run that drew, its growth, one picture per command, the commands after it\n"
+    "                        faded and its own marked: .gif an animation, .svg a sheet\n"
+    "  --steps-every N       with --steps: one picture every N commands, and the last (default 1)\n"
+    "  --steps-hide          with --steps: the commands after each step left out instead of faded\n"
     "  --check               print what is wrong in the files, as FILE:LINE:COLUMN: error|warning|note: TEXT;\n"
     "                        write nothing (--json: as a JSON array); exit status 0 no error, 1 an error\n"
     "  --sweep LIST ...      one run for each L of LIST, the pictures on one sheet (--sweep --help)\n"
@@ -84,7 +98,9 @@ constexpr Option kOptions[] = {
     {"--bmp", kRun, nullptr},            {"--png", kRun, "a file name"},    {"--svg", kRun, "a file name"},
     {"--pdf", kRun, "a file name"},      {"--check", kCheck, nullptr},      {"--json", kCheck, nullptr},
     {"--sweep", kSweep, "a LIST"},       {"--sheet", kSweep, "a file name"}, {"--animation", kSweep, "a file name"},
-    {"--columns", kSweep, "a number"},   {"--same-scale", kSweep, nullptr}, {"--help", kAll, nullptr},
+    {"--columns", kSweep, "a number"},   {"--same-scale", kSweep, nullptr}, {"--compare", kRun, "L's text"},
+    {"--arrows", kRun, nullptr},         {"--moves", kRun, "a file name"},  {"--steps", kRun, "a file name"},
+    {"--steps-every", kRun, "a number"}, {"--steps-hide", kRun, nullptr},   {"--help", kAll, nullptr},
     {"-h", kAll, nullptr},               {"--version", kAll, nullptr},
 };
 
@@ -155,6 +171,13 @@ std::optional<std::string> TakeValue(BatchOptions& options, std::string_view nam
         options.size = *size;
     } else if (name == "--sweep") {
         list = value;
+    } else if (name == "--compare") {
+        options.compareText = value;
+    } else if (name == "--steps-every") {
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.stepsEvery);
+        if (error != std::errc() || end != value.data() + value.size() || options.stepsEvery < 1 ||
+            options.stepsEvery > kMaxStepsEvery)
+            return "bad number of commands a step: " + EscapedText(value);
     } else if (name == "--columns") {
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.columns);
         if (error != std::errc() || end != value.data() + value.size() || options.columns < 1 ||
@@ -188,6 +211,22 @@ std::optional<std::string> CheckSweep(BatchOptions& options, const std::optional
         return "the sheet would be " + std::to_string(sheet.width) + "x" + std::to_string(sheet.height) +
                " pixels, more than the " + std::to_string(kMaxSheetPixels) + " (" + kMaxSheetMemoryText +
                " of memory) a sheet may have: give a smaller --size, or fewer values";
+    return std::nullopt;
+}
+
+// What --compare and --steps need beside them: the options that only go with them, and a name of the right kind.
+std::optional<std::string> CheckCompareAndSteps(const BatchOptions& options, const std::set<std::string_view>& given)
+{
+    if (!options.compareText)
+        for (const char* with : {"--arrows", "--moves"})
+            if (given.count(with)) return std::string(with) + " needs --compare L2";
+    const std::vector<std::string> steps = options.TargetsOf("--steps");
+    if (steps.empty())
+        for (const char* with : {"--steps-every", "--steps-hide"})
+            if (given.count(with)) return std::string(with) + " needs --steps FILE";
+    for (const std::string& path : steps)
+        if (const std::string kind = Extension(path); kind != "gif" && kind != "svg")
+            return "the steps' name must end in .gif or .svg: " + EscapedText(path);
     return std::nullopt;
 }
 
@@ -235,6 +274,8 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
             else if (arg == "--bmp") options.bmp = true;
             else if (arg == "--json") options.json = true;
             else if (arg == "--same-scale") options.sameScale = true;
+            else if (arg == "--arrows") options.arrows = true;
+            else if (arg == "--steps-hide") options.stepsHide = true;
             continue;  // --check only names the mode
         }
         if (arg == "--sweep" && i + 1 < arguments.size() && IsHelp(arguments[i + 1])) {
@@ -247,6 +288,8 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
     }
     if (options.mode == BatchMode::Sweep)
         if (auto why = CheckSweep(options, list)) return refuse(std::move(*why));
+    if (options.mode == BatchMode::Run)
+        if (auto why = CheckCompareAndSteps(options, given)) return refuse(std::move(*why));
     // A run's picture files are checked, and written, in one order whatever the command line's.
     if (options.mode == BatchMode::Run) {
         auto rank = [](const PictureTarget& t) { return t.option == "--png" ? 0 : t.option == "--svg" ? 1 : 2; };

@@ -33,7 +33,8 @@ struct BatchOptions {
     PixelSize size = kDesignControlSize;
     std::optional<std::string> folder;
     // Every file the mode writes beside the run's own, in the order given, each named from where the runner
-    // started (made absolute; "-" is standard output): "--png", "--svg", "--pdf", "--sheet", "--animation".
+    // started (made absolute; "-" is standard output): "--png", "--svg", "--pdf", "--moves", "--steps", "--sheet",
+    // "--animation".
     std::vector<PictureTarget> targets;
     bool bmp = false;   // the plain run's OtvetBMP.bmp
     bool json = false;  // --check --json
@@ -41,6 +42,13 @@ struct BatchOptions {
     std::vector<std::int32_t> values;
     int columns = 0;  // 0: about as many as rows
     bool sameScale = false;
+    // --compare L2: the run's picture files show it over its ghost at L's text L2 (--arrows: with its moves);
+    // --moves FILE the table of moves. --steps FILE: the construction's growth, a picture every stepsEvery
+    // commands, the later commands left out with --steps-hide.
+    std::optional<std::string> compareText;
+    bool arrows = false;
+    std::int32_t stepsEvery = 1;
+    bool stepsHide = false;
 
     // The targets of one option, in order.
     std::vector<std::string> TargetsOf(std::string_view option) const;

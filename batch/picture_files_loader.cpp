@@ -184,4 +184,10 @@ const SweepSheetWriters* LoadSweepSheetWriters(std::string& error)
     return LoadWriters<SweepSheetWriters>(kPictureFilesModule, kSweepSheetsEntry, kSweepSheetsVersion, error, found);
 }
 
+const OverlayFileWriters* LoadOverlayFileWriters(std::string& error)
+{
+    bool found = false;
+    return LoadWriters<OverlayFileWriters>(kPictureFilesModule, kOverlayFilesEntry, kOverlayFilesVersion, error, found);
+}
+
 }  // namespace zorvanta

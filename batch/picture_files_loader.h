@@ -5,6 +5,7 @@
 #include <string>
 
 #include "picture_files/module.h"
+#include "compare/overlay_module.h"
 #include "sweep/sheet_files_module.h"
 
 namespace zorvanta {
@@ -21,6 +22,9 @@ const PictureFileWriters* LoadPictureFileWriters(std::string& error);
 // The L sweep's PNG, PDF and GIF writers, from the module with every writer, found the same way; null when it cannot
 // be loaded, with the reason in `error`.
 const SweepSheetWriters* LoadSweepSheetWriters(std::string& error);
+// The overlay's PDF writer, from the module with every writer, found the same way; null when it cannot be loaded,
+// with the reason in `error`.
+const OverlayFileWriters* LoadOverlayFileWriters(std::string& error);
 
 // Why the file at `path` cannot be loaded as a module, if it cannot: not a regular file, no 64-bit ELF header, or
 // shorter than a part its headers name.

@@ -196,12 +196,22 @@ std::vector<MoveArrow> MoveArrows(const Picture& picture, const Comparison& comp
     return arrows;
 }
 
-Bitmap OverlayBitmap(const Bitmap& picture, const Comparison& comparison, bool arrows)
+Bitmap OverlayBitmap(const Bitmap& bitmap, const Picture& picture, const Comparison& comparison, bool arrows)
 {
-    Bitmap out = picture;
+    Bitmap out = bitmap;
+    // The numbers' cells are taken out of the layers under the picture, and given back after.
+    Bitmap cells(bitmap.width(), bitmap.height());
+    for (const PictureNumber& number : picture.numbers) {
+        const std::int64_t right = number.X + static_cast<std::int64_t>(number.text.size()) * kNumberCellWidth;
+        for (std::int64_t y = std::max<std::int64_t>(number.Y, 0);
+             y < std::min<std::int64_t>(number.Y + kNumberCellHeight, bitmap.height()); ++y)
+            for (std::int64_t x = std::max<std::int64_t>(number.X, 0); x < std::min<std::int64_t>(right, bitmap.width());
+                 ++x)
+                cells.setPixel(static_cast<int>(x), static_cast<int>(y), kBlack);
+    }
     if (arrows) {
         // In pixels: from the ghost's pixel to the point's, the head's strokes ending on the point's pixel.
-        Bitmap layer(picture.width(), picture.height());
+        Bitmap layer(bitmap.width(), bitmap.height());
         Canvas canvas(layer);
         for (const Move& move : comparison.moves) {
             if (!move.Moved()) continue;
@@ -218,10 +228,17 @@ Bitmap OverlayBitmap(const Bitmap& picture, const Comparison& comparison, bool a
         }
         PaintUnder(out, layer, kMoveColour);
     }
-    Bitmap ghost(picture.width(), picture.height());
+    Bitmap ghost(bitmap.width(), bitmap.height());
     Canvas canvas(ghost);
     PaintPicture(comparison.ghost, canvas);
     PaintUnder(out, ghost, kGhostColour);
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint32_t* row = out.row(y);
+        const std::uint32_t* from = bitmap.row(y);
+        const std::uint32_t* cell = cells.row(y);
+        for (int x = 0; x < out.width(); ++x)
+            if (cell[x] == kBlack) row[x] = from[x];
+    }
     return out;
 }
 

@@ -78,9 +78,10 @@ struct MoveArrow {
 // The arrows of the moves that show (Move::Moved), in the order of the moves.
 std::vector<MoveArrow> MoveArrows(const Picture& picture, const Comparison& comparison);
 
-// The overlay's pixels: the picture's bitmap as drawn wherever it is not white (so that its black pixels stay
-// every one), and under it the arrows (with `arrows`) and then the ghost in their colours.
-Bitmap OverlayBitmap(const Bitmap& picture, const Comparison& comparison, bool arrows);
+// The overlay's pixels: `bitmap`, the picture's as drawn, wherever it is not white (so that its black pixels stay
+// every one), and under it the arrows (with `arrows`) and then the ghost in their colours; the cells of the
+// picture's numbers hide what lies under them, as in the picture.
+Bitmap OverlayBitmap(const Bitmap& bitmap, const Picture& picture, const Comparison& comparison, bool arrows);
 
 // The overlay as an SVG file: the picture's own SVG file with a layer "ghost" under its four layers (the ghost's
 // points and lines, ids prefixed "ghost-") and, with `arrows`, a layer "moves" of the arrows above the ghost and

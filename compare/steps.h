@@ -13,8 +13,12 @@
 #include "picture/safe_file.h"
 #include "sweep/sheet.h"
 #include "sweep/sweep.h"
+#include "workspace/workspace.h"
 
 namespace zorvanta {
+
+// The most commands a step may take (--steps-every): every command of the largest construction.
+inline constexpr std::int32_t kMaxStepsEvery = kCmdnmax;
 
 // The faded commands' grey and the mark's colour, 0x00RRGGBB.
 inline constexpr std::uint32_t kFadedColour = 0x00C8C8C8;
