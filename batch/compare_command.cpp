@@ -72,6 +72,11 @@ bool SaveComparedFiles(std::ostream& messages, const BatchOptions& options, cons
     const RunOutcome other = RunAtSecondL(request, second, [&](const RunBox& box) {
         messages << "zorvanta-batch: " << which << box.text << '\n' << std::flush;
     });
+    // The second run writes no report to look in: the checker tells why it did not draw.
+    if (other.end != RunEnd::Drew)
+        messages << "zorvanta-batch: note: the run at the second L writes no Otvet.txt; zorvanta-batch --check -L "
+                 << QuotedFileName(second) << " explains its end line by line\n"
+                 << std::flush;
     const auto compared = Compare(run, other, options.size);
     const std::string svg = One(options, "--svg"), png = One(options, "--png"), pdf = One(options, "--pdf");
     const std::string moves = One(options, "--moves");
@@ -116,6 +121,12 @@ bool SaveStepFiles(std::ostream& messages, const BatchOptions& options, const Ru
         return false;
     };
     if (steps.empty()) return refuse("The run built no point: there is no step to show");
+    if (steps.size() > kMaxSteps)
+        return refuse("The growth would show " + std::to_string(steps.size()) + " pictures, more than the " +
+                      std::to_string(kMaxSteps) + " it may have: give --steps-every " +
+                      std::to_string((steps.back() + static_cast<std::int32_t>(kMaxSteps) - 1) /
+                                     static_cast<std::int32_t>(kMaxSteps)) +
+                      " or more");
     const PixelSize size{run.picture.width, run.picture.height};
     const int columns = DefaultColumns(steps.size());
     const SheetExtent extent = SheetSizeOf(steps.size(), size, columns);

@@ -88,7 +88,9 @@ std::variant<Comparison, std::string> Compare(const RunOutcome& first, const Run
     if (second.end != RunEnd::Drew || !second.L) return std::string("the run at the second L did not draw");
     const RunDetails& one = first.details;
     const RunDetails& two = second.details;
-    if (!SameConstruction(one, two) || one.points.size() != first.picture.dots.size())
+    if (one.points.size() != first.picture.dots.size() || (two.points.empty() && !one.points.empty()))
+        return std::string("a run kept no points to compare");
+    if (!SameConstruction(one, two))
         return std::string("the two runs built different constructions: the files changed between them");
     Comparison out;
     out.L = *first.L;

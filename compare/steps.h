@@ -3,6 +3,7 @@
 // fitted, so that nothing moves from one step to the next; step N draws the picture itself, with its marks under it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ namespace zorvanta {
 
 // The most commands a step may take (--steps-every): every command of the largest construction.
 inline constexpr std::int32_t kMaxStepsEvery = kCmdnmax;
+
+// The most pictures a growth shows: each is held whole (it has colours) until the sheet is drawn.
+inline constexpr std::size_t kMaxSteps = 250;
 
 // The faded commands' grey and the mark's colour, 0x00RRGGBB.
 inline constexpr std::uint32_t kFadedColour = 0x00C8C8C8;

@@ -261,6 +261,8 @@ TEST_F(BatchCompare, ExitStatusesAsAPlainRun)
         {"the picture's L is no number", "-L 1.5 --compare 0", 1, "''1.5'' is not a valid integer value.\n", false},
         {"the second L is no number", "-L 40 --compare x", 1,
          "zorvanta-batch: the run at the second L (x): ''x'' is not a valid integer value.\n"
+         "zorvanta-batch: note: the run at the second L writes no Otvet.txt; zorvanta-batch --check -L \"x\" "
+         "explains its end line by line\n"
          "Cannot write file \"" + (dir.path() / "o.svg").string() +
              "\". No comparison: the run at the second L did not draw.\n",
          true},
@@ -374,6 +376,31 @@ TEST_F(BatchCompare, StepsAsASheet)
     EXPECT_NE(nothing.errors.find("The run built no point: there is no step to show.\n"), std::string::npos)
         << nothing.errors;
     EXPECT_FALSE(empty.exists("s.gif"));
+}
+
+
+// A growth of more pictures than a sheet may hold fails its file and names the --steps-every that fits.
+TEST(BatchSteps, MorePicturesThanTheBound)
+{
+    TempDir dir;
+    std::string points = "P\n", commands = "C\n1 1\n";
+    for (int k = 1; k <= 260; ++k) {
+        points += std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(20 + k) + " " +
+                  std::to_string(k % 7) + "\n";
+        if (k > 1) commands += "1 " + std::to_string(k) + " " + std::to_string(k - 1) + "\n";
+    }
+    dir.write("Axyz.txt", points + "0\n");
+    dir.write("Cmd.txt", commands + "0\n");
+    const Outcome many = RunBatch(dir, "--size 32x24 --steps s.svg");
+    EXPECT_EQ(many.status, 1);
+    EXPECT_NE(many.errors.find("The growth would show 260 pictures, more than the 250 it may have: give "
+                               "--steps-every 2 or more.\n"),
+              std::string::npos)
+        << many.errors;
+    EXPECT_FALSE(dir.exists("s.svg"));
+    const Outcome fewer = RunBatch(dir, "--size 32x24 --steps s.svg --steps-every 2");
+    EXPECT_EQ(fewer.status, 0) << fewer.errors;
+    EXPECT_EQ(XPath("s.svg", "count(/*[local-name()='svg']/*[local-name()='g'])"), "130\n");
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST(Compare, RefusesWhatCannotBeCompared)
          "the two runs built different constructions: the files changed between them"},
         {"another size", [](HandRuns& r) { r.first.picture.dots[2].P = 255.25; },
          "the picture was not drawn at the size given"},
+        {"no points kept", [](HandRuns& r) { r.second.details.points.clear(); }, "a run kept no points to compare"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
