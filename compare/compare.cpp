@@ -53,12 +53,22 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
         text.replace(at, what.size(), with);
 }
 
-// An arrow's head, `length` back from its end at `angle` on either side.
+// An arrow's head: two strokes kArrowHead back from its end, on either side of it. Only correctly rounded
+// operations, so that the head is the same on every machine.
 void Head(RealPoint from, RealPoint to, RealPoint& head1, RealPoint& head2)
 {
-    const double angle = std::atan2(to.y - from.y, to.x - from.x);
-    head1 = RealPoint{to.x - kArrowHead * std::cos(angle - kArrowAngle), to.y - kArrowHead * std::sin(angle - kArrowAngle)};
-    head2 = RealPoint{to.x - kArrowHead * std::cos(angle + kArrowAngle), to.y - kArrowHead * std::sin(angle + kArrowAngle)};
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0) || !std::isfinite(length)) {
+        head1 = head2 = to;
+        return;
+    }
+    const double ux = dx / length, uy = dy / length;
+    // Back along the arrow, turned by the angle each way.
+    const double bx = -ux * kArrowCos, by = -uy * kArrowCos;
+    const double px = -uy * kArrowSin, py = ux * kArrowSin;
+    head1 = RealPoint{to.x + kArrowHead * (bx + px), to.y + kArrowHead * (by + py)};
+    head2 = RealPoint{to.x + kArrowHead * (bx - px), to.y + kArrowHead * (by - py)};
 }
 
 std::int64_t Rounded(double v) { return static_cast<std::int64_t>(std::llround(std::clamp(v, -1e12, 1e12))); }
@@ -127,7 +137,7 @@ std::variant<Comparison, std::string> Compare(const RunOutcome& first, const Run
         move.pointDot = drawn;
         move.dP = move.point.P - move.ghost.P;
         move.dQ = move.point.Q - move.ghost.Q;
-        move.pixels = std::hypot(move.dP, move.dQ);
+        move.pixels = std::sqrt(move.dP * move.dP + move.dQ * move.dQ);
         seen[p.number] = out.moves.size();
         out.moves.push_back(std::move(move));
     }

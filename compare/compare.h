@@ -22,9 +22,11 @@ namespace zorvanta {
 // The ghost's colour and the arrows', 0x00RRGGBB: a light blue under the black picture, a red for the moves.
 inline constexpr std::uint32_t kGhostColour = 0x00A8C4E8;
 inline constexpr std::uint32_t kMoveColour = 0x00D04020;
-// An arrow's head: its two strokes this long, at this angle (radians) on either side of the arrow.
+// An arrow's head: its two strokes this long, at 0.45 radians on either side of the arrow (its cosine and sine
+// as numbers, so that every machine draws the same head: no libm call).
 inline constexpr double kArrowHead = 5.0;
-inline constexpr double kArrowAngle = 0.45;
+inline constexpr double kArrowCos = 0.9004471023526769;
+inline constexpr double kArrowSin = 0.43496553411123023;
 
 // One point's move from its place at the second L (the ghost) to its place in the picture, both by the first fit.
 struct Move {
@@ -37,7 +39,7 @@ struct Move {
     PictureDot pointDot;       // the point's pixel
     double dP = 0.0;           // point − ghost, in the picture's units (pixels)
     double dQ = 0.0;
-    double pixels = 0.0;       // the move's length, hypot(dP, dQ)
+    double pixels = 0.0;       // the move's length, sqrt(dP² + dQ²), correctly rounded on every machine
 
     // Whether the move shows as an arrow: its two pixels differ.
     bool Moved() const { return ghostDot.X != pointDot.X || ghostDot.Y != pointDot.Y; }

@@ -39,10 +39,14 @@ void PaintMarks(const Picture& current, Canvas& canvas)
                 canvas.MoveTo(line.fromX + dx, line.fromY + dy);
                 canvas.LineTo(line.toX + dx, line.toY + dy);
             }
+    // The ring: the pixels less than half a pixel from the circle, (R - 1/2)² < dx² + dy² < (R + 1/2)², in whole
+    // numbers.
+    constexpr int inner = kMarkRadius * kMarkRadius - kMarkRadius + 1;
+    constexpr int outer = kMarkRadius * kMarkRadius + kMarkRadius;
     for (const PictureDot& dot : current.dots)
         for (int dy = -kMarkRadius - 1; dy <= kMarkRadius + 1; ++dy)
             for (int dx = -kMarkRadius - 1; dx <= kMarkRadius + 1; ++dx)
-                if (std::abs(std::hypot(dx, dy) - kMarkRadius) < 0.5) canvas.SetPixel(dot.X + dx, dot.Y + dy, kBlack);
+                if (dx * dx + dy * dy >= inner && dx * dx + dy * dy <= outer) canvas.SetPixel(dot.X + dx, dot.Y + dy, kBlack);
 }
 
 }  // namespace

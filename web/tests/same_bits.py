@@ -235,6 +235,27 @@ def sweep_sheets(work):
     return failures
 
 
+def compare_and_steps(work):
+    """--compare (the overlay's SVG file and the table of moves) and --steps (the sheet) under node against the
+    native runner, on the examples."""
+    failures = []
+    files = ("Otvet.txt", "o.svg", "m.csv", "s.svg")
+    options = ["-L", "40", "--nomera", "--compare", "0", "--arrows", "--svg", "o.svg", "--moves", "m.csv",
+               "--steps", "s.svg", "--steps-every", "3"]
+    for example in ("corridor", "house"):
+        outcomes = []
+        for who, runner in (("native", [args.native]), ("node", [args.node, args.web_batch])):
+            folder = os.path.join(work, f"compare-{example}-{who}")
+            source = os.path.join(args.source, "examples", example)
+            prepare(folder, {name: read(os.path.join(source, name)) for name in ("Axyz.txt", "Cmd.txt")})
+            status, out, err = run(runner + options, folder)
+            outcomes.append([status, out, err] + [read(os.path.join(folder, name)) for name in files])
+        for what, native, node in zip(("exit status", "stdout", "stderr") + files, *outcomes):
+            if native != node:
+                failures.append(f"--compare and --steps of {example}: the runner under node differs in {what}")
+    return failures
+
+
 def main():
     cases = golden_cases() + generated_cases(args.generated)
     failures = []
@@ -302,6 +323,7 @@ def main():
                         failures.append(f"{name}: the page's module differs in {what}: native {want!r:.300} "
                                         f"against {have!r:.300}")
         failures.extend(sweep_sheets(work))
+        failures.extend(compare_and_steps(work))
     drew = sum(1 for o in outcomes.values() if o["status"] == 0)
     print(f"{len(cases)} cases ({drew} drew), each by the native runner, the runner under node and the page's module")
     for failure in failures:
