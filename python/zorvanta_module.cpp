@@ -28,6 +28,7 @@
 #include "picture/picture_size.h"
 #include "picture/picture_surface.h"
 #include "picture_files/save_picture.h"
+#include "compare_binding.h"
 #include "core_result.h"
 #include "report/meanings.h"
 #include "report/report_text.h"
@@ -411,6 +412,7 @@ PYBIND11_MODULE(_zorvanta, m)
     for (const RunEndRow& row : kRunEnds) ends.append(py::make_tuple(row.name, row.exitStatus, row.meaning));
     m.attr("ENDS") = py::tuple(ends);
     DefineResult(m);
+    DefineCompare(m);
 
     m.def(
         "run",

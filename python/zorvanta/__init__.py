@@ -33,7 +33,7 @@ import numpy as np
 
 from . import _zorvanta as _core
 
-__all__ = ["run", "run_folder", "sweep", "map", "check", "Result", "Table", "Box", "Finding", "End", "points_text",
+__all__ = ["run", "run_folder", "sweep", "map", "check", "compare", "Comparison", "Result", "Table", "Box", "Finding", "End", "points_text",
            "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
 
 __version__: str = _core.__version__
@@ -401,6 +401,17 @@ class Result:
         draw or a result that keeps no picture; TypeError for a path of another type."""
         self._r.save(_path_bytes(path, "the file's name"), os.fspath(path))
 
+    def step(self, k: int, hide: bool = False) -> np.ndarray:
+        """The picture at step ``k`` of its construction (1 to the number of commands), as a (height, width)
+        uint32 array like ``picture``: the commands 1..k as the picture draws them, the later ones in light grey
+        (``hide=True``: left out), command k's point ringed and its lines banded in red where the picture is white.
+        Every point stands where the whole run put it, so step N is the picture itself under its marks.
+
+        Raises IndexError for a k out of range; ValueError when the result keeps no picture."""
+        if not _is_bool(hide):
+            raise TypeError(f"hide must be a bool, not {type(hide).__name__}")
+        return _core.step(self._r, _integer(k, "k"), hide)
+
     def __repr__(self) -> str:
         return f"<zorvanta.Result end={self.end!r} L={self.L!r} points={len(self.points)} boxes={len(self.boxes)}>"
 
@@ -670,3 +681,82 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
 
     _carry_out(constructions, requests, keep, executor, _workers(workers), take)
     return results
+
+
+class Comparison:
+    """Two pictures of one construction: the run ``b`` (at L2) placed by the picture ``a``'s own fit, so that the
+    picture stays as drawn and each point's move is its real move in it. ``moves`` is the table of the moves,
+    the largest first; ``picture()`` and ``save()`` give the picture over its ghost."""
+
+    __slots__ = ("_a", "_b", "_moves", "_labels", "_csv", "L", "L2")
+
+    def __init__(self, a: "Result", b: "Result"):
+        self._a, self._b = a, b
+        self._moves, self._labels, self.L, self.L2, self._csv = _core.compare_moves(a._r, b._r)
+
+    @property
+    def moves(self) -> np.ndarray:
+        """One record a point built, the largest move first (ties in the order of the commands): ``number``;
+        ``dP``, ``dQ`` the point's place less its ghost's in the picture's units (pixels, Q counting upward) and
+        ``dpixel`` the move's length; ``P``, ``Q`` and ``ghost_P``, ``ghost_Q`` the two places; ``X``, ``Y`` and
+        ``ghost_X``, ``ghost_Y`` their pixels; ``command`` the first command that builds it; ``ghost_drawn``
+        whether the ghost lies on the picture (the others are cut off)."""
+        return self._moves
+
+    @property
+    def labels(self) -> List[str]:
+        """The label of each row of ``moves``."""
+        return list(self._labels)
+
+    @property
+    def csv(self) -> bytes:
+        """The table as ``zorvanta-batch --compare L2 --moves FILE`` writes it, byte for byte."""
+        return self._csv
+
+    def to_pandas(self) -> Any:
+        """The table as a pandas DataFrame indexed by point number, with a column ``label``."""
+        import pandas  # only here: the package does not need it
+
+        frame = pandas.DataFrame(self._moves)
+        frame.insert(1, "label", self._labels)
+        return frame.set_index("number")
+
+    def picture(self, arrows: bool = False) -> np.ndarray:
+        """The picture over its ghost as a (height, width) uint32 array (with ``arrows``, an arrow from each ghost
+        to its point), as ``zorvanta-batch --compare L2 --png`` draws it."""
+        if not _is_bool(arrows):
+            raise TypeError(f"arrows must be a bool, not {type(arrows).__name__}")
+        return _core.overlay(self._a._r, self._b._r, arrows)
+
+    def save(self, path: Union[str, bytes, os.PathLike], arrows: bool = False) -> None:
+        """Writes the overlay as SVG (a layer ``ghost`` under the picture's four, ids prefixed ``ghost-``; with
+        ``arrows`` a layer ``moves``), PNG or PDF by the name's extension, as ``zorvanta-batch --compare`` does.
+
+        Raises OSError when the file cannot be written, ValueError for another extension."""
+        if not _is_bool(arrows):
+            raise TypeError(f"arrows must be a bool, not {type(arrows).__name__}")
+        name = _path_bytes(path, "the file's name")
+        kind = os.path.splitext(name)[1].lower()
+        if kind not in (b".svg", b".png", b".pdf"):
+            raise ValueError(f"the overlay is an .svg, .png or .pdf file, not {os.fsdecode(name)!r}")
+        _core.save_overlay(self._a._r, self._b._r, arrows, kind[1:].decode(), name)
+
+    def __repr__(self) -> str:
+        return f"<zorvanta.Comparison L={self.L!r} L2={self.L2!r} moves={len(self._moves)}>"
+
+
+def compare(a: Any, b: Any, L: Union[int, str] = 0, L2: Union[int, str] = 0, size=DEFAULT_SIZE,
+            nomera: bool = False) -> Comparison:
+    """Compares two pictures of one construction: ``compare(a, b)`` of two results (``a`` the picture, ``b`` the
+    ghost), or ``compare(points, commands, L=40, L2=0)`` of a construction at two L (L2 by default 0, plain
+    perspective), as ``zorvanta-batch -L L --compare L2`` does.
+
+    Raises ValueError when a run did not draw, keeps no picture, or the results are runs of different files;
+    TypeError for arguments of the wrong type."""
+    if isinstance(a, Result) or isinstance(b, Result):
+        if not (isinstance(a, Result) and isinstance(b, Result)):
+            raise TypeError("compare takes two results, or a construction's points and commands")
+        if a._inputs[:2] != b._inputs[:2]:
+            raise ValueError("the two results are runs of different files")
+        return Comparison(a, b)
+    return Comparison(run(a, b, L, size, nomera), run(a, b, L2, size, nomera))
