@@ -96,6 +96,30 @@ TEST(CompareFit, ApplyFitIsFitToPictureToTheBit)
     EXPECT_THROW(FitOfBox(PictureBox{1, 1, 0, 2}, 511, 383), RunError);
 }
 
+// A ghost's pixel by the drawing's rule: one step past the right edge (the top) is taken back onto it, as the
+// drawing does for the fit's rounding; farther out it lies off the picture.
+TEST(CompareFit, DotAtTakesBackOneStepPastTheEdge)
+{
+    struct Case {
+        double P, Q;
+        std::int64_t X, Y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {511, 0, 511, 383, true},        {511.25, 0, 511, 383, true},     {512, 0, 511, 383, true},
+        {512.5, 0, 513, 383, false},     {-0.5, 0, 0, 383, true},         {-1, 0, -1, 383, false},
+        {0, 383.2, 0, 0, true},          {0, 384.5, 0, -2, false},        {0, -0.25, 0, 383, true},
+        {0, -1.5, 0, 384, false},        {255.5, 79.71875, 256, 303, true},
+    };
+    for (const Case& c : cases) {
+        const PictureDot dot = DotAt(7, c.P, c.Q, 511, 383);
+        EXPECT_EQ(dot.number, 7);
+        EXPECT_EQ(dot.X, c.X) << c.P << "," << c.Q;
+        EXPECT_EQ(dot.Y, c.Y) << c.P << "," << c.Q;
+        EXPECT_EQ(dot.drawn, c.drawn) << c.P << "," << c.Q;
+    }
+}
+
 // A small construction by hand: the picture's three points at (-3, 2), (5, 2.5), (1, -1) before the fit on a
 // 512 x 384 control, and the second run's at (-3, 2), (5, 4.5), (2, -1).
 struct HandRuns {
