@@ -2,6 +2,7 @@
 #include "app/kvp_unit1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,7 +18,9 @@
 #include <exception>
 #include <utility>
 
+#include "app/file_editor.h"
 #include "app/l_stepper.h"
+#include "app/notices_band.h"
 #include "app/picture_control.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
@@ -62,6 +65,7 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
 
     CreateControls();
     CreateContextMenu();
+    CreateWorkbench();
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
@@ -75,7 +79,7 @@ void TkvpForm1::CreateControls()
     Image1->setObjectName("Image1");
     Image1->setGeometry(kImageLeft, kImageTop, kDesignControlSize.width, kDesignControlSize.height);
     Image1->SetDetails(&Details);
-    Image1->SetInput(&folder_);
+    Image1->SetInput(&viewInput_);
     connect(this, &TkvpForm1::runEnded, Image1, &PictureControl::RunEnded);
 
     Pusk = new QPushButton("PUSK", this);
@@ -131,7 +135,7 @@ void TkvpForm1::CreateContextMenu()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
 
-    Problems = new ProblemsPanel(this, Image1, folder_);
+    Problems = new ProblemsPanel(this, Image1, viewInput_);
     connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
         const auto& dots = drawnPicture_.dots;
         Problems->RunEnded(end, LText(),
@@ -175,8 +179,12 @@ void TkvpForm1::resizeEvent(QResizeEvent* event)
 void TkvpForm1::LayOutImage1()
 {
     const QSize client = size();
-    Image1->setGeometry(kImageLeft, kImageTop, std::max(0, client.width() - kImageLeft - kImageRight),
-                        std::max(0, client.height() - kImageTop - kImageBottom));
+    LayOutWorkbench(client);
+    if (!EditorsShown()) {
+        Image1->setGeometry(kImageLeft, kImageTop, std::max(0, client.width() - kImageLeft - kImageRight),
+                            std::max(0, client.height() - kImageTop - kImageBottom));
+    }
+    PlaceNotices();
 }
 
 template <typename Handler>
@@ -193,16 +201,40 @@ void TkvpForm1::Handle(Handler&& handler)
 
 void TkvpForm1::StartRun(RunCause cause)
 {
+    // A step of L over unsaved edits steps the picture of the text, as an edit does.
+    if (cause == RunCause::LStep && Unsaved()) cause = RunCause::Live;
     Handle([this, cause] {
+        // PUSK runs on the folder's files: the edits go there first (the editors show them saved).
+        bool saved = false;
+        if (cause == RunCause::Pusk && Unsaved()) {
+            if (!SaveFiles()) return;
+            saved = true;
+        }
+        const bool live = cause == RunCause::Live;
         LayOutImage1();
         fitCanvas_ = true;
         boxes_.BeginRun(cause == RunCause::LStep);
+        noticesRun_ = live || ((cause == RunCause::Save || cause == RunCause::NewFolder) && EditorsShown());
+        if (noticesRun_) Notices->Clear();
         emit runStarted(cause);
+        std::optional<std::string> points;
+        std::optional<std::string> commands;
+        if (live) {
+            points = EditorBytes(*PointsEditor);
+            commands = EditorBytes(*CommandsEditor);
+        }
+        const BytesInput editorsBytes(points, commands);
         RunRequest request;
-        request.input = &folder_;
+        request.input = live ? static_cast<const InputSource*>(&editorsBytes) : &folder_;
         request.host = this;
         request.keep.points = true;
+        request.keep.report = live;
         RunOutcome run = RunConstruction(request);
+        noticesRun_ = false;
+        if (live) viewInput_.UseBytes(std::move(points), std::move(commands), std::move(run.report));
+        else viewInput_.UseFolder();
+        puskRan_.reset();
+        if (saved) puskRan_.emplace(EditorBytes(*PointsEditor), EditorBytes(*CommandsEditor));
         const RunEnd end = run.end;
         fitCanvas_ = false;
         if (run.L) lastL_ = *run.L;
@@ -212,8 +244,10 @@ void TkvpForm1::StartRun(RunCause cause)
             SavePictureAs->setEnabled(true);
             CopyPicture->setEnabled(true);
             Image1->SetPictureData(&drawnPicture_);
+            drewUnsaved_ = live && Unsaved();
         }
         emit runEnded(end);
+        ShowRun(cause, end, end == RunEnd::Drew);
         Image1->update();
         // A run of the watch keeps the window open after its box: the next save runs again.
         if (end == RunEnd::FatalInput && (cause == RunCause::Pusk || cause == RunCause::LStep))
@@ -223,6 +257,7 @@ void TkvpForm1::StartRun(RunCause cause)
 
 void TkvpForm1::ExitClick()
 {
+    if (!MayLeaveEdits()) return;
     // Closes the window and ends the event loop once this click has been handled.
     QCoreApplication::quit();
 }
@@ -260,6 +295,11 @@ PixelSize TkvpForm1::ScreenSize()
 void TkvpForm1::ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
     if (!boxes_.Show(text)) return;
+    if (noticesRun_) {
+        Notices->Add(QString::fromStdString(text), icon == QMessageBox::Critical);
+        PlaceNotices();
+        return;
+    }
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     const auto busy = Rerun->busy();

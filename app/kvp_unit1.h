@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/l_steps.h"
 #include "app/run_cause.h"
+#include "app/window_input.h"
 #include "input/input_source.h"
 #include "picture/picture.h"
 #include "run/host.h"
@@ -21,12 +23,18 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QTimer;
+class QToolButton;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace zorvanta {
 
+class FileEditor;
+class NoticesBand;
 class PictureControl;
 class LStepper;
 class ProblemsPanel;
@@ -83,6 +91,44 @@ public:
     const FolderInput& Input() const { return folder_; }
     // The built points of the last run that drew, and its picture's data; none before the first drawing.
     RunDetails Details;
+    // The workbench, beside the design: "Editors" (Ctrl+E, checkable, remembered) shows the editors of the two
+    // files beside the picture and the status line below; each edit then runs at once on the editors' bytes in
+    // memory (a live run: nothing written, its boxes told as notices), and so does a tick of Nomera. Ctrl+S saves
+    // the edited files; PUSK saves them first, then runs on the folder's files as ever.
+    QAction* ShowEditorsAction = nullptr;
+    QAction* SaveFilesAction = nullptr;
+    QWidget* Editors = nullptr;
+    FileEditor* PointsEditor = nullptr;
+    FileEditor* CommandsEditor = nullptr;
+    QLabel* StatusLine = nullptr;
+    // Over the picture: that it shows text not saved yet.
+    QLabel* UnsavedHint = nullptr;
+    // The boxes of live runs and, while the editors are shown, of the watch's runs.
+    NoticesBand* Notices = nullptr;
+    // Image1's context menu: "Recent folders", the folders worked in last, newest first.
+    QMenu* RecentFolders = nullptr;
+    // At the right of the top row: the workbench's menu (Editors, Save files, Recent folders).
+    QToolButton* WorkbenchMenu = nullptr;
+    bool EditorsShown() const;
+    // Shows the editors when they were shown as the program last ended (the program calls it at start).
+    void RestoreWorkbench();
+    void ShowEditors(bool shown);
+    // Whether an editor holds edits not saved.
+    bool Unsaved() const;
+    // Saves every editor with unsaved edits; false, after the error box, when one could not be saved.
+    bool SaveFiles();
+    // A live run is due: it starts once the events waiting now are handled, so a burst of edits gives one run.
+    void LiveRunSoon();
+    // Whether the last drawing was of text not saved.
+    bool DrewUnsaved() const { return drewUnsaved_; }
+    // What to do with unsaved edits when the window closes: save, discard, or stay open. Tests replace it.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    std::function<UnsavedAnswer()> AskUnsaved;
+    // Whether to read a file changed on disk again over the unsaved edits of its editor. Tests replace it.
+    std::function<bool(const QString& name)> AskReload;
+    // The folders remembered, newest first.
+    QStringList RecentFolderList() const;
+
     // L as the last run converted it.
     std::int32_t LastL() const { return lastL_; }
     const Picture* DrawnPicture() const { return SavePictureAs->isEnabled() ? &drawnPicture_ : nullptr; }
@@ -121,6 +167,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     // Shows a box that is fully set up (caption, icon, text, button) and returns when it is dismissed. Tests
     // replace it to record the boxes instead of waiting for a person to close them.
@@ -135,7 +182,24 @@ private:
     void CreateControls();
     void CreateContextMenu();
     void CreateWatch();
+    void CreateWorkbench();
+    // The editors, the status line and the menu button, in the window as it is now.
+    void LayOutWorkbench(QSize client);
+    // With unsaved edits, asks whether to save them (true: saved or discarded, go on; false: stay).
+    bool MayLeaveEdits();
     void ShowFolder();
+    // The editors read the folder's files again.
+    void LoadEditors();
+    // After a run: the status line, the editors' marks, the hint that the picture is of unsaved text.
+    void ShowRun(RunCause cause, RunEnd end, bool drew);
+    void ShowStatus();
+    void PlaceNotices();
+    void RememberFolder(const QString& folder);
+    void FillRecentFolders();
+    // The bytes the runs read for one file: the editor's, or the folder's for a file too large to edit.
+    std::optional<std::string> EditorBytes(const FileEditor& editor) const;
+    // Whether the folder's files still hold the bytes that a press of PUSK saved and ran on.
+    bool FolderHoldsWhatPuskRan() const;
     // Lays Image1 out within the window as it is now.
     void LayOutImage1();
     void ShowBox(QMessageBox::Icon icon, const std::string& text);
@@ -146,6 +210,15 @@ private:
 
     // The folder the runs read and write in.
     FolderInput folder_;
+    // What the views read: the folder, or the bytes of the last live run.
+    WindowInput viewInput_{folder_};
+    bool drewUnsaved_ = false;
+    bool noticesRun_ = false;  // the boxes of the run under way are notices
+    std::optional<RunEnd> lastEnd_;
+    int drawnPoints_ = 0;
+    // The files' bytes as a press of PUSK saved and ran them, so that the watch does not run them again.
+    std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> puskRan_;
+    QTimer* liveTimer_ = nullptr;
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     std::int32_t lastL_ = 0;  // L as the last run converted it

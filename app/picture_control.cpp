@@ -88,6 +88,8 @@ void PictureControl::paintEvent(QPaintEvent* event)
 
 void PictureControl::RunEnded()
 {
+    // A note on the picture drawn before is no note on this one.
+    if (QToolTip::isVisible()) QToolTip::hideText();
     // Only the bytes now: splitting them into lines waits for the first note, so a step of L does not pay for it.
     inputs_ = input_ ? InputBytes::Read(*input_) : InputBytes::Read(FolderInput());
     lines_.reset();
@@ -122,6 +124,14 @@ bool PictureControl::MarkAt(double x, double y)
     const auto chain = BaseChain(*details_, near.front());
     SetMarked(std::unordered_set<std::int32_t>(chain.begin(), chain.end()));
     return true;
+}
+
+QString PictureControl::HintTipAt(double x, double y) const
+{
+    if (hint_.isEmpty() || x < 0 || x >= width() || y < 0 || y >= fontMetrics().height() + 6) return {};
+    const int room = width() - 8;
+    if (fontMetrics().horizontalAdvance(hint_) <= room) return {};
+    return hint_;
 }
 
 void PictureControl::Fit()
@@ -174,7 +184,8 @@ void PictureControl::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    const QString tip = TipAt(x, y);
+    QString tip = HintTipAt(x, y);
+    if (tip.isEmpty()) tip = TipAt(x, y);
     if (tip.isEmpty())
         QToolTip::hideText();
     else
@@ -189,7 +200,10 @@ void PictureControl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     pressed_ = false;
-    if (!dragging_) MarkAt(event->position().x(), event->position().y());
+    if (!dragging_ && MarkAt(event->position().x(), event->position().y()) && PointClicked) {
+        const auto near = PointsAt(event->position().x(), event->position().y());
+        if (!near.empty()) PointClicked(near.front());
+    }
     dragging_ = false;
 }
 

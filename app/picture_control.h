@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 
@@ -62,6 +63,10 @@ public:
     // The points marked over the picture in the chain's colour; none: nothing marked.
     void SetMarked(std::unordered_set<std::int32_t> marked);
     const std::unordered_set<std::int32_t>& Marked() const { return marked_; }
+    // Told of the point a click marked; none: nobody is told.
+    std::function<void(std::int32_t number)> PointClicked;
+    // The hint in full where it is shown cut at the control's width, for the mouse over its band; else empty.
+    QString HintTipAt(double x, double y) const;
 
 protected:
     bool event(QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -65,7 +66,12 @@ ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture, const Inp
     ReportAction->setObjectName("Report");
     connect(ProblemsAction, &QAction::triggered, this, [this] { ShowProblems(); });
     connect(ReportAction, &QAction::triggered, this, [this] { ShowReport(); });
-    OpenFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    // Where no program of the desktop opens the file, the window's editors do.
+    OpenFile = [this](const QString& path) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+        if (!(OpenAt && OpenAt(openedFile_, openedLine_, openedColumn_, true)) && ProblemsView)
+            ProblemsView->setWindowTitle("Problems: no program opens " + QDir::toNativeSeparators(path));
+    };
     // The count in the entry is made when the menu is about to open, so that a run does not pay for a check.
     picture_->installEventFilter(this);
 }
@@ -184,6 +190,10 @@ void ProblemsPanel::ShowProblems()
         layout->addWidget(ProblemsList);
         connect(ProblemsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             const QString file = item->data(Qt::UserRole).toString();
+            openedFile_ = file;
+            openedLine_ = item->data(Qt::UserRole + 1).toInt();
+            openedColumn_ = item->data(Qt::UserRole + 2).toInt();
+            if (OpenAt && OpenAt(file, openedLine_, openedColumn_, false)) return;
             if (file == kPointFileName || file == kCommandFileName) OpenFile(QDir(FolderPath()).absoluteFilePath(file));
         });
     }
@@ -207,6 +217,8 @@ void ProblemsPanel::FillProblems()
         const Diagnostic& d = diagnostics[n];
         auto* item = new QListWidgetItem(QString::fromStdString(FormatDiagnostic(d)), ProblemsList);
         item->setData(Qt::UserRole, QString::fromStdString(d.file));
+        item->setData(Qt::UserRole + 1, d.line);
+        item->setData(Qt::UserRole + 2, d.column);
     }
     if (listed < diagnostics.size()) {
         ProblemsList->addItem(QString::fromUtf8("\u2026 and %1 more: zorvanta-batch --check lists every one")
@@ -233,9 +245,13 @@ void ProblemsPanel::ShowReport()
         FindText->setObjectName("FindText");
         FindText->setPlaceholderText("Find");
         FindText->hide();
+        FindResult = new QLabel(ReportView);
+        FindResult->setObjectName("FindResult");
+        FindResult->hide();
         auto* layout = new QVBoxLayout(ReportView);
         layout->addWidget(ReportText);
         layout->addWidget(FindText);
+        layout->addWidget(FindResult);
         auto* find = new QShortcut(QKeySequence::Find, ReportView);
         connect(find, &QShortcut::activated, this, [this] {
             FindText->show();
@@ -279,10 +295,16 @@ void ProblemsPanel::FindNext()
 {
     const QString wanted = FindText->text();
     if (wanted.isEmpty()) return;
-    if (!ReportText->find(wanted)) {
+    // From the place found last, then from the top; a text not there leaves the view where it was, and says so.
+    const QTextCursor before = ReportText->textCursor();
+    bool found = ReportText->find(wanted);
+    if (!found) {
         ReportText->moveCursor(QTextCursor::Start);
-        ReportText->find(wanted);
+        found = ReportText->find(wanted);
+        if (!found) ReportText->setTextCursor(before);
     }
+    FindResult->setText(found ? QString() : "Not found: " + wanted);
+    FindResult->setVisible(!found);
 }
 
 }  // namespace zorvanta

@@ -17,6 +17,7 @@
 
 class QAction;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -41,6 +42,10 @@ public:
     QLineEdit* FindText = nullptr;
     // Opens a file in the desktop's text editor; tests replace it.
     std::function<void(const QString& path)> OpenFile;
+    // Opens a file of the folder at a place in the window's own editors, when they are shown or `always`; false
+    // when it does not. A double click opens there, else in the desktop's editor, else (none answers) there.
+    std::function<bool(const QString& file, int line, int column, bool always)> OpenAt;
+    QLabel* FindResult = nullptr;
 
     // After a run with this L text and end; `drewPoints` when it drew at least one point.
     void RunEnded(RunEnd end, const std::string& lText, bool drewPoints);
@@ -71,6 +76,10 @@ private:
     void FillReport();
     void FindNext();
     QString FolderPath() const { return QString::fromStdString(input_.Path()); }
+    // The place of the problem double-clicked last.
+    QString openedFile_;
+    int openedLine_ = 1;
+    int openedColumn_ = 1;
 
     QWidget* window_;
     PictureControl* picture_;

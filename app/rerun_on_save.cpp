@@ -201,7 +201,13 @@ void TkvpForm1::CreateWatch()
         ShowFolder();
         return true;
     };
-    Rerun = new RerunOnSave([this](RunCause cause) { StartRun(cause); }, hold, this);
+    // A save that a press of PUSK made and ran on is not run again.
+    Rerun = new RerunOnSave(
+        [this](RunCause cause) {
+            if (EditorsShown() && FolderHoldsWhatPuskRan()) return;
+            StartRun(cause);
+        },
+        hold, this);
     Rerun->setFolder(Folder());
     RerunOnSaveAction = new QAction("Re-run when the files change", this);
     RerunOnSaveAction->setObjectName("RerunOnSaveAction");
@@ -236,7 +242,7 @@ void TkvpForm1::CreateWatch()
     OpenFolder->setObjectName("OpenFolder");
     connect(OpenFolder, &QAction::triggered, this, [this] {
         const QString chosen = AskFolder(Folder());
-        if (!chosen.isEmpty()) EnterFolder(chosen);
+        if (!chosen.isEmpty() && MayLeaveEdits()) EnterFolder(chosen);
     });
     ShowFolder();
 }
@@ -264,9 +270,21 @@ bool TkvpForm1::EnterFolder(const QString& folder)
 void TkvpForm1::UseFolder(FolderInput folder)
 {
     folder_ = std::move(folder);
+    viewInput_.UseFolder();
+    puskRan_.reset();
     Rerun->setFolder(Folder());
     FolderHint->hide();
     ShowFolder();
+    RememberFolder(Folder());
+    if (EditorsShown()) {
+        LoadEditors();
+        ShowStatus();
+    }
+    // The picture of the folder left goes: with the watch on, the new folder's files run at once; with the
+    // editors, their text does.
+    if (!isVisible()) return;
+    if (RerunOnSaveAction->isChecked()) QTimer::singleShot(0, this, [this] { StartRun(RunCause::Save); });
+    else LiveRunSoon();
 }
 
 }  // namespace zorvanta

@@ -8,6 +8,8 @@ enum class RunCause {
     LStep,      // a step of L from the keyboard or the wheel: a box the run before showed is left out
     Save,       // the watch: a saved input file, or the watch turned on; a fatal stop keeps the window open
     NewFolder,  // the watch entered a folder made again under its name; as a save
+    Live,       // an edit in the editors (or a tick of Nomera beside them): the editors' bytes in memory, nothing
+                // written, its boxes told as notices, a fatal stop keeps the window open
 };
 
 }  // namespace zorvanta

@@ -50,6 +50,7 @@ int RunApplication(bool watch, std::optional<FolderInput> folder)
     auto window = std::make_unique<TkvpForm1>();
     kvpForm1 = window.get();
     if (folder) window->UseFolder(std::move(*folder));
+    window->RestoreWorkbench();
     window->RerunOnSaveAction->setChecked(watch);
     window->showMaximized();
     const int exitCode = QApplication::exec();

@@ -202,6 +202,9 @@ std::string EditedFile::Encode(std::string_view text) const
         i += length;
         if (character == "\n") {
             bytes += lineEnd_;
+        } else if (character == "\r" && i < text.size() && text[i] == '\n') {
+            bytes += lineEnd_;  // a line end pasted as CR LF is the file's line end
+            ++i;
         } else if (character == kLoneCrSign) {
             bytes += '\r';
         } else if (codePage_ == CodePage::Utf8) {

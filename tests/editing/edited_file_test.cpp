@@ -49,6 +49,8 @@ TEST(edited_file_test, only_what_was_typed_changes)
         {"CR alone", "a\rb\nc\r", "a\xE2\x90\x8D" "b\nc\xE2\x90\x8D", {{"b", 0, "X"}}, "a\rbX\nc\r"},
         // A CR typed (as its sign) is written as CR.
         {"CR typed", "a\n", "a\n", {{"a", 0, "\xE2\x90\x8D"}}, "a\r\n"},
+        // A line end pasted as CR LF is the file's line end; a CR pasted alone stays a CR.
+        {"CR LF pasted", "a\nb\n", "a\nb\n", {{"a", 0, "\r\nx\ry"}}, "a\nx\ry\nb\n"},
         // A byte-order mark is not in the text and survives everything typed over the whole text.
         {"byte-order mark", "\xEF\xBB\xBFPoints\r\n0\r\n", "Points\n0\n", {{"", 10, "z\n"}},
          "\xEF\xBB\xBFz\r\n"},
