@@ -129,6 +129,8 @@ const CheckResult& ProblemsPanel::Check()
 // meanwhile); its result is taken only if no run has come since it began.
 void ProblemsPanel::StartBackgroundCheck()
 {
+    // Bytes in memory (the editors' text) are checked in place.
+    if (input_.Folder() == kNoFolder) return;
     int error = 0;
     auto held = FolderInput::Hold(input_.Path(), error);
     if (!held) return;  // checked in place when asked

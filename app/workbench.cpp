@@ -282,7 +282,8 @@ void TkvpForm1::ShowRun(RunCause cause, RunEnd end, bool drew)
     }
     UnsavedHint->setVisible(EditorsShown() && drewUnsaved_);
     // The marks of the checker, where its places are those of the editors' text.
-    if (EditorsShown() && (cause == RunCause::Live || !Unsaved())) {
+    // Files so large that they are checked in the background are not held by the editors: no marks to wait for.
+    if (EditorsShown() && (cause == RunCause::Live || !Unsaved()) && !Problems->Checking()) {
         const auto& diagnostics = Problems->Check().diagnostics;
         PointsEditor->SetDiagnostics(diagnostics);
         CommandsEditor->SetDiagnostics(diagnostics);
