@@ -84,12 +84,14 @@ void PaintChain(QPainter& painter, const Picture& picture, const ViewZoom& zoom,
     pen.setCosmetic(true);
     painter.setPen(pen);
     // A line whose built point is marked joins it to one of its base points, which the chain holds too.
+    // Between the centres of the pixels, as the picture's own lines run.
     for (const PictureLine& line : picture.lines)
         if (marked.count(line.to))
-            painter.drawLine(ControlPoint(zoom, RealFrom(picture, line)), ControlPoint(zoom, RealTo(picture, line)));
+            painter.drawLine(ControlPoint(zoom, PixelCentre(line.fromX, line.fromY)),
+                             ControlPoint(zoom, PixelCentre(line.toX, line.toY)));
     painter.setBrush(kChainColour);
     for (const PictureDot& dot : picture.dots)
-        if (marked.count(dot.number)) painter.drawEllipse(ControlPoint(zoom, RealPosition(picture, dot)), 3.0, 3.0);
+        if (marked.count(dot.number)) painter.drawEllipse(ControlPoint(zoom, PixelCentre(dot.X, dot.Y)), 3.0, 3.0);
     painter.restore();
 }
 

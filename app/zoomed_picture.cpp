@@ -101,6 +101,11 @@ void DrawOnePixelLine(const ControlPixels& out, double ax, double ay, double bx,
     }
 }
 
+RealPoint PixelCentre(std::int64_t x, std::int64_t y)
+{
+    return RealPoint{static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5};
+}
+
 PixelSpan CoveredPixels(double from, double to)
 {
     // A pixel is covered when its centre lies inside; kept well within 64 bits.
@@ -115,9 +120,11 @@ void DrawZoomedLinesAndDots(const Picture& picture, const ViewZoom& zoom, const 
     const double s = zoom.scale();
     const double on = kDashOn * s;
     const double period = (kDashOn + kDashOff) * s;
+    // A line runs between the centres of its ends' pixels, as the bitmap draws it from pixel to pixel, so that it
+    // meets its points' squares in their middle at any zoom.
     for (const PictureLine& line : picture.lines) {
-        const RealPoint from = RealFrom(picture, line);
-        const RealPoint to = RealTo(picture, line);
+        const RealPoint from = PixelCentre(line.fromX, line.fromY);
+        const RealPoint to = PixelCentre(line.toX, line.toY);
         DrawOnePixelLine(out, zoom.toControlX(from.x), zoom.toControlY(from.y), zoom.toControlX(to.x),
                          zoom.toControlY(to.y), on, line.kind == LineKind::Solid ? 0.0 : period);
     }

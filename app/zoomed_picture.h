@@ -32,6 +32,9 @@ struct PixelSpan {
 };
 PixelSpan CoveredPixels(double from, double to);
 
+// The centre of the picture's pixel (x, y), in picture units: where the bitmap's lines to that pixel run.
+RealPoint PixelCentre(std::int64_t x, std::int64_t y);
+
 // Draws in black the line from control point a to b, one pixel wide, where `out` shows it: along its longer axis
 // it covers every pixel from a's to b's; on the other axis, the pixel the exact line passes through at the
 // middle of that step. With `period` > 0 it is dashed: a pixel is drawn only while its count of steps from a's,

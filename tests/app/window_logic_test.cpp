@@ -122,6 +122,30 @@ TEST(ZoomedPicture, DotsAreSquaresOfTheZoomsSizeAndLinesStayInTheirBlock)
     EXPECT_EQ(CoveredPixels(12.8, 15.3).end, 15);
 }
 
+// Issue 40, fault 12: zoomed, a point's square sat a row above (and a column beside) the place its lines met,
+// which ran to the fitted value's position while the square stood on its pixel, the ceiling of that value.
+TEST(ZoomedPicture, LinesMeetTheirPointsSquaresInTheMiddle)
+{
+    Picture picture;
+    picture.width = 40;
+    picture.height = 30;
+    picture.H = 29;
+    // P = 10.3 and Q = 10.3: the pixel is (11, 29 - 11); a vertical line from (11, 28) up to it.
+    picture.dots.push_back(PictureDot{1, 10.3, 10.3, 11, 18, true});
+    picture.lines.push_back(PictureLine{2, LineKind::Solid, 2, 1, 10.3, 1.3, 10.3, 10.3, 11, 28, 11, 18});
+    ViewZoom zoom;
+    zoom.zoomAbout(0, 0, 4.0);
+    Block block{0, 0, 160, 130};
+    DrawZoomedLinesAndDots(picture, zoom, block.out());
+    // The square: columns 44..47, rows 72..75. The line's column is the square's middle one, and its last row
+    // (row 18's middle, at 74) lies inside the square.
+    for (std::int64_t x = 40; x < 52; ++x) EXPECT_EQ(block.ink(x, 90), x == 46) << x;
+    for (std::int64_t y = 72; y < 76; ++y)
+        for (std::int64_t x = 44; x < 48; ++x) EXPECT_TRUE(block.ink(x, y)) << x << ',' << y;
+    EXPECT_FALSE(block.ink(46, 70));  // nothing above the square
+    EXPECT_TRUE(block.ink(46, 76));   // the line from below joins it
+}
+
 TEST(InputLines, SplitAsALineReaderDoes)
 {
     // The labels are the run's now (tests/input/record_notes_test.cpp holds them to the same file).
