@@ -69,7 +69,20 @@ void PictureControl::paintEvent(QPaintEvent* event)
     painter.setClipRegion(event->region());
     const Bitmap* bitmap = picture_.get();
     if (bitmap && bitmap->width() > 0 && bitmap->height() > 0) {
-        if (zoom_.fitted() || !data_) {
+        // On a screen of finer device pixels the picture is drawn from its data at those pixels, as zoomed, so it
+        // stays sharp; the bitmap itself stays at the control's size.
+        const double ratio = devicePixelRatioF();
+        if (data_ && ratio > 1.0) {
+            const QRect rect = event->rect();
+            const QRect device(QPoint(static_cast<int>(std::floor(rect.left() * ratio)),
+                                      static_cast<int>(std::floor(rect.top() * ratio))),
+                               QPoint(static_cast<int>(std::ceil((rect.right() + 1) * ratio)) - 1,
+                                      static_cast<int>(std::ceil((rect.bottom() + 1) * ratio)) - 1));
+            painter.save();
+            painter.scale(1.0 / ratio, 1.0 / ratio);
+            PaintPictureVectors(painter, *data_, zoom_.inPixelsOf(ratio), device, zoomed_);
+            painter.restore();
+        } else if (zoom_.fitted() || !data_) {
             painter.drawImage(0, 0, PictureImage(*bitmap));
         } else {
             PaintPictureVectors(painter, *data_, zoom_, event->rect(), zoomed_);

@@ -45,6 +45,15 @@ public:
         dx_ += x;
         dy_ += y;
     }
+    // The same view in pixels `factor` times finer, such as a screen's device pixels.
+    ViewZoom inPixelsOf(double factor) const
+    {
+        ViewZoom finer;
+        finer.scale_ = scale_ * factor;
+        finer.dx_ = dx_ * factor;
+        finer.dy_ = dy_ * factor;
+        return finer;
+    }
     void fit()
     {
         scale_ = 1.0;
