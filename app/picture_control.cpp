@@ -1,6 +1,7 @@
 // Image1.
 #include "app/picture_control.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -101,8 +102,13 @@ void PictureControl::paintEvent(QPaintEvent* event)
 
 void PictureControl::RunEnded()
 {
-    // A note on the picture drawn before is no note on this one.
-    if (QToolTip::isVisible()) QToolTip::hideText();
+    // A note on the picture drawn before is no note on this one: it goes now (hideText alone lets it stay a
+    // while longer).
+    if (QToolTip::isVisible()) {
+        QToolTip::hideText();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel")) top->hide();
+    }
     // Only the bytes now: splitting them into lines waits for the first note, so a step of L does not pay for it.
     inputs_ = input_ ? InputBytes::Read(*input_) : InputBytes::Read(FolderInput());
     lines_.reset();

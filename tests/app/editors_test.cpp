@@ -483,7 +483,8 @@ void EditorsTest::aTooltipGoesWhenThePictureIsRedrawn()
     QTest::mouseClick(w.Pusk, Qt::LeftButton);
     QToolTip::showText(w.Image1->mapToGlobal(QPoint(10, 10)), "a note on the picture before", w.Image1);
     QTRY_VERIFY(QToolTip::isVisible());
-    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    // Redrawn by a run that no click started (a click alone would hide a tooltip): the watch's, say.
+    w.StartRun(RunCause::Save);
     QVERIFY(!QToolTip::isVisible());
 }
 
