@@ -97,12 +97,6 @@ FileEditor::FileEditor(const char* name, QWidget* parent) : QWidget(parent), nam
     auto* next = new QShortcut(QKeySequence::FindNext, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(next, &QShortcut::activated, this, &FileEditor::FindNext);
     connect(FindText, &QLineEdit::returnPressed, this, &FileEditor::FindNext);
-    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), FindText, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(close, &QShortcut::activated, this, [this] {
-        FindText->hide();
-        FindResult->hide();
-        Text->setFocus();
-    });
 
     auto* disk = new QTimer(this);
     disk->setInterval(kDiskCheckMs);

@@ -328,7 +328,9 @@ void TkvpForm1::FillRecentFolders()
     if (folders.isEmpty()) RecentFolders->addAction("(none yet)")->setEnabled(false);
     for (const QString& folder : folders) {
         QAction* entry = RecentFolders->addAction(QDir::toNativeSeparators(folder));
-        connect(entry, &QAction::triggered, this, [this, folder] { EnterFolder(folder); });
+        connect(entry, &QAction::triggered, this, [this, folder] {
+            if (MayLeaveEdits()) EnterFolder(folder);
+        });
     }
 }
 

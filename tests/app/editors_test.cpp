@@ -141,7 +141,12 @@ void EditorsTest::theWindowAsDesignedUntilTheEditorsAreShown()
     QCOMPARE(w.Image1->geometry().topLeft(), QPoint(14, 31));
     QVERIFY(w.Editors->geometry().left() > w.Image1->geometry().right());
     QVERIFY(w.Editors->geometry().right() < w.width());
-    w.ShowEditorsAction->setChecked(false);
+    // Ctrl+E, from within an editor too, hides them again.
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.PointsEditor->Text->setFocus();
+    QTest::keyClick(w.PointsEditor->Text, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!w.EditorsShown());
     QCOMPARE(w.Image1->geometry(), QRect(14, 31, 512, 384));
 }
 
@@ -168,7 +173,9 @@ void EditorsTest::typedTextSavesOnlyWhatWasTyped()
     QCOMPARE(w.PointsEditor->Title->text().contains("unsaved"), true);
     QCOMPARE(testing::ReadBytes(dir.path() / "Axyz.txt"), points);  // nothing written yet
 
-    w.SaveFilesAction->trigger();  // Ctrl+S
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.CommandsEditor->Text, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!w.Unsaved());
     QCOMPARE(testing::ReadBytes(dir.path() / "Axyz.txt"),
              std::string("\xD2\xEE\xF7\xEA\xE8\r(A)\r\n1 0 20 0 \xC4\xEE\xEC\r\n2 20 20 0 B\xEE\xF0\r\n"
