@@ -211,6 +211,11 @@ void TkvpForm1::StartRun(RunCause cause)
             saved = true;
         }
         const bool live = cause == RunCause::Live;
+        running_ = true;
+        struct Ended {
+            bool& running;
+            ~Ended() { running = false; }
+        } ended{running_};
         LayOutImage1();
         fitCanvas_ = true;
         boxes_.BeginRun(cause == RunCause::LStep);

@@ -219,6 +219,7 @@ private:
     // The files' bytes as a press of PUSK saved and ran them, so that the watch does not run them again.
     std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> puskRan_;
     QTimer* liveTimer_ = nullptr;
+    bool running_ = false;  // a run is under way (its boxes may run the event loop meanwhile)
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;
     std::int32_t lastL_ = 0;  // L as the last run converted it

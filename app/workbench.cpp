@@ -42,6 +42,8 @@ constexpr int kStatusHeight = 18;
 constexpr int kGap = 6;
 // How many folders the menu remembers.
 constexpr int kRecentFolders = 8;
+// How soon a live run due while another run is under way is tried again.
+constexpr int kLiveRetryMs = 100;
 const char* const kRecentKey = "window/recentFolders";
 const char* const kEditorsKey = "window/editors";
 
@@ -101,6 +103,12 @@ void TkvpForm1::CreateWorkbench()
     liveTimer_->setSingleShot(true);
     liveTimer_->setInterval(0);
     connect(liveTimer_, &QTimer::timeout, this, [this] {
+        // Never within a run (a box of a press of PUSK runs the event loop): after it.
+        if (running_) {
+            liveTimer_->start(kLiveRetryMs);
+            return;
+        }
+        liveTimer_->setInterval(0);
         if (EditorsShown()) StartRun(RunCause::Live);
     });
     // With the editors, a tick of Nomera shows at once.
@@ -228,7 +236,7 @@ void TkvpForm1::closeEvent(QCloseEvent* event)
 
 void TkvpForm1::LiveRunSoon()
 {
-    if (EditorsShown()) liveTimer_->start();
+    if (EditorsShown() && !liveTimer_->isActive()) liveTimer_->start(0);
 }
 
 std::optional<std::string> TkvpForm1::EditorBytes(const FileEditor& editor) const

@@ -108,6 +108,7 @@ private slots:
     void undoAndRedoComeBackToTheBytesRead();
     void aConstructionTypedFromScratchIsDrawnLive();
     void liveBoxesAreNoticesAndNothingIsWritten();
+    void noLiveRunWithinAPressOfPusk();
     void theCheckersMarksAtTheirPlaceWithTheirText();
     void puskSavesTheEditsThenRunsOnTheFiles();
     void aWatchedSaveShowsItsBoxesAsNotices();
@@ -258,6 +259,29 @@ void EditorsTest::liveBoxesAreNoticesAndNothingIsWritten()
     QVERIFY(w.Problems->ReportText->toPlainText().contains(QString::fromUtf8("Программа прервана")) ||
             !w.Problems->ReportText->toPlainText().isEmpty());
     QVERIFY(!w.Problems->ReportText->toPlainText().startsWith("No Otvet.txt"));
+}
+
+void EditorsTest::noLiveRunWithinAPressOfPusk()
+{
+    TempDir dir;
+    dir.write("Axyz.txt", kPoints);
+    // No end record: the run shows a box, then goes on without the last command.
+    dir.write("Cmd.txt", "Commands\n1 1\n1 2 1\n1 3 2\n1 3 1\n");
+    Workbench w;
+    QTRY_VERIFY(w.DrawnPicture());
+    QSignalSpy started(&w, &TkvpForm1::runStarted);
+    QSignalSpy ended(&w, &TkvpForm1::runEnded);
+    int startedWhileOpen = -1;
+    w.whileBoxOpen = [&] {
+        w.Nomera->toggle();  // a live run is due
+        QTest::qWait(300);
+        startedWhileOpen = started.count();
+    };
+    QTest::mouseClick(w.Pusk, Qt::LeftButton);
+    QCOMPARE(startedWhileOpen, 1);
+    QTRY_COMPARE(ended.count(), 2);  // the live run, once the press's run is over
+    QCOMPARE(started.last().first().value<RunCause>(), RunCause::Live);
+    QCOMPARE(w.boxes.size(), 1);
 }
 
 void EditorsTest::theCheckersMarksAtTheirPlaceWithTheirText()
