@@ -193,6 +193,8 @@ private:
     // After a run: the status line, the editors' marks, the hint that the picture is of unsaved text.
     void ShowRun(RunCause cause, RunEnd end, bool drew);
     void ShowStatus();
+    // The checker's errors and warnings of the last run's files, marked in the editors.
+    void ShowMarks();
     void PlaceNotices();
     void RememberFolder(const QString& folder);
     void FillRecentFolders();
@@ -219,6 +221,8 @@ private:
     // The files' bytes as a press of PUSK saved and ran them, so that the watch does not run them again.
     std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> puskRan_;
     QTimer* liveTimer_ = nullptr;
+    QTimer* marksTimer_ = nullptr;
+    bool marksOfText_ = false;  // the last run read the editors' text, so the checker's places are its places
     bool running_ = false;  // a run is under way (its boxes may run the event loop meanwhile)
     // The picture's data as the last run that drew left it, for the vector files.
     Picture drawnPicture_;

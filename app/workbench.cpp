@@ -44,6 +44,8 @@ constexpr int kGap = 6;
 constexpr int kRecentFolders = 8;
 // How soon a live run due while another run is under way is tried again.
 constexpr int kLiveRetryMs = 100;
+// How long the keys must pause before the checker's marks follow the text.
+constexpr int kMarksPauseMs = 150;
 const char* const kRecentKey = "window/recentFolders";
 const char* const kEditorsKey = "window/editors";
 
@@ -111,6 +113,10 @@ void TkvpForm1::CreateWorkbench()
         liveTimer_->setInterval(0);
         if (EditorsShown()) StartRun(RunCause::Live);
     });
+    marksTimer_ = new QTimer(this);
+    marksTimer_->setSingleShot(true);
+    marksTimer_->setInterval(kMarksPauseMs);
+    connect(marksTimer_, &QTimer::timeout, this, &TkvpForm1::ShowMarks);
     // With the editors, a tick of Nomera shows at once.
     connect(Nomera, &QCheckBox::toggled, this, [this] { LiveRunSoon(); });
 
@@ -289,15 +295,25 @@ void TkvpForm1::ShowRun(RunCause cause, RunEnd end, bool drew)
                                                       [](const PictureDot& d) { return d.drawn; }));
     }
     UnsavedHint->setVisible(EditorsShown() && drewUnsaved_);
-    // The marks of the checker, where its places are those of the editors' text.
-    // Files so large that they are checked in the background are not held by the editors: no marks to wait for.
-    if (EditorsShown() && (cause == RunCause::Live || !Unsaved()) && !Problems->Checking()) {
-        const auto& diagnostics = Problems->Check().diagnostics;
-        PointsEditor->SetDiagnostics(diagnostics);
-        CommandsEditor->SetDiagnostics(diagnostics);
-    }
+    // The checker's marks follow once the keys pause, so that the picture follows each key at the cost of the run
+    // alone; they are of the editors' text when the run read it.
+    marksOfText_ = cause == RunCause::Live || !Unsaved();
+    if (EditorsShown()) marksTimer_->start();
     PlaceNotices();
     ShowStatus();
+}
+
+void TkvpForm1::ShowMarks()
+{
+    // Files so large that they are checked in the background are not held by the editors: no marks to wait for.
+    if (!EditorsShown() || !marksOfText_ || Problems->Checking()) return;
+    if (running_ || liveTimer_->isActive()) {
+        marksTimer_->start();
+        return;
+    }
+    const auto& diagnostics = Problems->Check().diagnostics;
+    PointsEditor->SetDiagnostics(diagnostics);
+    CommandsEditor->SetDiagnostics(diagnostics);
 }
 
 void TkvpForm1::ShowStatus()
