@@ -191,7 +191,8 @@ void TkvpForm1::ShowEditors(bool shown)
     }
     LayOutImage1();
     ShowStatus();
-    if (shown) LiveRunSoon();
+    // The text runs once the window is on the screen at its size (at a start, the window system's).
+    if (shown) WhenShown([this] { LiveRunSoon(); });
 }
 
 void TkvpForm1::LoadEditors()
