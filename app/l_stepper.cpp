@@ -4,22 +4,28 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <string>
+
+#include "explain/l_step.h"
 
 namespace zorvanta {
 
 LStepper::LStepper(QLineEdit* box, std::function<void()> run) : QObject(box), box_(box), run_(std::move(run))
 {
     box_->installEventFilter(this);
+    Say = [this](const QString& why) { QToolTip::showText(box_->mapToGlobal(box_->rect().bottomLeft()), why, box_); };
 }
 
 void LStepper::StepL(int delta)
 {
-    const auto next = SteppedL(box_->text().toStdString(), delta);
-    if (!next) return;
-    box_->setText(QString::fromStdString(*next));
+    const LStep step = zorvanta::StepL(box_->text().toStdString(), delta);
+    said_ = QString::fromStdString(step.why);
+    if (!said_.isEmpty()) Say(said_);
+    if (!step.text) return;
+    box_->setText(QString::fromStdString(*step.text));
     if (folding_.Request()) QTimer::singleShot(0, this, &LStepper::RunStep);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -18,8 +19,14 @@ public:
     // Steps the text of `box` (and is owned by it); `run` starts the run of a step.
     LStepper(QLineEdit* box, std::function<void()> run);
 
-    // Steps L by `delta` and runs from the event loop; nothing when the box holds no whole number.
+    // Steps L by `delta` and runs from the event loop. When the box holds no whole number the run reads, nothing is
+    // stepped or run and the stepper says why (as when L stops at its end).
     void StepL(int delta);
+
+    // Tells the person why a step did not go as asked (by default a tooltip at the box); tests replace it.
+    std::function<void(const QString& why)> Say;
+    // What the last step said; empty when it went as asked.
+    const QString& Said() const { return said_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +37,7 @@ private:
     QLineEdit* box_;
     std::function<void()> run_;
     StepFolding folding_;
+    QString said_;
 };
 
 }  // namespace zorvanta

@@ -1,17 +1,12 @@
-// Stepping L from the keyboard and the wheel: the next value, and how steps that come while a run is on its way
-// are folded into one run. No toolkit here; the window connects it.
+// Stepping L from the keyboard and the wheel: how steps that come while a run is on its way are folded into one
+// run (the next value is the explain layer's, explain/l_step.h). No toolkit here; the window connects it.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace zorvanta {
-
-// The whole number `text` reads as (as a run reads L), moved by `delta` and kept within 32 bits, written as a
-// run would want it typed. None when the text is not a whole number: there is nothing to step from.
-std::optional<std::string> SteppedL(const std::string& text, std::int32_t delta);
 
 // Folds steps into runs: a step asks for a run; while one is waiting or on its way, more steps only make that run
 // take the newest L (the box already holds it), so steps never queue.

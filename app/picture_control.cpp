@@ -22,8 +22,6 @@
 namespace zorvanta {
 namespace {
 
-// How near the cursor a point answers, in pixels of the control.
-constexpr double kPointReach = 4.0;
 // How far the mouse moves with the button down before it drags rather than clicks.
 constexpr double kDragStart = 3.0;
 // One notch of the wheel with Ctrl zooms by this factor.
@@ -124,8 +122,8 @@ const InputLines& PictureControl::Lines() const
 std::vector<std::int32_t> PictureControl::PointsAt(double x, double y) const
 {
     if (!picture_.get() || !data_ || !details_) return {};
-    return PointsNear(*data_, std::floor(zoom_.toPictureX(x)), std::floor(zoom_.toPictureY(y)),
-                      kPointReach / zoom_.scale());
+    return zorvanta::PointsAt(*data_, std::floor(zoom_.toPictureX(x)), std::floor(zoom_.toPictureY(y)),
+                              kPickReach / zoom_.scale());
 }
 
 QString PictureControl::TipAt(double x, double y) const

@@ -15,7 +15,7 @@
 #include <unordered_set>
 
 #include "app/picture_vectors.h"
-#include "app/point_notes.h"
+#include "explain/point_notes.h"
 #include "app/view_zoom.h"
 #include "picture/bitmap.h"
 

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/picture_control.h"
+#include "explain/nothing_drawn.h"
 #include "input/command_file.h"
 #include "input/input_source.h"
 #include "input/point_file.h"
@@ -44,18 +45,7 @@ const char* const kCheckingHint = "Nothing drawn \u2014 checking the files\u2026
 
 }  // namespace
 
-QString HintText(const CheckResult& check)
-{
-    for (const Severity severity : {Severity::Error, Severity::Warning}) {
-        for (const Diagnostic& d : check.diagnostics) {
-            if (d.severity != severity) continue;
-            QString text = QString::fromStdString(d.text);
-            if (!text.isEmpty()) text[0] = text[0].toUpper();
-            return text + QString::fromUtf8(" \u2014 right-click for Problems");
-        }
-    }
-    return QString::fromUtf8("Nothing drawn \u2014 right-click for Problems");
-}
+QString HintText(const CheckResult& check) { return QString::fromStdString(NothingDrawnHint(check.diagnostics)); }
 
 ProblemsPanel::ProblemsPanel(QWidget* window, PictureControl* picture, const InputSource& input)
     : QObject(window), window_(window), picture_(picture), input_(input)

@@ -91,7 +91,7 @@ private:
     RunEnd end_ = RunEnd::Drew;
 };
 
-// The hint's text: the first error (else warning) of a check, with where to look.
+// The hint's text: why the run drew nothing, in the explain layer's words (explain/nothing_drawn.h).
 QString HintText(const CheckResult& check);
 
 }  // namespace zorvanta

@@ -11,8 +11,8 @@ namespace zorvanta {
 // status: 0 no error, 1 an error.
 int RunCheckMode(const BatchOptions& options, const InputSource& input);
 
-// The note of a run that drew no point: the checker's first word on why, in one line, naming --check; told on
-// standard error after the run, whose exit status stays as it was.
+// The note of a run that drew no point: why, by the explain layer's one rule (explain/nothing_drawn.h), in one
+// line naming --check; told on standard error after the run, whose exit status stays as it was.
 std::string NothingDrawnNote(const BatchOptions& options, const InputSource& input);
 
 }  // namespace zorvanta

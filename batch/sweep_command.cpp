@@ -7,7 +7,7 @@
 #include <string>
 
 #include "batch/picture_files_loader.h"
-#include "check/check.h"
+#include "explain/nothing_drawn.h"
 #include "picture/safe_file.h"
 #include "picture_files/module.h"
 #include "run/host.h"
@@ -20,11 +20,13 @@
 namespace zorvanta {
 namespace {
 
-// What the checker says of each run that ended with a box: its first error, place and text.
+// What the checker says of each run that ended with a box: why, by the one rule (explain/nothing_drawn.h), with
+// its place.
 void Explain(std::vector<SweepPanel>& panels, PixelSize size, const InputSource& input)
 {
     for (SweepPanel& panel : panels)
-        if (panel.end != RunEnd::Drew) panel.explanation = FirstCheckError(input, std::to_string(panel.L), size);
+        if (panel.end != RunEnd::Drew)
+            panel.explanation = NothingDrawnLine(CheckedDiagnostics(input, std::to_string(panel.L), size));
 }
 
 }  // namespace

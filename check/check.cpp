@@ -75,15 +75,4 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options)
     return result;
 }
 
-std::string FirstCheckError(const InputSource& input, const std::string& lText, PixelSize controlSize)
-{
-    CheckOptions options;
-    options.keepValues = false;
-    options.lText = lText;
-    options.controlSize = controlSize;
-    for (const Diagnostic& d : CheckFiles(input, options).diagnostics)
-        if (d.severity == Severity::Error) return FormatDiagnostic(d);
-    return {};
-}
-
 }  // namespace zorvanta

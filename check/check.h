@@ -54,8 +54,4 @@ CheckResult CheckFiles(const InputSource& input, const CheckOptions& options = {
 // Checks the files of the current directory.
 CheckResult CheckFiles(const CheckOptions& options = {});
 
-// The checker's first error on the files of `input` with L's text `lText`, as --check prints it: what a sheet
-// writes under the picture of a run that ended with a box. Empty when it finds none.
-std::string FirstCheckError(const InputSource& input, const std::string& lText, PixelSize controlSize);
-
 }  // namespace zorvanta

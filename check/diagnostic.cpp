@@ -47,7 +47,7 @@ std::string FormatDiagnostic(const Diagnostic& d, std::string_view folder)
            SeverityName(d.severity) + ": " + EscapedText(d.text);
 }
 
-std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder)
+std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder, bool withLines)
 {
     std::string out = "[";
     for (std::size_t n = 0; n < diagnostics.size(); ++n) {
@@ -58,6 +58,10 @@ std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::str
         out += ", \"line\": " + std::to_string(d.line) + ", \"column\": " + std::to_string(d.column) +
                ", \"severity\": \"" + SeverityName(d.severity) + "\", \"text\": ";
         AppendJsonString(out, EscapedText(d.text));
+        if (withLines) {
+            out += ", \"formatted\": ";
+            AppendJsonString(out, FormatDiagnostic(d, folder));
+        }
         out += '}';
     }
     out += diagnostics.empty() ? "]\n" : "\n]\n";

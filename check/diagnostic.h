@@ -29,7 +29,9 @@ const char* SeverityName(Severity severity);
 std::string FormatDiagnostic(const Diagnostic& d, std::string_view folder = {});
 
 // A JSON array of {"file", "line", "column", "severity", "text"}, one object a line: the same names and texts as
-// FormatDiagnostic's, so the JSON is valid for any bytes.
-std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder = {});
+// FormatDiagnostic's, so the JSON is valid for any bytes. With `withLines` each object also holds its line as
+// FormatDiagnostic prints it, "formatted" (the page lists those).
+std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::string_view folder = {},
+                            bool withLines = false);
 
 }  // namespace zorvanta

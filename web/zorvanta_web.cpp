@@ -435,11 +435,12 @@ struct PanelSweep {
 };
 std::optional<PanelSweep> panelSweep;
 
-// What the checker says of a panel whose run ended with a box: its first error, place and text.
+// What the checker says of a panel whose run ended with a box: why, by the one rule, with its place.
 void ExplainPanel(zorvanta::SweepPanel& panel, const PanelSweep& sweep)
 {
     if (panel.end != zorvanta::RunEnd::Drew)
-        panel.explanation = zorvanta::FirstCheckError(sweep.files, std::to_string(panel.L), sweep.options.size);
+        panel.explanation = zorvanta::NothingDrawnLine(
+            zorvanta::CheckedDiagnostics(sweep.files, std::to_string(panel.L), sweep.options.size));
 }
 
 // A panel's picture in its grey frame, for the page to show: (panelWidth + 2) x (panelHeight + 2) pixels of 4 bytes

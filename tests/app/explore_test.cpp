@@ -27,7 +27,7 @@
 #include "app/l_stepper.h"
 #include "app/picture_control.h"
 #include "app/picture_vectors.h"
-#include "app/point_notes.h"
+#include "explain/point_notes.h"
 #include "app/problems_panel.h"
 #include "app/rerun_on_save.h"
 #include "check/diagnostic.h"

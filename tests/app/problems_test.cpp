@@ -241,7 +241,8 @@ void ProblemsTest::rerunOnSaveKeepsTheWindowAfterTheFatalStop()
     QTRY_COMPARE(runs.count(), 1);
     QCOMPARE(w.boxes, QStringList{QString::fromUtf8(" Программа прервана. Смотри файл Otvet.txt ")});
     QVERIFY(w.isVisible());
-    QVERIFY(w.Image1->Hint().startsWith("I1 = 99 is not a point of Axyz.txt"));
+    // The field as the files and the report name it, "i1", not made a capital as a sentence's first word would be.
+    QVERIFY(w.Image1->Hint().startsWith("i1 = 99 is not a point of Axyz.txt"));
 
     // The next save runs again and draws.
     dir.write("Cmd.txt", kCommands);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/point_notes.h"
+#include "explain/point_notes.h"
 #include "app/zoomed_picture.h"
 
 namespace zorvanta {

@@ -1,9 +1,10 @@
 // The notes on points.
-#include "app/point_notes.h"
+#include "explain/point_notes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -39,11 +40,18 @@ std::string Trimmed(std::string_view s)
     return std::string(s.substr(first, last - first + 1));
 }
 
-std::string Number(double value)
+std::string Number(double value, int digits)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", value);
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
+}
+
+const PictureDot* DotOf(const Picture& picture, std::int32_t number)
+{
+    for (const PictureDot& dot : picture.dots)
+        if (dot.number == number) return &dot;
+    return nullptr;
 }
 
 }  // namespace
@@ -55,18 +63,17 @@ InputLines InputLines::Parse(const InputBytes& bytes) { return {Lines(bytes.comm
 
 std::string DecodeLabel(std::string_view bytes) { return ReportLineToUtf8(bytes); }
 
-std::vector<std::int32_t> PointsNear(const Picture& picture, double x, double y, double radius)
+std::vector<std::int32_t> PointsAt(const Picture& picture, double x, double y, double reach)
 {
     std::vector<std::pair<double, std::int32_t>> near;
     std::set<std::int32_t> seen;
     for (const PictureDot& dot : picture.dots) {
-        const double dx = static_cast<double>(dot.X) - x;
-        const double dy = static_cast<double>(dot.Y) - y;
-        const double d = std::hypot(dx, dy);
-        if (dot.drawn && d <= radius && seen.insert(dot.number).second) near.emplace_back(d, dot.number);
+        const double d = std::hypot(static_cast<double>(dot.X) - x, static_cast<double>(dot.Y) - y);
+        if (dot.drawn && d <= reach && seen.insert(dot.number).second) near.emplace_back(d, dot.number);
     }
     std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::int32_t> numbers;
+    numbers.reserve(near.size());
     for (const auto& [d, number] : near) numbers.push_back(number);
     return numbers;
 }
@@ -78,29 +85,49 @@ std::string PointNote(const Picture& picture, const RunDetails& details, const I
     const BuiltPoint* point = details.Find(number);
     if (!point) return note;
     if (!point->label.empty()) note += "  " + DecodeLabel(point->label);
-    note += "\nx " + Number(point->x) + "  y " + Number(point->y) + "  z " + Number(point->z);
-    note += "\nP " + Number(point->P) + "  Q " + Number(point->Q);
-    for (const PictureDot& dot : picture.dots)
-        if (dot.number == number) {
-            note += "  pixel " + std::to_string(dot.X) + ", " + std::to_string(dot.Y);
-            break;
-        }
+    note += "\nx " + Number(point->x, 6) + "  y " + Number(point->y, 6) + "  z " + Number(point->z, 6);
+    note += "\nP " + Number(point->P, 6) + "  Q " + Number(point->Q, 6);
+    if (const PictureDot* dot = DotOf(picture, number))
+        note += "  pixel " + std::to_string(dot->X) + ", " + std::to_string(dot->Y);
     const auto line = static_cast<std::size_t>(point->line);
     if (line >= 1 && line <= lines.commandLines.size())
         note += "\nCmd.txt line " + std::to_string(line) + ": " + DecodeLabel(Trimmed(lines.commandLines[line - 1]));
     return note;
 }
 
+std::string PointTip(const Picture& picture, const RunDetails& details, std::int32_t number)
+{
+    const BuiltPoint* p = details.Find(number);
+    if (!p) return {};
+    std::string tip = "point " + std::to_string(number);
+    if (!p->label.empty()) tip += " " + DecodeLabel(p->label);
+    tip += "\n x y z " + Number(p->x, 10) + " " + Number(p->y, 10) + " " + Number(p->z, 10);
+    tip += "\n P Q " + Number(p->P, 10) + " " + Number(p->Q, 10) + " (before the fit)";
+    const PictureDot* dot = DotOf(picture, number);
+    tip += "\n pixel " + std::to_string(dot ? dot->X : p->X) + ", " + std::to_string(dot ? dot->Y : p->Y);
+    const std::string where = "Cmd.txt line " + std::to_string(p->line);
+    if (p->command == 1)
+        tip += "\n built by the first point (" + where + ")";
+    else if (p->kind == 1)
+        tip += "\n built by command " + std::to_string(p->command) + " (" + where + "): 1 " + std::to_string(number) +
+               " " + std::to_string(p->base1);
+    else
+        tip += "\n built by command " + std::to_string(p->command) + " (" + where + "): 2 " + std::to_string(number) +
+               " " + std::to_string(p->base1) + " " + std::to_string(p->base2);
+    return tip;
+}
+
 std::vector<std::int32_t> BaseChain(const RunDetails& details, std::int32_t number)
 {
     std::unordered_map<std::int32_t, const BuiltPoint*> byNumber;
+    // A number built again: its last command, the one whose point the picture shows last.
     for (const BuiltPoint& p : details.points) byNumber[p.number] = &p;
     std::vector<std::int32_t> chain;
     std::set<std::int32_t> seen;
-    std::vector<std::int32_t> todo{number};
+    std::deque<std::int32_t> todo{number};
     while (!todo.empty()) {
         const std::int32_t n = todo.front();
-        todo.erase(todo.begin());
+        todo.pop_front();
         if (n == 0 || !seen.insert(n).second) continue;
         const auto found = byNumber.find(n);
         if (found == byNumber.end()) continue;
