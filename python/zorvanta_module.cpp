@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "check/check.h"
+#include "explain/nothing_drawn.h"
+#include "explain/point_notes.h"
 #include "input/input_source.h"
 #include "picture/bitmap.h"
 #include "picture/picture.h"
@@ -375,6 +377,15 @@ void DefineResult(py::module_& m)
                                        labels.append(py::str(ReportLineToUtf8(b.label)));
                                    return labels;
                                })
+        // A point's note and chain, in the explain layer's words, as the window tells them; `commands` is Cmd.txt's
+        // bytes as the run read them (the note quotes its line).
+        .def("note",
+             [](const CoreResult& r, std::int32_t number, const py::object& commands) {
+                 const InputLines lines = InputLines::Parse(std::string_view(FileBytes(commands).value_or("")));
+                 return PointNote(r.run.picture, r.run.details, lines, number);
+             })
+        .def("chain", [](const CoreResult& r, std::int32_t number) { return BaseChain(r.run.details, number); })
+        .def_property_readonly("drew_a_point", [](const CoreResult& r) { return r.run.DrewAPoint(); })
         .def_property_readonly("points", &PointsArray)
         .def_property_readonly("fitted", &FittedArray)
         .def_property_readonly("picture", &PictureArray)
@@ -434,6 +445,15 @@ PYBIND11_MODULE(_zorvanta, m)
             return Findings(FileBytes(points), FileBytes(commands), lText, PixelSize{width, height});
         },
         "The checker's findings for the files' bytes.");
+    m.def(
+        "hint",
+        [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height) {
+            const std::optional<std::string> p = FileBytes(points), c = FileBytes(commands);
+            const std::string text = lText;
+            py::gil_scoped_release unlocked;
+            return NothingDrawnHint(CheckedDiagnostics(BytesInput(p, c), text, PixelSize{width, height}));
+        },
+        "Why a run of the files' bytes drew nothing, in the words of the window's hint.");
     m.def(
         "read_folder",
         [](const py::bytes& pathBytes) {

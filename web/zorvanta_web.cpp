@@ -10,7 +10,13 @@
 //   labels.json   the same points' labels, a JSON array of strings parallel to the records of points ("" for a
 //                 point without one), decoded as the page decodes the point file: as UTF-8 when the whole file
 //                 is UTF-8, else from Windows-1251
-//   check.json    the checker's findings on the last run's files (zv_check, called after zv_run)
+//   check.json    the checker's findings on the last run's files (zv_check, called after zv_run), with the hint
+//                 of a run that drew nothing
+//   pick.json     the numbers of the points a position of the picture picks, nearest first (zv_pick)
+//   note.txt      a point's note in the window's words (zv_note); tip.txt the same in the page's (zv_tip)
+//   chain.json    a point's chain of base points (zv_chain)
+//   step.json     the L keys' step from an L text (zv_step_l): {"text": the next L or null, "why": why not, or ""}
+//   stale.txt     the words over a picture of an earlier text or L (zv_stale)
 //   Otvet.txt     the report's bytes, as the run wrote them
 //   OtvetBMP.bmp  the picture's file, byte for byte what the batch runner's --bmp saves, made by zv_bmp from a
 //                 run's pixels (only when the page asks for it, to save it)
@@ -20,6 +26,9 @@
 //   sheet.svg     the sweep's sheet (zv_sweep, and zv_sweep_svg of a sweep run a panel at a time)
 //   panel.pixels  a sweep's panel's picture in its frame, 4 bytes a pixel, for the page to show (zv_sweep_panel)
 //   sheet.pixels  the sheet's pictures, 4 bytes a pixel, for the page to show (zv_sweep_sheet, with the same scale)
+// What the page says of a run (notes, the pick, the chain, the hint, the L step, the stale words) comes from the
+// explain layer, as the window's and the Python module's does; the notes and the pick answer for the last run
+// that drew, whose picture the page shows.
 // Each run is that of a freshly started window, so its picture is exactly the batch runner's. The module also keeps
 // the runs made ahead of the page's asking (zv_foresee: the next L's, while it waits) and the last runs shown:
 // zv_run gives a kept one, without running it again, when it is asked for exactly that run (zv_run_kept says so).
@@ -33,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,6 +51,10 @@
 #include <vector>
 
 #include "check/check.h"
+#include "explain/l_step.h"
+#include "explain/nothing_drawn.h"
+#include "explain/point_notes.h"
+#include "explain/stale_words.h"
 #include "input/input_source.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
@@ -74,10 +88,26 @@ struct RunFiles {
     bool operator==(const RunFiles&) const = default;
 };
 
+// What the notes and the pick of a run need: its dots, its built points, and the lines of its Cmd.txt (split when a
+// note first wants them).
+struct ExplainedRun {
+    zorvanta::Picture picture;  // the dots alone
+    zorvanta::RunDetails details;
+    std::string commands;
+    mutable std::optional<zorvanta::InputLines> lines;
+
+    const zorvanta::InputLines& Lines() const
+    {
+        if (!lines) lines = zorvanta::InputLines::Parse(std::string_view(commands));
+        return *lines;
+    }
+};
+
 // What one call left for the page: its outputs by name, and for a run, its picture (for zv_svg), whether it drew,
 // its exit status and its files and settings.
 struct CallState {
     std::map<std::string, std::string, std::less<>> outputs;
+    std::shared_ptr<const ExplainedRun> explained;  // a run's that drew
     zorvanta::Picture picture;
     bool drew = false;
     int status = 0;
@@ -93,6 +123,8 @@ std::map<std::string, std::string, std::less<>>& outputs = current.outputs;
 std::deque<CallState> kept;
 constexpr std::size_t kKeptRuns = 4;
 bool lastRunKept = false;  // whether zv_run last gave a run kept rather than running it
+// The last run zv_run gave that drew: the picture the page shows, which its notes and pick are of.
+std::shared_ptr<const ExplainedRun> drawnRun;
 
 // The doubles of one point's record in the output points.
 constexpr std::size_t kPointFields = 14;
@@ -171,16 +203,6 @@ std::string BoxesJson(const std::vector<zorvanta::RunBox>& boxes)
                ",\"text\":" + Json(boxes[i].text) + ",\"meaning\":" + Json(boxes[i].meaning) + "}";
     }
     return out + "]";
-}
-
-std::string SeverityWord(zorvanta::Severity severity)
-{
-    switch (severity) {
-    case zorvanta::Severity::Error: return "error";
-    case zorvanta::Severity::Warning: return "warning";
-    case zorvanta::Severity::Note: return "note";
-    }
-    return "note";
 }
 
 // The points the picture shows, for the page's tooltips and marks: for each, 14 doubles in the machine's
@@ -262,6 +284,13 @@ CallState Run(const RunFiles& asked)
     std::string labels;
     put("points", PointRecords(state.picture, run.details, utf8Labels, labels));
     put("labels.json", std::move(labels));
+    if (state.drew) {
+        auto explained = std::make_shared<ExplainedRun>();
+        explained->picture.dots = state.picture.dots;
+        explained->details = std::move(run.details);
+        explained->commands = asked.commands.value_or(std::string());
+        state.explained = std::move(explained);
+    }
     state.files = asked;
     return state;
 }
@@ -296,6 +325,7 @@ int zv_run(const char* lText, int nomera, int width, int height)
     CallState next = lastRunKept ? std::move(*found) : Run(asked);
     if (lastRunKept) kept.erase(found);
     Keep(std::exchange(current, std::move(next)));
+    if (current.explained) drawnRun = current.explained;
     return current.status;
 }
 
@@ -325,20 +355,74 @@ int zv_check()
     options.keepValues = false;
     const zorvanta::CheckResult check =
         zorvanta::CheckFiles(zorvanta::BytesInput(current.files->points, current.files->commands), options);
-    std::string diagnostics = "[";
-    std::string lines;
-    for (std::size_t k = 0; k < check.diagnostics.size(); ++k) {
-        const zorvanta::Diagnostic& d = check.diagnostics[k];
-        const std::string line = zorvanta::FormatDiagnostic(d);
-        if (k) diagnostics += ',';
-        diagnostics += "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-                       ",\"column\":" + std::to_string(d.column) + ",\"severity\":\"" + SeverityWord(d.severity) +
-                       "\",\"text\":" + Json(d.text) + ",\"formatted\":" + Json(line) + "}";
-        lines += line + "\n";
+    // Printed as --check prints them, text and JSON, each object with its line.
+    const std::string hint = current.drew ? std::string() : zorvanta::NothingDrawnHint(check.diagnostics);
+    Put("check.json", "{\"checkOutput\":" + Json(zorvanta::DiagnosticLines(check.diagnostics)) +
+                          ",\"checkStatus\":" + (check.HasError() ? "1" : "0") + ",\"hint\":" + Json(hint) +
+                          ",\"diagnostics\":" + zorvanta::DiagnosticsJson(check.diagnostics, {}, true) + "}");
+    return 0;
+}
+
+// The points of the picture shown (the last run zv_run gave that drew) that the position (x, y) of the picture picks
+// within `reach` pixels, by the one rule (explain/point_notes.h), in the output pick.json, nearest first. Returns
+// their number; -1 before any run drew.
+int zv_pick(double x, double y, double reach)
+{
+    if (!drawnRun) return -1;
+    const std::vector<std::int32_t> numbers = zorvanta::PointsAt(drawnRun->picture, x, y, reach);
+    std::string out = "[";
+    for (std::size_t k = 0; k < numbers.size(); ++k) out += (k ? "," : "") + std::to_string(numbers[k]);
+    Put("pick.json", out + "]");
+    return static_cast<int>(numbers.size());
+}
+
+// Point `number`'s note in the window's words, in the output note.txt (UTF-8). Returns 0, or 1 before any run drew.
+int zv_note(int number)
+{
+    if (!drawnRun) return 1;
+    Put("note.txt", zorvanta::PointNote(drawnRun->picture, drawnRun->details, drawnRun->Lines(), number));
+    return 0;
+}
+
+// The same note in the page's tooltip's words, in the output tip.txt (empty for a number not built). Returns 0, or 1
+// before any run drew.
+int zv_tip(int number)
+{
+    if (!drawnRun) return 1;
+    Put("tip.txt", zorvanta::PointTip(drawnRun->picture, drawnRun->details, number));
+    return 0;
+}
+
+// Point `number`'s chain of base points, the point first, in the output chain.json. Returns 0, or 1 before any run
+// drew.
+int zv_chain(int number)
+{
+    if (!drawnRun) return 1;
+    std::string out = "[";
+    bool first = true;
+    for (const std::int32_t n : zorvanta::BaseChain(drawnRun->details, number)) {
+        out += (first ? "" : ",") + std::to_string(n);
+        first = false;
     }
-    diagnostics += "]";
-    Put("check.json", "{\"checkOutput\":" + Json(lines) + ",\"checkStatus\":" + (check.HasError() ? "1" : "0") +
-                          ",\"diagnostics\":" + diagnostics + "}");
+    Put("chain.json", out + "]");
+    return 0;
+}
+
+// The L keys' step of `delta` from the L text `text` as the run reads it, in the output step.json. Returns 0 when it
+// stepped, 1 when the text is no whole number the run reads (step.json's "why" says so).
+int zv_step_l(const char* text, int delta)
+{
+    const zorvanta::LStep step = zorvanta::StepL(text, delta);
+    Put("step.json", "{\"text\":" + (step.text ? Json(*step.text) : std::string("null")) + ",\"why\":" + Json(step.why) +
+                         "}");
+    return step.text ? 0 : 1;
+}
+
+// The words over a picture of an earlier run, in the output stale.txt: `sameFiles` when the picture's run had the
+// files of the last run, the picture's L text and the L text now, and how the last run ended (its end's name).
+int zv_stale(int sameFiles, const char* drawnL, const char* nowL, const char* lastEnd)
+{
+    Put("stale.txt", zorvanta::StaleWords(sameFiles != 0, drawnL, nowL, lastEnd));
     return 0;
 }
 

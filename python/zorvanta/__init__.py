@@ -377,6 +377,24 @@ class Result:
             raise KeyError(key)
         return points[found[-1]]
 
+    def note(self, number: int) -> str:
+        """The note on point ``number`` as the window shows it: "Point N  LABEL", its x y z, its P Q before the fit
+        and its pixel, and the line of ``Cmd.txt`` that built it; only "Point N" for a number the run did not build."""
+        return self._r.note(_integer(number, "number"), self._inputs[1])
+
+    def chain(self, number: int) -> List[int]:
+        """The points that built point ``number``: the point, the base points of its command, theirs in turn
+        (breadth first), each once; [] for a number the run did not build."""
+        return self._r.chain(_integer(number, "number"))
+
+    @property
+    def hint(self) -> str:
+        """Why the run drew nothing, as the window's hint says it ("" when it drew)."""
+        if self._r.drew_a_point:
+            return ""
+        p, c, l_text, (w, h), _ = self._inputs
+        return _core.hint(p, c, l_text, w, h)
+
     @property
     def picture(self) -> Optional[np.ndarray]:
         """The picture bitmap as a (height, width) uint32 array of 0x00RRGGBB pixels: 0 black, 0xFFFFFF white. A
