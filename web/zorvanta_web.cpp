@@ -110,6 +110,7 @@ struct CallState {
     std::shared_ptr<const ExplainedRun> explained;  // a run's that drew
     zorvanta::Picture picture;
     bool drew = false;
+    bool drewAPoint = false;  // a point of the picture drawn: else the page's hint says why not
     int status = 0;
     std::optional<RunFiles> files;  // none: not a run's (a sweep's, or nothing yet)
 };
@@ -256,6 +257,7 @@ CallState Run(const RunFiles& asked)
     zorvanta::RunOutcome run = zorvanta::RunConstruction(request);
     CallState state;
     auto put = [&state](std::string_view name, std::string bytes) { state.outputs[std::string(name)] = std::move(bytes); };
+    state.drewAPoint = run.DrewAPoint();
     state.picture = std::move(run.picture);
     state.drew = run.end == zorvanta::RunEnd::Drew && run.bitmap;
     state.status = zorvanta::RunExitStatus(run.end);
@@ -356,7 +358,7 @@ int zv_check()
     const zorvanta::CheckResult check =
         zorvanta::CheckFiles(zorvanta::BytesInput(current.files->points, current.files->commands), options);
     // Printed as --check prints them, text and JSON, each object with its line.
-    const std::string hint = current.drew ? std::string() : zorvanta::NothingDrawnHint(check.diagnostics);
+    const std::string hint = current.drewAPoint ? std::string() : zorvanta::NothingDrawnHint(check.diagnostics);
     Put("check.json", "{\"checkOutput\":" + Json(zorvanta::DiagnosticLines(check.diagnostics)) +
                           ",\"checkStatus\":" + (check.HasError() ? "1" : "0") + ",\"hint\":" + Json(hint) +
                           ",\"diagnostics\":" + zorvanta::DiagnosticsJson(check.diagnostics, {}, true) + "}");

@@ -5,7 +5,9 @@ Every case is run by both runners in copies of one folder: the messages on stand
 status, the report's bytes, the BMP file's bytes, the SVG file and the --check output must be equal. The cases
 are the golden runs (tests/golden/*/case.txt) and a generated set of constructions, normal and hostile. Then the
 page's module (zorvanta-web.js, under node) is held to the native runner on the same cases: report, BMP, SVG,
-checker output and exit status, every other case through a run made ahead (zv_foresee) and given by zv_run later.
+checker output and exit status, every other case through a run made ahead (zv_foresee) and given by zv_run later;
+and to the explain layer's words (the native explain_words): each drawn point's pick, note, tooltip and chain, and
+the hint of a run that drew nothing.
 """
 import argparse
 import json
@@ -23,7 +25,11 @@ parser.add_argument("--web-module", required=True)
 parser.add_argument("--native", required=True)
 parser.add_argument("--source", required=True)
 parser.add_argument("--generated", type=int, default=60, help="how many generated constructions")
+parser.add_argument("--native-words", help="the native explain_words (default: beside the native runner's build)")
 args = parser.parse_args()
+if not args.native_words:
+    args.native_words = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.native))), "tests",
+                                     "explain", "explain_words")
 
 if not os.access(args.native, os.X_OK):
     print(f"the native batch runner {args.native} is not built (scripts/build build zorvanta-batch)")
@@ -193,7 +199,21 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     // The checker's findings, as the page's worker asks for them after the picture.
     if (module.ccall('zv_check', 'number', [], []) === 0)
       Object.assign(result, JSON.parse(output(module, 'check.json').toString('utf8')));
-    fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result, kept }));
+    // What the page says of the run: each drawn point's pick at its pixel, note, tooltip and chain.
+    const words = { hint: result.hint, points: [] };
+    const records = result.drawn ? output(module, 'points') : null;
+    const text = (name) => output(module, name).toString('utf8');
+    for (let at = 0; records && at < records.length; at += 14 * 8) {
+      const [n, X, Y, drawn] = [0, 1, 2, 3].map((k) => records.readDoubleLE(at + 8 * k));
+      if (drawn !== 1) continue;
+      module.ccall('zv_pick', 'number', ['number', 'number', 'number'], [X, Y, 4]);
+      const pick = JSON.parse(text('pick.json'));
+      module.ccall('zv_note', 'number', ['number'], [n]);
+      module.ccall('zv_tip', 'number', ['number'], [n]);
+      module.ccall('zv_chain', 'number', ['number'], [n]);
+      words.points.push({ n, X, Y, pick, note: text('note.txt'), tip: text('tip.txt'), chain: JSON.parse(text('chain.json')) });
+    }
+    fs.writeFileSync(c.out + '/result.json', JSON.stringify({ status, result, kept, words }));
   }
 })();
 """
@@ -258,12 +278,25 @@ def compare_and_steps(work):
     return failures
 
 
+def explain_words(case):
+    """The explain layer's words on a case, from the native explain_words; None when it failed."""
+    files = [case["files"].get(name, "-") for name in ("Axyz.txt", "Cmd.txt")]
+    done = subprocess.run([args.native_words, *files, case["L"], case["size"]], capture_output=True, timeout=120)
+    if done.returncode != 0:
+        return None
+    words = json.loads(done.stdout.decode("utf-8"))
+    for point in words["points"]:
+        point.update(n=float(point["n"]), X=float(point["X"]), Y=float(point["Y"]))
+    return words
+
+
 def main():
     cases = golden_cases() + generated_cases(args.generated)
     failures = []
     with tempfile.TemporaryDirectory(prefix="zorvanta-web-") as work:
         module_cases = []
         outcomes = {}
+        explained = [0, 0]  # drawn points explained, hints
         for name, files, l_text, nomera, size in cases:
             # Both runners in the same folder, one after the other: the messages name it.
             folder = os.path.join(work, name, "run")
@@ -320,6 +353,14 @@ def main():
                     failures.append(f"{name}: the page's module gave a run kept of other files or settings")
                 if got["kept"].get("missing"):
                     failures.append(f"{name}: the page's module did not keep the run made ahead")
+                words = explain_words(case)
+                if words is None:
+                    failures.append(f"{name}: the native explain_words failed")
+                else:
+                    checks["hint"] = (words["hint"], got["words"]["hint"])
+                    checks["points' picks, notes, tooltips and chains"] = (words["points"], got["words"]["points"])
+                    explained[0] += len(words["points"])
+                    explained[1] += bool(words["hint"])
                 for what, (want, have) in checks.items():
                     if want != have:
                         failures.append(f"{name}: the page's module differs in {what}: native {want!r:.300} "
@@ -327,7 +368,10 @@ def main():
         failures.extend(sweep_sheets(work))
         failures.extend(compare_and_steps(work))
     drew = sum(1 for o in outcomes.values() if o["status"] == 0)
-    print(f"{len(cases)} cases ({drew} drew), each by the native runner, the runner under node and the page's module")
+    print(f"{len(cases)} cases ({drew} drew), each by the native runner, the runner under node and the page's module; "
+          f"{explained[0]} drawn points and {explained[1]} hints in the explain layer's words")
+    if explained[0] < 100 or explained[1] < 5:
+        failures.append(f"too few points ({explained[0]}) or hints ({explained[1]}) explained")
     for failure in failures:
         print("FAIL", failure)
     return 1 if failures else 0
