@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -130,16 +131,22 @@ std::shared_ptr<const ExplainedRun> drawnRun;
 // The doubles of one point's record in the output points.
 constexpr std::size_t kPointFields = 14;
 
-// A file of /run as bytes; none when it is not there. Read whole at once: a stream's buffer copied through
-// `<<` goes a character at a time.
-std::optional<std::string> ReadRunFile(const std::string& name)
+// A file as bytes; none when it is not there. Read whole at once: a stream's buffer copied through `<<` goes a
+// character at a time.
+std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(std::string(kRunFolder) + "/" + name, std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
+}
+
+// A file of /run.
+std::optional<std::string> ReadRunFile(const std::string& name)
+{
+    return ReadWholeFile(std::string(kRunFolder) + "/" + name);
 }
 
 // A JSON string: UTF-8 passes as it is, every control character and every byte that is not UTF-8 is escaped.
@@ -217,8 +224,13 @@ std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDe
     std::vector<double> values;
     values.reserve(picture.dots.size() * kPointFields);
     labels = "[";
-    for (const zorvanta::PictureDot& dot : picture.dots) {
-        const zorvanta::BuiltPoint* built = details.Find(dot.number);
+    // A dot is drawn for each command in turn: each dot's record is its own command's (a number built again has
+    // two), as the run's details keep them.
+    const bool aligned = details.points.size() == picture.dots.size();
+    for (std::size_t i = 0; i < picture.dots.size(); ++i) {
+        const zorvanta::PictureDot& dot = picture.dots[i];
+        const zorvanta::BuiltPoint* built =
+            aligned && details.points[i].number == dot.number ? &details.points[i] : details.Find(dot.number);
         if (!built) continue;
         const double record[kPointFields] = {double(dot.number), double(dot.X),    double(dot.Y),
                                              dot.drawn ? 1.0 : 0.0, built->x,      built->y,
@@ -376,6 +388,54 @@ int zv_pick(double x, double y, double reach)
     for (std::size_t k = 0; k < numbers.size(); ++k) out += (k ? "," : "") + std::to_string(numbers[k]);
     Put("pick.json", out + "]");
     return static_cast<int>(numbers.size());
+}
+
+// The page's copy of the module, on the page's own thread (web/page/explain.js), answers the tooltips and the pick
+// at once, with no run of its own: the page hands it the points of the run it shows, as the worker had them, the
+// records in /explain.points and their labels (UTF-8, each ended by a NUL) in /explain.labels. Returns the number of
+// points, or -1 when the files are not there or not of one size; they are the run the notes and the pick answer for.
+int zv_explain_load()
+{
+    const auto records = ReadWholeFile("/explain.points");
+    const auto labels = ReadWholeFile("/explain.labels");
+    if (!records || !labels || records->size() % (kPointFields * sizeof(double)) != 0) return -1;
+    const std::size_t count = records->size() / (kPointFields * sizeof(double));
+    auto explained = std::make_shared<ExplainedRun>();
+    std::size_t labelAt = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        double r[kPointFields];
+        std::memcpy(r, records->data() + k * sizeof r, sizeof r);
+        zorvanta::PictureDot dot;
+        dot.number = static_cast<std::int32_t>(r[0]);
+        dot.X = static_cast<std::int64_t>(r[1]);
+        dot.Y = static_cast<std::int64_t>(r[2]);
+        dot.drawn = r[3] == 1.0;
+        explained->picture.dots.push_back(dot);
+        const std::size_t end = labels->find('\0', labelAt);
+        if (end == std::string::npos) return -1;
+        const std::string label = labels->substr(labelAt, end - labelAt);
+        labelAt = end + 1;
+        // One record a command, as the run's details keep them.
+        zorvanta::BuiltPoint built;
+        built.number = dot.number;
+        built.x = r[4];
+        built.y = r[5];
+        built.z = r[6];
+        built.P = r[7];
+        built.Q = r[8];
+        built.command = static_cast<std::int32_t>(r[9]);
+        built.kind = static_cast<std::int32_t>(r[10]);
+        built.base1 = static_cast<std::int32_t>(r[11]);
+        built.base2 = static_cast<std::int32_t>(r[12]);
+        built.line = static_cast<std::int32_t>(r[13]);
+        built.label = label;
+        built.X = dot.X;
+        built.Y = dot.Y;
+        built.drawn = dot.drawn;
+        explained->details.points.push_back(std::move(built));
+    }
+    drawnRun = std::move(explained);
+    return static_cast<int>(count);
 }
 
 // Point `number`'s note in the window's words, in the output note.txt (UTF-8). Returns 0, or 1 before any run drew.

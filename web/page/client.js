@@ -10,6 +10,7 @@
 import { state, actions, fileBytes, sameFiles } from './state.js';
 import { svgCame } from './vectors.js';
 import { notice } from './notices.js';
+import { explainerReady, explainerLoaded } from './explain.js';
 
 const INPUT_GAP_MS = 500;
 const CHECK_QUIET_MS = 200;
@@ -40,7 +41,7 @@ export function start(pictureSize) {
   worker = window.zorvantaWorker || new Worker('worker.js');
   window.zorvantaWorker = null;
   filesSent = null;
-  worker.onmessage = (event) => finished(event.data);
+  worker.onmessage = (event) => deliver(event.data);
   worker.onerror = (event) => {
     event.preventDefault();
     // The worker itself stopped: with the request on its way, which is not sent again.
@@ -49,6 +50,21 @@ export function start(pictureSize) {
 }
 
 export const post = (message) => worker.postMessage(message);
+
+// The worker's messages, in order, once the page's copy of the module that gives a run's words is there (it loads
+// while the worker loads its own): a run is shown only with its tooltips and its stale words at hand.
+const held = [];
+function deliver(message) {
+  if (explainerLoaded() && !held.length) {
+    finished(message);
+    return;
+  }
+  held.push(message);
+  if (held.length === 1) {
+    const flush = () => { for (const m of held.splice(0)) finished(m); };
+    explainerReady.then(flush, flush);
+  }
+}
 
 // A request that failed in the worker (or the worker itself): said in a notice, and a new worker for what comes
 // next, the newest run waiting sent to it; the text is kept.

@@ -97,6 +97,8 @@ function wireL() {
   }, { passive: false });
   $('l-down').onclick = () => actions.stepL(-1);
   $('l-up').onclick = () => actions.stepL(1);
+  // What a step says: the run cannot read the L text, or L stopped at its end.
+  on('lStep', (why) => notice({ text: why }, { kind: 'l-step' }));
 }
 
 function wireToolbar() {

@@ -4,6 +4,7 @@
 import { state, on, pictureIsStale, sameFiles } from './state.js';
 import { withSvg } from './vectors.js';
 import { post, runPoints } from './client.js';
+import { pick, tip as pointTip, chain, staleWords } from './explain.js';
 
 const $ = (id) => document.getElementById(id);
 const view = { scale: 1, x: 0, y: 0 };
@@ -59,18 +60,14 @@ function drawPicture(pixels, width, height) {
   applyView();
 }
 
-const ENDS = { error_box: 'its run ended with an error box', error: 'its run ended with an error box',
-               parallel: 'its run stopped at parallel lines', fatal: 'its run stopped at a bad input file' };
-
-// Why the picture on screen is not of the text and L: null when it is. When only L changed since, L is named.
+// Why the picture on screen is not of the text and L: null when it is. When only L changed since, L is named (the
+// explain layer's words).
 function staleWhy() {
   if (!pictureIsStale()) return null;
   const now = state.lastRun.asked;
   const drawn = state.drawnRun.asked;
-  const ended = ENDS[state.lastRun.result.end] || 'no picture';
-  if (now && drawn && now.L !== drawn.L && sameFiles(now.files, drawn.files))
-    return `This picture is of an earlier L (${drawn.L}): with the same text, the L now set ("${now.L}") drew none (${ended}).`;
-  return `This picture is of an earlier text: the text now on the left drew none (${ended}).`;
+  return staleWords(Boolean(now && drawn && sameFiles(now.files, drawn.files)), drawn ? drawn.L : '',
+                    now ? now.L : '', state.lastRun.result.end);
 }
 
 function showRun(message) {
@@ -85,24 +82,18 @@ function showRun(message) {
 
 // ---- Tooltips and marks ---------------------------------------------------------------------------------------
 
+// How far from a point's pixel the pointer still picks it, in the picture's pixels unzoomed (the window's reach).
+const PICK_REACH = 4;
+
+// The numbers of the points under the pointer, nearest first, by the explain layer's one rule (the window's): the
+// drawn points within a true distance of the pixel under it.
 function pointAt(clientX, clientY) {
   const run = state.drawnRun;
   if (!run) return [];
   const rect = $('picture').getBoundingClientRect();
-  const x = (clientX - rect.left) * ($('picture').width / rect.width);
-  const y = (clientY - rect.top) * ($('picture').height / rect.height);
-  return runPoints(run).filter((p) => Math.abs(p.X - x) <= 3 && Math.abs(p.Y - y) <= 3);
-}
-
-const num = (v) => Number(v.toPrecision(10)).toString();  // NaN and Infinity as they are
-
-function tipText(p) {
-  const where = `Cmd.txt line ${p.line}`;
-  const built = p.command === 1 ? `the first point (${where})` :
-    p.kind === 1 ? `command ${p.command} (${where}): 1 ${p.n} ${p.base1}` :
-      `command ${p.command} (${where}): 2 ${p.n} ${p.base1} ${p.base2}`;
-  return `point ${p.n}${p.label ? ' ' + p.label : ''}\n x y z ${num(p.x)} ${num(p.y)} ${num(p.z)}\n` +
-         ` P Q ${num(p.P)} ${num(p.Q)} (before the fit)\n pixel ${p.X}, ${p.Y}\n built by ${built}`;
+  const x = Math.floor((clientX - rect.left) * ($('picture').width / rect.width));
+  const y = Math.floor((clientY - rect.top) * ($('picture').height / rect.height));
+  return pick(run, x, y, PICK_REACH / view.scale);
 }
 
 function tooltip(event) {
@@ -113,7 +104,8 @@ function tooltip(event) {
     return;
   }
   const why = staleWhy();
-  tip.textContent = (why ? `${why}\nIts points were these:\n` : '') + near.map(tipText).join('\n') +
+  tip.textContent = (why ? `${why}\nIts points were these:\n` : '') +
+                    near.map((n) => pointTip(state.drawnRun, n)).join('\n') +
                     '\n(click: its chain marked and its command shown in Cmd.txt)';
   tip.style.left = tip.style.top = '0px';  // measured where nothing narrows it
   tip.hidden = false;
@@ -127,19 +119,12 @@ function tooltip(event) {
 function mark(event) {
   const near = pointAt(event.clientX, event.clientY);
   if (!near.length) return;
+  // The chain's points where the picture has them (a number built again: where it was built last).
   const byNumber = new Map(runPoints(state.drawnRun).map((p) => [p.n, p]));
-  marked = [];
-  const seen = new Set();
-  const walk = (p) => {
-    if (!p || seen.has(p.n)) return;
-    seen.add(p.n);
-    marked.push(p);
-    walk(byNumber.get(p.base1));
-    walk(byNumber.get(p.base2));
-  };
-  walk(near[0]);
+  marked = chain(state.drawnRun, near[0]).map((n) => byNumber.get(n)).filter(Boolean);
   drawMarks();
-  if (!pictureIsStale()) showCommand(near[0].line);
+  const first = runPoints(state.drawnRun).find((p) => p.n === near[0]);
+  if (!pictureIsStale() && first) showCommand(first.line);
 }
 
 function drawMarks() {

@@ -3,6 +3,7 @@
 // `on`: 'change' (the construction or a setting, with whether the user made it), 'run' (a run shown), 'report'
 // (its report's text), 'check' (its checker's findings), 'failed' (a request that failed in the worker).
 import { decodeFile, encodeText } from './text.js';
+import { stepL } from './explain.js';
 
 export const FILES = ['Axyz.txt', 'Cmd.txt'];
 
@@ -105,9 +106,14 @@ export const actions = {
     state.L = String(text);
     changed(true, 'settings');
   },
-  stepL(delta) {
-    const value = Number.parseInt(state.L, 10);
-    actions.setL(String((Number.isNaN(value) ? 0 : value) + delta));
+  // A step of the L keys from L as the run reads it ("0x10" up is 17); a text the run cannot read is not stepped,
+  // and why is said ('lStep', with the words).
+  async stepL(delta) {
+    const from = state.L;
+    const step = await stepL(from, delta);
+    if (state.L !== from) return;  // typed over meanwhile
+    if (step.why) emit('lStep', step.why);
+    if (step.text !== null) actions.setL(step.text);
   },
   setNomera(on) {
     state.nomera = Boolean(on);

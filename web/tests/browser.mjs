@@ -1205,12 +1205,33 @@ async function tabletGroup(browser) {
   }
 }
 
+// The L keys step L as the run reads it: Up on "0x10" (16 to the run) gives 17, and a run at L = 17.
+async function lStepGroup(browser) {
+  const page = await openPage(browser);
+  try {
+    await openCase(page, 'house', '0', false);
+    let next = page.evaluate(() => window.zorvanta.nextRun());
+    await page.$eval('#l', (l) => { l.value = '0x10'; l.dispatchEvent(new Event('input')); });
+    const typed = await next;
+    await page.waitForFunction(() => window.zorvanta.idle());
+    next = page.evaluate(() => window.zorvanta.nextRun());
+    await page.focus('#l');
+    await page.keyboard.press('ArrowUp');
+    const stepped = await next;
+    const shown = await page.$eval('#l', (l) => l.value);
+    check('Up on L "0x10" (the run reads 16): L = 17 and a run at 17', typed.result.L === 16 && shown === '17' &&
+          stepped.result.L === 17, `read ${typed.result.L}, shown "${shown}", run at ${stepped.result.L}`);
+  } finally {
+    await page.close();
+  }
+}
+
 // The page built for the test beside the shipped one (BUILD_DIR/site-test): the same page, and the test's reach
 // into its state (page/testing.js).
 const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
 const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
-                 live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup };
+                 live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup, lStep: lStepGroup };
 if (only) {
   try {
     for (const name of only) await groups[name](browser, shots);
@@ -1432,6 +1453,7 @@ try {
   await sweepGroup(browser);
   await livingGroup(browser);
   await tabletGroup(browser);
+  await lStepGroup(browser);
 
   if (screenshot) {
     await page.bringToFront();
