@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "text/file_name_text.h"
 #include "zorvanta/version.h"
 
 namespace zorvanta {
@@ -52,13 +53,20 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return line;
 }
 
-std::optional<QString> HoldFolder(const QString& folder, std::optional<FolderInput>& held)
+std::optional<std::string> HoldFolder(const std::string& folder, std::optional<FolderInput>& held)
 {
     int error = 0;
-    held = FolderInput::Hold(QFile::encodeName(folder).toStdString(), error);
+    held = FolderInput::Hold(folder, error);
     if (held) return std::nullopt;
-    return "zorvanta: cannot work in the folder \"" + folder + "\": " + QString::fromLocal8Bit(std::strerror(error)) +
-           "\n";
+    return "zorvanta: " + CannotWorkInFolderText(folder, error) + "\n";
+}
+
+std::string ArgumentBytes(const QString& argument, const std::vector<std::string>& raw)
+{
+    // The last such argument: the folder comes after the options.
+    for (std::size_t i = raw.size(); i-- > 1;)
+        if (QString::fromLocal8Bit(raw[i]) == argument) return raw[i];
+    return QFile::encodeName(argument).toStdString();
 }
 
 }  // namespace zorvanta

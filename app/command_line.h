@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "input/input_source.h"
 
@@ -26,8 +28,13 @@ struct CommandLine {
 // taken out.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// Holds `folder` open as `held`, the folder to work in. Returns nothing when it could, otherwise the message for
-// standard error, naming the folder and the system's reason (`held` is then none).
-std::optional<QString> HoldFolder(const QString& folder, std::optional<FolderInput>& held);
+// Holds the folder named by the bytes `folder` (as the command line gave them: a name need not be UTF-8) open as
+// `held`, the folder to work in. Returns nothing when it could, otherwise the line for standard error, naming the
+// folder by the one escaping rule of printed text and the system's reason (`held` is then none).
+std::optional<std::string> HoldFolder(const std::string& folder, std::optional<FolderInput>& held);
+
+// The bytes of the argument `argument` of `arguments` as the program was given them (`raw`, the program first):
+// the name that QString could not hold where it is no UTF-8. Its bytes in the local encoding when `raw` has none.
+std::string ArgumentBytes(const QString& argument, const std::vector<std::string>& raw);
 
 }  // namespace zorvanta

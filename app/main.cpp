@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     bool watch = false;
     std::optional<zorvanta::FolderInput> folder;
     if (settledEarly) {
-        if (const auto status = zorvanta::SettleCommandLine(arguments, watch, folder, std::cout, std::cerr))
+        if (const auto status = zorvanta::SettleCommandLine(arguments, watch, folder, std::cout, std::cerr, raw))
             return *status;
     }
 
@@ -47,8 +47,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(zorvanta::kApplicationId);
     QApplication::setWindowIcon(QIcon::fromTheme(zorvanta::kApplicationId));
     if (!settledEarly) {
+        // The application object has taken its options out of argv too.
+        const std::vector<std::string> left(argv, argv + argc);
         if (const auto status = zorvanta::SettleCommandLine(QCoreApplication::arguments(), watch, folder,
-                                                            std::cout, std::cerr))
+                                                            std::cout, std::cerr, left))
             return *status;
     }
     return zorvanta::RunApplication(watch, std::move(folder));

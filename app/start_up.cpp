@@ -19,7 +19,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, std::optional<FolderInput>& folder,
-                                     std::ostream& out, std::ostream& err)
+                                     std::ostream& out, std::ostream& err, const std::vector<std::string>& raw)
 {
     const CommandLine line = ParseCommandLine(arguments);
     switch (line.action) {
@@ -34,8 +34,8 @@ std::optional<int> SettleCommandLine(const QStringList& arguments, bool& watch, 
         break;
     }
     if (line.folder) {
-        if (const auto error = HoldFolder(*line.folder, folder)) {
-            err << error->toStdString() << std::flush;
+        if (const auto error = HoldFolder(ArgumentBytes(*line.folder, raw), folder)) {
+            err << *error << std::flush;
             return kUsageError;
         }
     }

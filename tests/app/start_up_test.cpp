@@ -48,6 +48,22 @@ Settled Settle(const QStringList& arguments)
     return settled;
 }
 
+// The same from the command line's bytes, as main() gives them: the arguments as QString holds them, and the bytes.
+Settled SettleBytes(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> raw{"zorvanta"};
+    raw.insert(raw.end(), arguments.begin(), arguments.end());
+    QStringList strings;
+    for (const std::string& a : raw) strings << QString::fromLocal8Bit(a);
+    Settled settled;
+    std::ostringstream out;
+    std::ostringstream err;
+    settled.status = SettleCommandLine(strings, settled.watch, settled.folder, out, err, raw);
+    settled.out = out.str();
+    settled.err = err.str();
+    return settled;
+}
+
 // Ends the event loop with 99 when a step leaves it early (a failed check returns), so that the fault fails the
 // test instead of hanging it.
 struct EndLoopUnlessExited {
@@ -71,6 +87,8 @@ private slots:
     void usageErrorsAreRefused();
     void badFolderIsRefusedBeforeAnyWindow_data();
     void badFolderIsRefusedBeforeAnyWindow();
+    void aRefusedFolderIsNamedByTheOneEscapingRule();
+    void aFolderWhoseNameIsNoUtf8IsWorkedIn();
     void windowWorksInTheFolder();
     void watchStartsTheWindowWatching();
 };
@@ -174,6 +192,42 @@ void StartUpTest::badFolderIsRefusedBeforeAnyWindow()
     QVERIFY(!settled.folder);
     QVERIFY(!kvpForm1);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void StartUpTest::aRefusedFolderIsNamedByTheOneEscapingRule()
+{
+    TempDir dir;
+    struct Case {
+        std::string folder;
+        std::string named;
+    } cases[] = {
+        {"/nonexist\tx\ny", "\"/nonexist\\tx\\ny\""},
+        {"/nonexist\xff", "\"/nonexist\\xFF\""},
+        {"/non\\exist \"q\"", "\"/non\\\\exist \"q\"\""},  // a backslash doubled
+    };
+    for (const Case& c : cases) {
+        const Settled settled = SettleBytes({c.folder});
+        QCOMPARE(settled.status, std::optional<int>(2));
+        // One line: no TAB nor line break of the name's own, no byte as U+FFFD.
+        QCOMPARE(QString::fromStdString(settled.err),
+                 QString::fromStdString("zorvanta: cannot work in the folder " + c.named + ": No such file or directory\n"));
+        QVERIFY(!settled.folder);
+    }
+}
+
+void StartUpTest::aFolderWhoseNameIsNoUtf8IsWorkedIn()
+{
+    TempDir dir;
+    const std::string name = "d-ff\xff";
+    std::filesystem::create_directory(dir.path() / name);
+    dir.write(name + "/Axyz.txt", kPoints);
+    dir.write(name + "/Cmd.txt", kCommands);
+    const Settled settled = SettleBytes({"--watch", name});
+    QCOMPARE(settled.err, std::string());
+    QCOMPARE(settled.status, std::nullopt);
+    QVERIFY(settled.folder);
+    QCOMPARE(settled.folder->Path(), (dir.path() / name).string());
+    QVERIFY(settled.watch);
 }
 
 void StartUpTest::windowWorksInTheFolder()
