@@ -255,6 +255,13 @@ export function wirePicture(show) {
   wirePointers(panel);
   wireKeys(picture);
   on('run', showRun);
+  // With no picture on screen at all, the mark says why the run drew nothing (the module's hint, the window's words)
+  // once the checker's findings have come.
+  on('check', (run) => {
+    if (state.drawnRun || run !== state.lastRun || !run.result.hint) return;
+    $('stale').textContent = run.result.hint;
+    $('stale').hidden = false;
+  });
   window.addEventListener('resize', () => { if (state.drawnRun) showPictureSize(); });
 }
 
