@@ -377,12 +377,13 @@ int zv_check()
     return 0;
 }
 
-// The points of the picture shown (the last run zv_run gave that drew) that the position (x, y) of the picture picks
-// within `reach` pixels, by the one rule (explain/point_notes.h), in the output pick.json, nearest first. Returns
-// their number; -1 before any run drew.
-int zv_pick(double x, double y, double reach)
+// The points of the picture shown (the last run zv_run gave that drew) that the position (x, y) of the picture picks,
+// by the one rule (explain/point_notes.h: within kPickReach pixels of the screen, the picture shown `scale` times its
+// size), in the output pick.json, nearest first. Returns their number; -1 before any run drew.
+int zv_pick(double x, double y, double scale)
 {
     if (!drawnRun) return -1;
+    const double reach = zorvanta::kPickReach / (scale > 0 ? scale : 1.0);
     const std::vector<std::int32_t> numbers = zorvanta::PointsAt(drawnRun->picture, x, y, reach);
     std::string out = "[";
     for (std::size_t k = 0; k < numbers.size(); ++k) out += (k ? "," : "") + std::to_string(numbers[k]);

@@ -47,11 +47,11 @@ function hold(run) {
   return true;
 }
 
-// The numbers of the points of `run` that the position (x, y) of its picture picks (within `reach` pixels), nearest
-// first.
-export function pick(run, x, y, reach) {
+// The numbers of the points of `run` that the position (x, y) of its picture, shown `scale` times its size, picks,
+// nearest first.
+export function pick(run, x, y, scale) {
   if (!hold(run)) return [];
-  const count = module.ccall('zv_pick', 'number', ['number', 'number', 'number'], [x, y, reach]);
+  const count = module.ccall('zv_pick', 'number', ['number', 'number', 'number'], [x, y, scale]);
   return count > 0 ? JSON.parse(output('pick.json')) : [];
 }
 

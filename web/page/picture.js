@@ -82,9 +82,6 @@ function showRun(message) {
 
 // ---- Tooltips and marks ---------------------------------------------------------------------------------------
 
-// How far from a point's pixel the pointer still picks it, in the picture's pixels unzoomed (the window's reach).
-const PICK_REACH = 4;
-
 // The numbers of the points under the pointer, nearest first, by the explain layer's one rule (the window's): the
 // drawn points within a true distance of the pixel under it.
 function pointAt(clientX, clientY) {
@@ -93,7 +90,7 @@ function pointAt(clientX, clientY) {
   const rect = $('picture').getBoundingClientRect();
   const x = Math.floor((clientX - rect.left) * ($('picture').width / rect.width));
   const y = Math.floor((clientY - rect.top) * ($('picture').height / rect.height));
-  return pick(run, x, y, PICK_REACH / view.scale);
+  return pick(run, x, y, view.scale);
 }
 
 function tooltip(event) {

@@ -206,7 +206,7 @@ const cases = JSON.parse(fs.readFileSync(casesPath, 'utf8'));
     for (let at = 0; records && at < records.length; at += 14 * 8) {
       const [n, X, Y, drawn] = [0, 1, 2, 3].map((k) => records.readDoubleLE(at + 8 * k));
       if (drawn !== 1) continue;
-      module.ccall('zv_pick', 'number', ['number', 'number', 'number'], [X, Y, 4]);
+      module.ccall('zv_pick', 'number', ['number', 'number', 'number'], [X, Y, 1]);
       const pick = JSON.parse(text('pick.json'));
       module.ccall('zv_note', 'number', ['number'], [n]);
       module.ccall('zv_tip', 'number', ['number'], [n]);
