@@ -10,11 +10,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -34,6 +37,10 @@
 #include "core_result.h"
 #include "report/meanings.h"
 #include "report/report_text.h"
+#include "sweep/sheet.h"
+#include "sweep/sheet_files.h"
+#include "sweep/svg_sheet.h"
+#include "sweep/sweep.h"
 #include "run/run_end.h"
 #include "text/file_name_text.h"
 #include "zorvanta/version.h"
@@ -156,9 +163,15 @@ py::list Boxes(const CoreResult& r)
     return boxes;
 }
 
-// The errno whose text ends the writer's message ("... REASON"), so that Python raises the matching OSError.
+// The errno whose text ends the writer's message ("... REASON"), so that Python raises the matching OSError. A
+// name taken by a pipe, a device or a socket, which is never replaced, is EEXIST (FileExistsError), as a file
+// made anew (open's "x") under a name that is taken.
 int ErrnoOfMessage(const std::string& message)
 {
+    static constexpr std::string_view kNotRegular = ", not a regular file";
+    if (message.size() >= kNotRegular.size() &&
+        message.compare(message.size() - kNotRegular.size(), kNotRegular.size(), kNotRegular) == 0)
+        return EEXIST;
     int best = 0;
     std::size_t bestLength = 0;
     for (int e = 1; e < 256; ++e) {
@@ -170,6 +183,22 @@ int ErrnoOfMessage(const std::string& message)
         }
     }
     return best;
+}
+
+// Raises the OSError of a writer's message for the file `path`, shown to Python as `shownPath`.
+[[noreturn]] void RaiseSaveError(const std::string& error, const std::string& path, const py::object& shownPath)
+{
+    // OSError(errno, text, filename) becomes the subclass of the errno: FileNotFoundError and the others.
+    const int code = ErrnoOfMessage(error);
+    // The file is named once, by the exception's filename: "Cannot create file. REASON: 'NAME'".
+    std::string text = error;
+    std::error_code ignored;
+    const std::string quoted = " " + QuotedFileName(std::filesystem::absolute(path, ignored).string());
+    if (const std::size_t at = text.find(quoted); at != std::string::npos && at < 24) text.erase(at, quoted.size());
+    py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+        code ? py::object(py::int_(code)) : py::object(py::none()), Text(text), shownPath);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+    throw py::error_already_set();
 }
 
 void Save(const CoreResult& r, const py::bytes& pathBytes, const py::object& shownPath)
@@ -185,16 +214,57 @@ void Save(const CoreResult& r, const py::bytes& pathBytes, const py::object& sho
         py::gil_scoped_release unlocked;
         error = SavePictureFile(*kind, *r.run.bitmap, r.run.picture, path);
     }
-    if (error) {
-        // OSError(errno, text, filename) becomes the subclass of the errno: FileNotFoundError and the others.
-        const int code = ErrnoOfMessage(*error);
-        py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(code ? py::object(py::int_(code))
-                                                                                       : py::object(py::none()),
-                                                                                  Text(*error), shownPath);
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
-        throw py::error_already_set();
-    }
+    if (error) RaiseSaveError(*error, path, shownPath);
 }
+
+// The L sweep's sheet of runs' results, laid out once, as `zorvanta-batch --sweep LIST --sheet FILE` lays out the
+// same runs: each panel the run's picture (or the box that ended it, with the checker's first error under it).
+class CoreSheet {
+public:
+    CoreSheet(const std::vector<const CoreResult*>& results, const std::vector<Construction>& files, PixelSize size,
+              int columns)
+    {
+        panels_.reserve(results.size());
+        for (std::size_t n = 0; n < results.size(); ++n) {
+            const RunOutcome& run = results[n]->run;
+            SweepPanel panel;
+            panel.L = *run.L;
+            panel.end = run.end;
+            for (const RunBox& box : run.boxes) panel.boxes.push_back(box.text);
+            if (run.end == RunEnd::Drew) {
+                panel.picture = run.picture;
+                panel.bitmap.emplace(*run.bitmap);
+            } else {
+                panel.explanation = NothingDrawnLine(
+                    CheckedDiagnostics(BytesInput(files[n].points, files[n].commands), std::to_string(panel.L), size));
+            }
+            panels_.push_back(std::move(panel));
+        }
+        sheet_ = LayOutSheet(panels_, size, columns > 0 ? columns : DefaultColumns(panels_.size()));
+    }
+    CoreSheet(const CoreSheet&) = delete;
+    CoreSheet& operator=(const CoreSheet&) = delete;
+
+    int width() const { return sheet_.width; }
+    int height() const { return sheet_.height; }
+    int columns() const { return sheet_.columns; }
+
+    void Save(const std::string& kind, const std::string& path, const py::object& shownPath) const
+    {
+        std::optional<std::string> error;
+        {
+            py::gil_scoped_release unlocked;
+            if (kind == "svg") error = SaveSvgSheet(sheet_, path);
+            else if (kind == "png") error = SavePngSheet(sheet_, path);
+            else error = SavePdfSheet(sheet_, path);
+        }
+        if (error) RaiseSaveError(*error, path, shownPath);
+    }
+
+private:
+    std::vector<SweepPanel> panels_;  // the sheet's panels point into it: never moved after the layout
+    Sheet sheet_;
+};
 
 std::optional<std::string> FileBytes(const py::object& value)
 {
@@ -390,6 +460,11 @@ void DefineResult(py::module_& m)
         .def_property_readonly("fitted", &FittedArray)
         .def_property_readonly("picture", &PictureArray)
         .def_property_readonly("has_picture", [](const CoreResult& r) { return r.run.bitmap.has_value(); })
+        .def_property_readonly("points_drawn",
+                               [](const CoreResult& r) {
+                                   return std::count_if(r.run.picture.dots.begin(), r.run.picture.dots.end(),
+                                                        [](const PictureDot& d) { return d.drawn; });
+                               })
         .def("save", &Save)
         .def("state", [](const CoreResult& r) { return py::bytes(SaveState(r)); })
         .def(py::pickle([](const CoreResult& r) { return py::make_tuple(py::bytes(SaveState(r))); },
@@ -405,6 +480,30 @@ void DefineResult(py::module_& m)
             return py::make_tuple(py::module_::import("zorvanta").attr("_core_result"),
                                   py::make_tuple(py::bytes(SaveState(r))));
         });
+    py::class_<CoreSheet>(m, "CoreSheet")
+        .def_property_readonly("width", &CoreSheet::width)
+        .def_property_readonly("height", &CoreSheet::height)
+        .def_property_readonly("columns", &CoreSheet::columns)
+        .def("save", &CoreSheet::Save);
+    m.def(
+        "sheet",
+        [](const std::vector<const CoreResult*>& results, const std::vector<std::pair<py::object, py::object>>& files,
+           int width, int height, int columns) {
+            if (results.empty() || results.size() != files.size()) throw py::value_error("no runs for a sheet");
+            std::vector<Construction> constructions;
+            for (const auto& [points, commands] : files) constructions.push_back({FileBytes(points), FileBytes(commands)});
+            const PixelSize size{width, height};
+            const SheetExtent extent =
+                SheetSizeOf(results.size(), size, columns > 0 ? columns : DefaultColumns(results.size()));
+            if (extent.width * extent.height > kMaxSheetPixels)
+                throw py::value_error("the sheet would be " + std::to_string(extent.width) + "x" +
+                                      std::to_string(extent.height) + " pixels, more than the " +
+                                      std::to_string(kMaxSheetPixels) + " (" + kMaxSheetMemoryText +
+                                      " of memory) a sheet may have: a smaller size, or fewer runs");
+            py::gil_scoped_release unlocked;
+            return std::make_unique<CoreSheet>(results, constructions, size, columns);
+        },
+        "The sheet of sweep results (checked by the package: each with an L, one size, pictures kept).");
     m.def("result_from_state", [](const py::object& state) { return FromState(state); },
           "A result from its pickled state (what CoreResult.__reduce__ gives).");
 }

@@ -23,18 +23,25 @@ written, ``OSError``. Results pickle and copy whole, so that they travel to and 
 
 from __future__ import annotations
 
+import base64
+import html
 import math
 import numbers
 import operator
 import os
+import tempfile
+import warnings
+from concurrent import futures as _futures
 from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _zorvanta as _core
 
-__all__ = ["run", "run_folder", "sweep", "map", "check", "compare", "Comparison", "Result", "Table", "Box", "Finding", "End", "points_text",
-           "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "__version__"]
+# `map` is left out of the star import, which would hide the built-in map: it is zorvanta.map.
+__all__ = ["run", "run_folder", "sweep", "check", "compare", "Comparison", "sheet", "Result", "Table", "Box",
+           "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE",
+           "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
 
 __version__: str = _core.__version__
 #: The picture control's size when none is given, as the window is designed.
@@ -42,6 +49,14 @@ DEFAULT_SIZE: Tuple[int, int] = tuple(_core.DEFAULT_SIZE)  # type: ignore[assign
 #: The largest side of a picture, and the largest bitmap in bytes (4 bytes a pixel).
 MAX_SIDE: int = _core.MAX_SIDE
 MAX_BITMAP_BYTES: int = _core.MAX_BITMAP_BYTES
+#: The most bytes of bitmaps that a sweep's or a map's threads draw at once: a size whose bitmaps for all the
+#: workers would pass it runs on as many workers as fit (at least one), with a warning when more were asked for.
+BITMAP_BUDGET: int = 1 << 30
+
+
+class NothingDrawn(UserWarning):
+    """A run that drew no point: the warning says why, in the checker's first word on the files, as the batch
+    runner's note does."""
 
 
 class End(NamedTuple):
@@ -90,13 +105,13 @@ def _shown(value: Any) -> str:
     return text if len(text) <= 40 else f"{text[:20]}...{text[-12:]} ({len(text)} characters)"
 
 
-def _items(value: Any, what: str) -> Iterable[Any]:
+def _items(value: Any, what: str, text_too: bool = False) -> Iterable[Any]:
     """The items of an argument that is a sequence (a numpy array's rows as lists), or TypeError in the module's
-    words where it is not one."""
+    words where it is not one (nor str or bytes, whose items are characters, unless ``text_too``)."""
     given = "a 0-d array" if isinstance(value, np.ndarray) and value.ndim == 0 else type(value).__name__
     if isinstance(value, np.ndarray):
         value = value.tolist()
-    if not isinstance(value, Iterable):
+    if not isinstance(value, Iterable) or (not text_too and isinstance(value, (str, bytes, bytearray, memoryview))):
         raise TypeError(f"{what} must be a sequence, not {given}")
     return value
 
@@ -166,17 +181,34 @@ def _point_records(points: Any) -> Iterable[Any]:
             raise TypeError(f"a structured array of points needs one dimension and the fields number, x, y, z "
                             f"(and label); it has {array.dtype.names} in {array.ndim} dimensions")
         fields = ["number", "x", "y", "z"] + (["label"] if "label" in array.dtype.names else [])
-        return zip(*(array[f].tolist() for f in fields))
+        columns = [array[f].tolist() for f in fields]
+        if array["number"].dtype.kind == "f":
+            columns[0] = _whole_numbers(array["number"], "the field number of a structured array of points")
+        return zip(*columns)
     if array.ndim != 2 or array.shape[1] not in (4, 5):
         raise TypeError(f"an array of points must be (N, 4) or (N, 5), not {array.shape}")
     rows = array.tolist()
-    numbers_column = array[:, 0]
     if array.dtype.kind == "f" and len(rows):
-        if not np.all(np.isfinite(numbers_column)) or not np.all(numbers_column == np.round(numbers_column)):
-            raise ValueError("the first column of an array of points holds the points' numbers: whole numbers")
-        for row in rows:
-            row[0] = int(row[0])
+        for row, number in zip(rows, _whole_numbers(array[:, 0], "the first column of an array of points")):
+            row[0] = number
     return rows
+
+
+def _whole_numbers(column: np.ndarray, what: str) -> List[int]:
+    """A float column of points' numbers as ints: each must be whole, as an (N, 4) array's first column and a
+    structured array's field number are taken alike."""
+    if not np.all(np.isfinite(column)) or not np.all(column == np.round(column)):
+        raise ValueError(f"{what} holds the points' numbers: whole numbers")
+    return [int(v) for v in column.tolist()]
+
+
+def _record_name(record: Any, at: int) -> str:
+    """A record as messages call it: by its point number where it has a whole one, else by its place (from 1)."""
+    if isinstance(record, Sequence) and not isinstance(record, (str, bytes)) and len(record):
+        number = record[0]
+        if not _is_bool(number) and hasattr(number, "__index__") and 1 <= operator.index(number) <= 2147483647:
+            return f"point {operator.index(number)}"
+    return f"record {at + 1}"
 
 
 def points_text(points: Any, title: Union[str, bytes] = _POINTS_TITLE) -> bytes:
@@ -186,18 +218,20 @@ def points_text(points: Any, title: Union[str, bytes] = _POINTS_TITLE) -> bytes:
 
     Raises TypeError for a record of the wrong shape or type, ValueError for a value the file cannot hold (a
     number that is not finite or does not fit, a label outside Windows-1251 or with a line end)."""
-    if isinstance(points, np.ndarray):
+    if isinstance(points, np.ndarray) and points.ndim > 0:
         points = _point_records(points)
+    points = _items(points, "points")
     lines = [_label(title, "the title")]
     for i, record in enumerate(points):
         if isinstance(record, np.void):  # a row of a structured array: its fields
             record = record.item()
+        name = _record_name(record, i)
         if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or len(record) not in (4, 5):
-            raise TypeError(f"point {i}: expected (number, x, y, z[, label]), not {_shown(record)}")
-        fields = [_whole(record[0], f"point {i}: number").encode(),
-                  *(_real(v, f"point {i}: {axis}").encode() for v, axis in zip(record[1:4], "xyz"))]
+            raise TypeError(f"{name}: expected (number, x, y, z[, label]), not {_shown(record)}")
+        fields = [_whole(record[0], f"{name}: number").encode(),
+                  *(_real(v, f"{name}: {axis}").encode() for v, axis in zip(record[1:4], "xyz"))]
         if len(record) == 5 and record[4] not in ("", b""):
-            fields.append(_label(record[4], f"point {i}: label"))
+            fields.append(_label(record[4], f"{name}: label"))
         lines.append(b" ".join(fields))
     lines.append(b"0")
     return b"\n".join(lines) + b"\n"
@@ -213,8 +247,8 @@ def commands_text(commands: Any, title: Union[str, bytes] = _COMMANDS_TITLE) -> 
     lines = [_label(title, "the title")]
     for i, record in enumerate(commands):
         if isinstance(record, (str, bytes)) or not isinstance(record, Sequence) or not 2 <= len(record) <= 4:
-            raise TypeError(f"command {i}: expected (Cmd, i1[, i2[, i3]]), not {_shown(record)}")
-        lines.append(b" ".join(_whole(v, f"command {i}: field {j + 1}").encode() for j, v in enumerate(record)))
+            raise TypeError(f"command {i + 1}: expected (Cmd, i1[, i2[, i3]]), not {_shown(record)}")
+        lines.append(b" ".join(_whole(v, f"command {i + 1}: field {j + 1}").encode() for j, v in enumerate(record)))
     lines.append(b"0")
     return b"\n".join(lines) + b"\n"
 
@@ -430,8 +464,64 @@ class Result:
             raise TypeError(f"hide must be a bool, not {type(hide).__name__}")
         return _core.step(self._r, _integer(k, "k"), hide)
 
+    @property
+    def rgb(self) -> Optional[np.ndarray]:
+        """The picture as a (height, width, 3) uint8 array of red, green and blue, ready for ``imshow``; a new array
+        each time. None where ``picture`` is."""
+        picture = self._r.picture
+        if picture is None:
+            return None
+        return np.stack([(picture >> shift & 0xFF).astype(np.uint8) for shift in (16, 8, 0)], axis=-1)
+
+    @property
+    def ink(self) -> Optional[np.ndarray]:
+        """The picture's ink as a (height, width) bool array: True where a pixel is not white (the lines, the dots
+        and the numbers). None where ``picture`` is."""
+        picture = self._r.picture
+        return None if picture is None else picture != 0xFFFFFF
+
+    @property
+    def points_drawn(self) -> int:
+        """How many points the picture shows (built points whose dot fell inside it)."""
+        return self._r.points_drawn
+
+    def summary(self) -> str:
+        """One line of what the run did: its end, L, the points drawn and built, and its boxes."""
+        end = ENDS[self.end].means if self.end != "drew" else "drew"
+        L = f"L = {self.L}" if self.L is not None else f"L {self.L_text!r} (not converted)"
+        boxes = self.boxes
+        told = "no box" if not boxes else f"{len(boxes)} box{'es' if len(boxes) > 1 else ''}: " + \
+            " / ".join(b.meaning or b.text for b in boxes)
+        return (f"{end} at {L}, {self.size[0]}x{self.size[1]}: {self.points_drawn} of {len(self.points)} points "
+                f"drawn; {told}")
+
+    def _repr_png_(self) -> Optional[bytes]:
+        # What a notebook shows: the very PNG file save() writes.
+        if self._r.picture is None:
+            return None
+        return _written(self.save, ".png")
+
+    def _repr_html_(self) -> str:
+        line = f"<p>{html.escape(self.summary())}</p>"
+        png = self._repr_png_()
+        if png is None:
+            return f"<div class=\"zorvanta-result\">{line}</div>"
+        w, h = self.size
+        image = (f'<img width="{w}" height="{h}" alt="the picture" '
+                 f'src="data:image/png;base64,{base64.b64encode(png).decode()}"/>')
+        return f"<div class=\"zorvanta-result\">{image}{line}</div>"
+
     def __repr__(self) -> str:
         return f"<zorvanta.Result end={self.end!r} L={self.L!r} points={len(self.points)} boxes={len(self.boxes)}>"
+
+
+def _written(save: Any, suffix: str) -> bytes:
+    """The bytes that ``save`` writes into a file of that suffix (in a folder of its own, removed after)."""
+    with tempfile.TemporaryDirectory(prefix="zorvanta-") as folder:
+        path = os.path.join(folder, "picture" + suffix)
+        save(path)
+        with open(path, "rb") as file:
+            return file.read()
 
 
 def _prepare(points, commands, L, size, nomera):
@@ -458,7 +548,9 @@ def run(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE, nomera: boo
     ValueError for a size out of range, a value the files cannot hold, an L text with a NUL, or a str that names
     a file (give its bytes, or use ``run_folder``)."""
     p, c, l_text, (w, h), nomera = _prepare(points, commands, L, size, nomera)
-    return Result(_core.run(p, c, l_text, w, h, nomera, _keep(pictures)), (p, c, l_text, (w, h), nomera))
+    result = Result(_core.run(p, c, l_text, w, h, nomera, _keep(pictures)), (p, c, l_text, (w, h), nomera))
+    _tell_nothing_drawn(result, {"points": points, "commands": commands})
+    return result
 
 
 def run_folder(path: Union[str, bytes, os.PathLike], L: Union[int, str] = 0, size=DEFAULT_SIZE,
@@ -473,7 +565,33 @@ def run_folder(path: Union[str, bytes, os.PathLike], L: Union[int, str] = 0, siz
     l_text, (w, h), nomera = _l_text(L), _size(size), _nomera(nomera)
     keep = _keep(pictures)
     p, c = _core.read_folder(folder)
-    return Result(_core.run(p, c, l_text, w, h, nomera, keep), (p, c, l_text, (w, h), nomera))
+    result = Result(_core.run(p, c, l_text, w, h, nomera, keep), (p, c, l_text, (w, h), nomera))
+    _tell_nothing_drawn(result, {})
+    return result
+
+
+def _tell_nothing_drawn(result: Result, given: Dict[str, Any]) -> None:
+    """The batch runner's note on a run that drew no point, as a NothingDrawn warning: the checker's first error
+    (or the warning of the same file that led to it), and a str of one line that was perhaps meant as a file's
+    name."""
+    if result.end != "drew" or result._r.drew_a_point:
+        return
+    findings = result.findings
+    why = None
+    for at, finding in enumerate(findings):
+        if finding.severity != "error":
+            continue
+        why = next((w for w in findings[:at] if w.severity == "warning" and w.file == finding.file), finding)
+        break
+    note = "the run drew no point"
+    if why is not None:
+        note += f" ({why.file}:{why.line}:{why.column}: {why.severity}: {why.text})"
+    names = [f"{what} {_shown(value)}" for what, value in given.items()
+             if isinstance(value, str) and "\n" not in value and "\r" not in value]
+    if names:
+        note += (f"; {' and '.join(names)} is the file's text, not a file's name (there is no such file: give "
+                 "pathlib.Path(name).read_bytes(), or the folder to zorvanta.run_folder)")
+    warnings.warn(note + "; zorvanta.check explains the files line by line", NothingDrawn, stacklevel=3)
 
 
 def check(points, commands, L: Union[int, str] = 0, size=DEFAULT_SIZE) -> List[Finding]:
@@ -496,8 +614,8 @@ class Table:
     __slots__ = ("L_text", "L", "ends", "boxes", "numbers", "P", "Q", "X", "Y", "_columns")
 
     def __init__(self, L_texts: Sequence[str]):
-        count = len(L_texts)
-        self.L_text: List[str] = list(L_texts)
+        self.L_text: List[str] = [str(t) for t in _items(L_texts, "L_texts")]
+        count = len(self.L_text)
         self.L = np.full(count, np.nan)
         self.ends = np.zeros(count, dtype=f"<U{max(len(name) for name in ENDS)}")
         self.boxes: List[List[Box]] = [[] for _ in range(count)]
@@ -516,7 +634,13 @@ class Table:
         table = cls([r.L_text for r in results])
         for row, r in enumerate(results):
             table._add(row, r._r)
-        return table
+        return table._sealed()
+
+    def _sealed(self) -> "Table":
+        # Read-only, as a result's arrays are: a table is what the runs gave.
+        for name in ("L", "ends", "numbers", "P", "Q", "X", "Y"):
+            getattr(self, name).flags.writeable = False
+        return self
 
     def _add(self, row: int, core: Any) -> None:
         self.ends[row] = core.end
@@ -559,7 +683,10 @@ class Table:
 
     def __setstate__(self, state) -> None:
         for name, value in state.items():
+            if isinstance(value, np.ndarray):
+                value = value.copy()  # an array loaded from a pickle may be a view of the pickle's bytes
             setattr(self, name, value)
+        self._sealed()
 
     def __eq__(self, other: object) -> bool:
         if not isinstance(other, Table):
@@ -571,16 +698,138 @@ class Table:
 
     __hash__ = None  # type: ignore[assignment]
 
+    def to_pandas(self) -> Any:
+        """The table as a pandas DataFrame, one row a run: the columns ``L_text``, ``L`` and ``end``, then ``P``,
+        ``Q``, ``X`` and ``Y`` of each point, as (quantity, number) under a MultiIndex (``df["P"][10]`` is point
+        10's P in every run). pandas is imported only here.
+
+        Raises ImportError when pandas is not installed (Debian: python3-pandas)."""
+        import pandas as pd  # only when asked: the module needs no pandas
+
+        columns: Dict[Tuple[str, Any], Any] = {("L_text", ""): self.L_text, ("L", ""): self.L, ("end", ""): self.ends}
+        for name in ("P", "Q", "X", "Y"):
+            values = getattr(self, name)
+            for at, number in enumerate(self.numbers.tolist()):
+                columns[(name, number)] = values[:, at]
+        frame = pd.DataFrame(columns)
+        frame.columns = pd.MultiIndex.from_tuples(list(columns), names=["quantity", "number"])
+        return frame
+
+    def _repr_html_(self, rows: int = 10, points: int = 4) -> str:
+        # The first and last runs, and the first points' P and Q; what is left out is said under the table.
+        shown_rows = list(range(len(self))) if len(self) <= 2 * rows else [*range(rows), -1, *range(len(self) - rows,
+                                                                                                    len(self))]
+        numbers = self.numbers.tolist()[:points]
+        head = "".join(f"<th>{html.escape(t)}</th>" for t in
+                       ["L", "end", *(f"{q} {n}" for n in numbers for q in ("P", "Q"))])
+        body = []
+        for row in shown_rows:
+            if row < 0:
+                body.append(f'<tr><td colspan="{2 + 2 * len(numbers)}">…</td></tr>')
+                continue
+            cells = [self.L_text[row], str(self.ends[row])]
+            for n in numbers:
+                at = self._columns[n]
+                cells += [f"{self.P[row, at]:.6g}", f"{self.Q[row, at]:.6g}"]
+            body.append("<tr>" + "".join(f"<td>{html.escape(c)}</td>" for c in cells) + "</tr>")
+        note = f"{len(self)} runs, {len(self.numbers)} points"
+        if len(self.numbers) > points:
+            note += f" (P and Q of the first {points} shown; to_pandas() for all)"
+        return (f'<table class="zorvanta-table"><thead><tr>{head}</tr></thead><tbody>{"".join(body)}</tbody></table>'
+                f"<p>{html.escape(note)}</p>")
+
     def __repr__(self) -> str:
         return f"<zorvanta.Table runs={len(self)} points={len(self.numbers)}>"
 
 
+_SHEET_KINDS = ("svg", "png", "pdf")
+
+
+class Sheet:
+    """The L sweep's sheet of some results: a grid of their pictures, each captioned "L = 40" (or the box that
+    ended its run, with the checker's first error under it), as ``zorvanta-batch --sweep LIST --sheet FILE`` lays
+    out the same runs. Shows itself in a notebook (its PNG file); ``save`` writes it as SVG, PNG or PDF."""
+
+    __slots__ = ("_sheet",)
+
+    def __init__(self, core_sheet: Any):
+        self._sheet = core_sheet
+
+    @property
+    def size(self) -> Tuple[int, int]:
+        """The sheet's (width, height) in pixels."""
+        return self._sheet.width, self._sheet.height
+
+    @property
+    def columns(self) -> int:
+        """How many panels a row holds."""
+        return self._sheet.columns
+
+    def save(self, path: Union[str, bytes, os.PathLike]) -> None:
+        """Writes the sheet as SVG, PNG or PDF by the name's extension, byte for byte the batch runner's file of
+        the same runs, whole or not at all.
+
+        Raises OSError (with ``errno`` and ``filename``) when the file cannot be written, ValueError for another
+        extension or a name with a NUL, TypeError for a path of another type."""
+        data = _path_bytes(path, "the file's name")
+        kind = os.path.splitext(data)[1][1:].decode("utf-8", "replace").lower()
+        if kind not in _SHEET_KINDS:
+            raise ValueError(f"the sheet's name must end in .svg, .pdf or .png, not {_shown(os.fspath(path))}")
+        self._sheet.save(kind, data, os.fspath(path))
+
+    def _repr_png_(self) -> bytes:
+        return _written(self.save, ".png")
+
+    def __repr__(self) -> str:
+        width, height = self.size
+        return f"<zorvanta.Sheet {width}x{height} columns={self.columns}>"
+
+
+def sheet(results: Sequence[Result], path: Optional[Union[str, bytes, os.PathLike]] = None,
+          columns: Optional[int] = None) -> Sheet:
+    """The sheet of sweep results (``sweep(Ls, ...)`` with pictures, or any results of one size whose L is a whole
+    number), written to ``path`` when one is given (.svg, .png or .pdf), as ``zorvanta-batch --sweep LIST --sheet
+    FILE`` writes it for those values of L: the same layout and the same bytes. ``columns``: how many panels a row
+    holds (default: about as many as rows).
+
+    Raises TypeError for results that are not zorvanta results or a columns that is no whole number; ValueError
+    for no results, results of different sizes, a result with no L (its L did not convert), one that keeps no
+    picture, a sheet past 2 GiB of pixels or a bad name; OSError as ``Sheet.save``."""
+    results = list(_items(results, "results"))
+    if not results:
+        raise ValueError("results: a sheet needs at least one run")
+    for i, r in enumerate(results):
+        if not isinstance(r, Result):
+            raise TypeError(f"results: item {i} must be a zorvanta result, not {type(r).__name__}")
+        if r.L is None:
+            raise ValueError(f"results: item {i} has no L (its L text {r.L_text!r} did not convert): a sheet's panel "
+                             "is captioned with its L")
+        if r.size != results[0].size:
+            raise ValueError(f"results: item {i} is {r.size[0]}x{r.size[1]}, item 0 {results[0].size[0]}x"
+                             f"{results[0].size[1]}: a sheet's panels are of one size")
+        if r.end == "drew" and r.picture is None:
+            raise ValueError(f"results: item {i} keeps no picture (pictures=False)")
+    count = 0 if columns is None else _integer(columns, "columns")
+    if columns is not None and not 1 <= count <= len(results):
+        raise ValueError(f"columns must be from 1 to {len(results)} (the runs), not {count}")
+    width, height = results[0].size
+    made = Sheet(_core.sheet([r._r for r in results], [(r._inputs[0], r._inputs[1]) for r in results], width,
+                             height, count))
+    if path is not None:
+        made.save(path)
+    return made
+
+
 _MAX_WORKERS = 1024
+# The workers of a sweep or a map on this machine's threads when none are asked for: measured fastest here (a
+# sweep of 1,000 L at 1920x1080 of 2,000 points, and 76 L of a 20-point room, on 15 cores: more threads than that
+# only wait for memory), and never more than one a core.
+_DEFAULT_WORKERS = 4
 
 
 def _workers(workers: Any) -> int:
     if workers is None:
-        return os.cpu_count() or 1
+        return min(_DEFAULT_WORKERS, os.cpu_count() or 1)
     if _is_bool(workers) or not hasattr(workers, "__index__"):
         raise TypeError(f"workers must be a whole number, not {_shown(workers)}")
     # More threads than that are never of use, and the count goes to the core as a C int.
@@ -589,16 +838,57 @@ def _workers(workers: Any) -> int:
     return operator.index(workers)
 
 
+def _within_budget(workers: int, asked: Any, sizes: Iterable[Tuple[int, int]]) -> int:
+    """As many of ``workers`` as draw their bitmaps within BITMAP_BUDGET at once, at the largest of ``sizes``; a
+    warning when the caller asked for more."""
+    largest = max((w * h * 4 for w, h in sizes), default=0)
+    if not largest or workers * largest <= BITMAP_BUDGET:
+        return workers
+    fit = max(1, BITMAP_BUDGET // largest)
+    if asked is not None:
+        warnings.warn(f"workers={workers}: {workers} bitmaps of {largest / 2**20:.0f} MiB at once would pass "
+                      f"zorvanta.BITMAP_BUDGET ({BITMAP_BUDGET / 2**20:.0f} MiB): the runs go on {fit} "
+                      f"worker{'s' if fit > 1 else ''}", ResourceWarning, stacklevel=3)
+    return fit
+
+
 def _run_chunk(constructions, requests, keep):
     """Runs on one worker of an executor: the results' core parts, which pickle whole."""
     return _core.runs(constructions, requests, keep, 1, None)
 
 
-def _chunks(count: int, executor: Any) -> List[range]:
-    # A few chunks a worker, so that the workers stay busy and each task carries the files once.
-    workers = getattr(executor, "_max_workers", None) or 8
-    size = max(1, math.ceil(count / (4 * workers)))
+def _executor_workers(executor: Any) -> int:
+    """How many runs the executor carries out at once: a pool's workers, a dask client's threads."""
+    count = getattr(executor, "_max_workers", None)
+    if isinstance(count, int) and count > 0:
+        return count
+    threads = getattr(executor, "nthreads", None)
+    if callable(threads):
+        try:
+            return max(1, sum(threads().values()))
+        except Exception:  # a client that cannot say: as many as here
+            pass
+    return os.cpu_count() or 1
+
+
+def _chunks(count: int, workers: int) -> List[range]:
+    # Two chunks a worker: each task carries its files once and costs the executor one task's round trip, and the
+    # second keeps a worker busy while a slower one finishes.
+    size = max(1, math.ceil(count / (2 * workers)))
     return [range(start, min(start + size, count)) for start in range(0, count, size)]
+
+
+def _cancel(futures: List[Any], executor: Any) -> None:
+    """Cancels what has not started of the futures (a dask client's all at once)."""
+    cancel_all = getattr(executor, "cancel", None)
+    if callable(cancel_all) and not isinstance(executor, _futures.Executor):
+        try:
+            cancel_all(futures)
+            return
+        except Exception:
+            pass
+    for future in futures:
+        future.cancel()
 
 
 def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
@@ -609,16 +899,39 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
         return
     if not hasattr(executor, "submit"):
         raise TypeError(f"executor must be a concurrent.futures.Executor or a dask Client, not {type(executor).__name__}")
-    futures = []
-    for chunk in _chunks(len(requests), executor):
+    tasks = []
+    for chunk in _chunks(len(requests), _executor_workers(executor)):
         asked = [requests[n] for n in chunk]
         used = sorted({q[0] for q in asked})
         renumber = {old: new for new, old in enumerate(used)}
-        futures.append((chunk, executor.submit(_run_chunk, [constructions[i] for i in used],
-                                               [(renumber[q[0]], *q[1:]) for q in asked], keep)))
-    for chunk, future in futures:
-        for n, core in zip(chunk, future.result()):
-            take(n, core)
+        tasks.append((chunk, [constructions[i] for i in used], [(renumber[q[0]], *q[1:]) for q in asked]))
+    futures: List[Any] = []
+    try:
+        for _, files, asked in tasks:
+            try:
+                futures.append(executor.submit(_run_chunk, files, asked, keep))
+            except RuntimeError as error:  # a pool shut down, a client closed
+                raise ValueError(f"executor: it takes no more work ({error}); give one that is running") from None
+        for (chunk, _, _), future in zip(tasks, futures):
+            for n, core in zip(chunk, future.result()):
+                take(n, core)
+    except BaseException:
+        # Ctrl-C, a failed task or a failed take: what has not started is dropped, so that the executor is free at
+        # once (a pool's shutdown waits for every pending task).
+        _cancel(futures, executor)
+        raise
+
+
+def _ls_texts(Ls: Any) -> List[bytes]:
+    if isinstance(Ls, (str, bytes)):
+        raise TypeError("Ls must be a sequence of values of L, not one text")
+    texts = []
+    for i, L in enumerate(_items(Ls, "Ls")):
+        try:
+            texts.append(_l_text(L))
+        except (TypeError, ValueError) as error:
+            raise type(error)(f"Ls: item {i}: {error}") from None
+    return texts
 
 
 def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool = False,
@@ -626,29 +939,29 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
     """Runs of the same files for each L of ``Ls`` (ints, numpy integers, ``range``, ``np.arange``, or L texts).
 
     With ``pictures=True`` (the default): a list of Result in the order of ``Ls``, each equal to a single call.
-    With ``pictures=False``: a Table of the points' places, no bitmap kept, so that thousands of large runs fit in
-    memory.
+    With ``pictures=False``: a Table of the points' places, no bitmap kept (each run's bitmap is dropped as soon
+    as it is drawn, one a worker at a time), so that thousands of large runs fit in memory.
 
-    The runs go on ``workers`` threads of this process (default: one a core) with the interpreter lock released,
-    or, given ``executor`` (a ``concurrent.futures.Executor`` such as a ``ProcessPoolExecutor``, or a
-    ``dask.distributed.Client``), on its workers: only the files and the L texts travel there, the results come back
-    pickled. Ctrl-C stops the runs on this machine's threads.
+    The runs go on ``workers`` threads of this process (default: 4, at most one a core; fewer where their bitmaps
+    at once would pass ``BITMAP_BUDGET``) with the interpreter lock released, or, given ``executor`` (a
+    ``concurrent.futures.Executor`` such as a ``ProcessPoolExecutor``, or a ``dask.distributed.Client``), on its
+    workers, two chunks of runs a worker: only the files and the L texts travel there, the results come back
+    pickled, in order. Ctrl-C stops the runs on this machine's threads and cancels what the executor has not
+    started.
 
-    Raises TypeError and ValueError for the arguments as ``run`` does and for ``workers`` not a whole number from
-    1 to 1024, and
-    whatever the executor raises."""
+    Raises TypeError and ValueError for the arguments as ``run`` does (naming the item of ``Ls``) and for
+    ``workers`` not a whole number from 1 to 1024, ValueError for an executor that takes no more work (shut
+    down), and whatever the executor's tasks raise."""
     p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
-    if isinstance(Ls, (str, bytes)):
-        raise TypeError("Ls must be a sequence of values of L, not one text")
-    texts = [_l_text(L) for L in _items(Ls, "Ls")]
+    texts = _ls_texts(Ls)
     keep = _KEEP_ALL if _keep(pictures) == _KEEP_ALL else _KEEP_TABLE
-    count = _workers(workers)
+    count = _within_budget(_workers(workers), workers, [(w, h)]) if executor is None else 1
     requests = [(0, t, w, h, nomera) for t in texts]
     inputs = [(p, c, t, (w, h), nomera) for t in texts]
     if keep == _KEEP_TABLE:
         table = Table([t.decode("utf-8") for t in texts])
         _carry_out([(p, c)], requests, keep, executor, count, table._add)
-        return table
+        return table._sealed()
     results: List[Any] = [None] * len(texts)
 
     def take(n: int, core: Any) -> None:
@@ -658,6 +971,9 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
     return results
 
 
+_RUN_ARGUMENTS = ("points", "commands", "L", "size", "nomera")
+
+
 def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None,  # noqa: A001 (as the builtin)
         pictures: bool = True) -> List[Result]:
     """Many runs of any constructions: each item of ``runs`` is a dict of ``run``'s arguments (``points``,
@@ -665,8 +981,8 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
     ``runs``, each equal to ``run`` with those arguments; on ``workers`` threads or on ``executor`` as for
     ``sweep``. Runs of the same files send them once a chunk.
 
-    Raises TypeError and ValueError for an item as ``run`` does (naming the item), and whatever the executor
-    raises."""
+    Raises TypeError and ValueError for an item as ``run`` does (naming the item), ValueError for an executor
+    that takes no more work, and whatever the executor's tasks raise."""
     keep = _keep(pictures)
     constructions: List[Tuple[Any, Any]] = []
     known: dict = {}
@@ -677,9 +993,13 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
                 raise TypeError(f"expected a dict or a tuple of run's arguments, not {type(item).__name__}")
             if not isinstance(item, dict) and not 2 <= len(item) <= 5:
                 raise TypeError(f"expected 2 to 5 of run's arguments, got {len(item)}")
-            args = dict(item) if isinstance(item, dict) else dict(zip(("points", "commands", "L", "size", "nomera"),
-                                                                    item))
-            unknown = set(args) - {"points", "commands", "L", "size", "nomera"}
+            if isinstance(item, dict):
+                for key in item:
+                    if not isinstance(key, str):
+                        raise TypeError(f"a dict of run's arguments is keyed by their names (str), not "
+                                        f"{_shown(key)} ({type(key).__name__})")
+            args = dict(item) if isinstance(item, dict) else dict(zip(_RUN_ARGUMENTS, item))
+            unknown = set(args) - set(_RUN_ARGUMENTS)
             if unknown or "points" not in args or "commands" not in args:
                 raise TypeError(f"expected points, commands and maybe L, size, nomera; got {sorted(args)}")
             p, c, l_text, (w, h), nomera = _prepare(args["points"], args["commands"], args.get("L", 0),
@@ -697,7 +1017,8 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
     def take(n: int, core: Any) -> None:
         results[n] = Result(core, inputs[n])
 
-    _carry_out(constructions, requests, keep, executor, _workers(workers), take)
+    count = _within_budget(_workers(workers), workers, [q[2:4] for q in requests]) if executor is None else 1
+    _carry_out(constructions, requests, keep, executor, count, take)
     return results
 
 

@@ -171,7 +171,7 @@ def test_error_box_texts():
     (lambda: zorvanta.run(*HOUSE, L=np.array([40])), TypeError, "L must be an integer or the L box's text"),
     (lambda: zorvanta.run(*HOUSE, nomera=1), TypeError, "nomera"),
     (lambda: zorvanta.run(3, HOUSE[1]), TypeError, "points"),
-    (lambda: zorvanta.run([(1, 0, 1)], HOUSE[1]), TypeError, "point 0"),
+    (lambda: zorvanta.run([(1, 0, 1)], HOUSE[1]), TypeError, "point 1: expected"),
     (lambda: zorvanta.run([(1, float("nan"), 1, 1)], HOUSE[1]), ValueError, "not-a-number"),
     (lambda: zorvanta.run("Точки ✓", HOUSE[1]), ValueError, "Windows-1251"),
     (lambda: zorvanta.run_folder("/nonexistent/folder"), ValueError, "cannot work in the folder"),
