@@ -569,6 +569,31 @@ PYBIND11_MODULE(_zorvanta, m)
         },
         "Both files' bytes as a run in the folder reads them; None for a file that is missing or no regular file.");
     m.def(
+        "check_folder",
+        [](const py::bytes& pathBytes, const py::bytes& lText, int width, int height) {
+            // The checker on the folder itself, as the batch runner's note on a run that drew no point has it:
+            // (file, severity, the finding as printed with the folder's name before the file's).
+            const std::string path = pathBytes;
+            int error = 0;
+            std::optional<FolderInput> folder = FolderInput::Hold(path, error);
+            if (!folder) throw py::value_error(CannotWorkInFolderText(path, error));
+            CheckResult result;
+            {
+                py::gil_scoped_release unlocked;
+                CheckOptions options;
+                options.lText = lText;
+                options.controlSize = PixelSize{width, height};
+                options.keepValues = false;
+                result = CheckFiles(*folder, options);
+            }
+            py::list findings;
+            for (const Diagnostic& d : result.diagnostics)
+                findings.append(py::make_tuple(py::str(EscapedText(d.file)), SeverityName(d.severity),
+                                               Text(FormatDiagnostic(d, path))));
+            return findings;
+        },
+        "The checker's findings in a folder, each (file, severity, as printed after the folder's name).");
+    m.def(
         "parse_size",
         [](const py::bytes& bytes) {
             const std::string text = bytes;

@@ -566,31 +566,38 @@ def run_folder(path: Union[str, bytes, os.PathLike], L: Union[int, str] = 0, siz
     keep = _keep(pictures)
     p, c = _core.read_folder(folder)
     result = Result(_core.run(p, c, l_text, w, h, nomera, keep), (p, c, l_text, (w, h), nomera))
-    _tell_nothing_drawn(result, {})
+    _tell_nothing_drawn(result, {}, folder)
     return result
 
 
-def _tell_nothing_drawn(result: Result, given: Dict[str, Any]) -> None:
+def _tell_nothing_drawn(result: Result, given: Dict[str, Any], folder: Optional[bytes] = None) -> None:
     """The batch runner's note on a run that drew no point, as a NothingDrawn warning: the checker's first error
     (or the warning of the same file that led to it), and a str of one line that was perhaps meant as a file's
     name."""
     if result.end != "drew" or result._r.drew_a_point:
         return
-    findings = result.findings
+    # (file, severity, as printed): in a folder the checker names it, as the batch runner's checker does.
+    if folder is not None:
+        _, _, l_text, (w, h), _ = result._inputs
+        findings = _core.check_folder(folder, l_text, w, h)
+    else:
+        findings = [(f.file, f.severity, f"{f.file}:{f.line}:{f.column}: {f.severity}: {f.text}")
+                    for f in result.findings]
     why = None
-    for at, finding in enumerate(findings):
-        if finding.severity != "error":
+    for at, (file, severity, _) in enumerate(findings):
+        if severity != "error":
             continue
-        why = next((w for w in findings[:at] if w.severity == "warning" and w.file == finding.file), finding)
+        why = next((w for w in findings[:at] if w[1] == "warning" and w[0] == file), findings[at])
         break
     note = "the run drew no point"
     if why is not None:
-        note += f" ({why.file}:{why.line}:{why.column}: {why.severity}: {why.text})"
+        note += f" ({why[2]})"
     names = [f"{what} {_shown(value)}" for what, value in given.items()
              if isinstance(value, str) and "\n" not in value and "\r" not in value]
     if names:
-        note += (f"; {' and '.join(names)} is the file's text, not a file's name (there is no such file: give "
-                 "pathlib.Path(name).read_bytes(), or the folder to zorvanta.run_folder)")
+        taken = "is the file's text, not a file's name" if len(names) == 1 else "are the files' text, not files' names"
+        note += (f"; {' and '.join(names)} {taken} (there is no such file: give pathlib.Path(name).read_bytes(), or "
+                 "the folder to zorvanta.run_folder)")
     warnings.warn(note + "; zorvanta.check explains the files line by line", NothingDrawn, stacklevel=3)
 
 
