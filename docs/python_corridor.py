@@ -6,17 +6,17 @@ python3-distributed is not installed, which gives the same figure).
     python3 docs/python_corridor.py [FIGURE]      default: corridor-P.svg in the current folder
 """
 import sys
+from typing import Any, List, Optional, Tuple
 
-import matplotlib
 import numpy as np
+import numpy.typing as npt
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
+import zorvanta
 
-import zorvanta  # noqa: E402
+Command = Tuple[int, ...]
 
 
-def corridor(half_width: float) -> tuple:
+def corridor(half_width: float) -> Tuple[npt.NDArray[np.void], List[Command]]:
     """Posts every 20 from y = 20 to 200: rails at z = -8 (numbers 1-10 left, 11-20 right), tops at z = 6 (21-40)."""
     depth = np.arange(1, 11)
     y = 20.0 * depth
@@ -25,21 +25,29 @@ def corridor(half_width: float) -> tuple:
         rows = points[10 * block:10 * block + 10]
         rows["number"], rows["x"], rows["y"], rows["z"] = depth + 10 * block, x, y, z
     # Each rail from its nearer post, each top from the post below it.
-    commands = [(1, 1)] + [(1, n, n - 1) for n in range(2, 11)] + [(1, 11, 1)] + \
-               [(1, n, n - 1) for n in range(12, 21)] + [(1, n, n - 20) for n in range(21, 41)]
+    commands: List[Command] = [(1, 1)]
+    commands += [(1, n, n - 1) for n in range(2, 11)] + [(1, 11, 1)] + [(1, n, n - 1) for n in range(12, 21)]
+    commands += [(1, n, n - 20) for n in range(21, 41)]
     return points, commands
 
 
-def executor():
+def executor() -> Optional[Any]:
     try:
         import distributed
     except ImportError:
         return None
-    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None)
-    return distributed.Client(cluster)
+    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,  # type: ignore[no-untyped-call]
+                                       dashboard_address=None)
+    return distributed.Client(cluster)  # type: ignore[no-untyped-call]
 
 
-if __name__ == "__main__":
+def main() -> None:
+    # Imported here, so that a notebook that imports corridor() keeps its own backend.
+    import matplotlib  # type: ignore[import]
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt  # type: ignore[import]
+
     widths = [5, 10, 15, 20, 25]
     Ls = np.arange(-15, 61)
     client = executor()
@@ -68,3 +76,7 @@ if __name__ == "__main__":
     plt.rcParams["svg.hashsalt"] = "zorvanta"
     fig.savefig(out, metadata={"Date": None})
     print(out)
+
+
+if __name__ == "__main__":
+    main()
