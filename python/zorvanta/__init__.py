@@ -39,9 +39,9 @@ import numpy as np
 from . import _zorvanta as _core
 
 # `map` is left out of the star import, which would hide the built-in map: it is zorvanta.map.
-__all__ = ["run", "run_folder", "sweep", "check", "compare", "Comparison", "sheet", "Result", "Table", "Box",
-           "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE",
-           "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
+__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "Result",
+           "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE",
+           "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
 
 __version__: str = _core.__version__
 #: The picture control's size when none is given, as the window is designed.
@@ -845,17 +845,16 @@ def _workers(workers: Any) -> int:
     return operator.index(workers)
 
 
-def _within_budget(workers: int, asked: Any, sizes: Iterable[Tuple[int, int]]) -> int:
-    """As many of ``workers`` as draw their bitmaps within BITMAP_BUDGET at once, at the largest of ``sizes``; a
-    warning when the caller asked for more."""
+def _within_budget(workers: int, sizes: Iterable[Tuple[int, int]]) -> int:
+    """As many of ``workers`` as draw their bitmaps within BITMAP_BUDGET at once, at the largest of ``sizes``, and
+    a warning that says so when that is fewer."""
     largest = max((w * h * 4 for w, h in sizes), default=0)
     if not largest or workers * largest <= BITMAP_BUDGET:
         return workers
     fit = max(1, BITMAP_BUDGET // largest)
-    if asked is not None:
-        warnings.warn(f"workers={workers}: {workers} bitmaps of {largest / 2**20:.0f} MiB at once would pass "
-                      f"zorvanta.BITMAP_BUDGET ({BITMAP_BUDGET / 2**20:.0f} MiB): the runs go on {fit} "
-                      f"worker{'s' if fit > 1 else ''}", ResourceWarning, stacklevel=3)
+    warnings.warn(f"workers={workers}: {workers} bitmaps of {largest / 2**20:.0f} MiB at once would pass "
+                  f"zorvanta.BITMAP_BUDGET ({BITMAP_BUDGET / 2**20:.0f} MiB): the runs go on {fit} "
+                  f"worker{'s' if fit > 1 else ''}", RuntimeWarning, stacklevel=3)
     return fit
 
 
@@ -878,10 +877,16 @@ def _executor_workers(executor: Any) -> int:
     return os.cpu_count() or 1
 
 
-def _chunks(count: int, workers: int) -> List[range]:
-    # Two chunks a worker: each task carries its files once and costs the executor one task's round trip, and the
-    # second keeps a worker busy while a slower one finishes.
-    size = max(1, math.ceil(count / (2 * workers)))
+def _is_cluster(executor: Any) -> bool:
+    """Whether the executor is a dask client: its round trip costs more than a run or two."""
+    return callable(getattr(executor, "gather", None)) and callable(getattr(executor, "scatter", None))
+
+
+def _chunks(count: int, workers: int, per_worker: int) -> List[range]:
+    # Each task carries its files once and costs the executor one round trip: on a pool two chunks a worker, so
+    # that the second keeps a worker busy while a slower one finishes; on a cluster, whose round trip is dearer,
+    # one a worker.
+    size = max(1, math.ceil(count / (per_worker * workers)))
     return [range(start, min(start + size, count)) for start in range(0, count, size)]
 
 
@@ -906,8 +911,9 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
         return
     if not hasattr(executor, "submit"):
         raise TypeError(f"executor must be a concurrent.futures.Executor or a dask Client, not {type(executor).__name__}")
+    cluster = _is_cluster(executor)
     tasks = []
-    for chunk in _chunks(len(requests), _executor_workers(executor)):
+    for chunk in _chunks(len(requests), _executor_workers(executor), 1 if cluster else 2):
         asked = [requests[n] for n in chunk]
         used = sorted({q[0] for q in asked})
         renumber = {old: new for new, old in enumerate(used)}
@@ -916,7 +922,9 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
     try:
         for _, files, asked in tasks:
             try:
-                futures.append(executor.submit(_run_chunk, files, asked, keep))
+                # A cluster's task of its own every time: the same files and L again are new runs, not a result
+                # to be looked up by the arguments' hash.
+                futures.append(executor.submit(_run_chunk, files, asked, keep, **({"pure": False} if cluster else {})))
             except RuntimeError as error:  # a pool shut down, a client closed
                 raise ValueError(f"executor: it takes no more work ({error}); give one that is running") from None
         for (chunk, _, _), future in zip(tasks, futures):
@@ -962,7 +970,7 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
     p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
     texts = _ls_texts(Ls)
     keep = _KEEP_ALL if _keep(pictures) == _KEEP_ALL else _KEEP_TABLE
-    count = _within_budget(_workers(workers), workers, [(w, h)]) if executor is None else 1
+    count = _within_budget(_workers(workers), [(w, h)]) if executor is None else 1
     requests = [(0, t, w, h, nomera) for t in texts]
     inputs = [(p, c, t, (w, h), nomera) for t in texts]
     if keep == _KEEP_TABLE:
@@ -975,6 +983,42 @@ def sweep(Ls: Iterable[Any], points, commands, size=DEFAULT_SIZE, nomera: bool =
         results[n] = Result(core, inputs[n])
 
     _carry_out([(p, c)], requests, keep, executor, count, take)
+    return results
+
+
+def sweeps(Ls: Iterable[Any], constructions: Iterable[Any], size=DEFAULT_SIZE, nomera: bool = False,
+           workers: Optional[int] = None, pictures: bool = True, executor: Any = None) -> List[Any]:
+    """The sweep of the same ``Ls`` over each of ``constructions`` (pairs of ``points, commands``, as ``sweep``
+    takes them), one for each, in order: each equal to ``sweep(Ls, points, commands, ...)``. All the runs are
+    handed over at once, so that an executor's cost (a cluster's round trip) is paid once a chunk, not once a
+    construction; a chunk carries the files of its constructions once.
+
+    Raises TypeError and ValueError as ``sweep`` does, naming the construction."""
+    files = []
+    for i, item in enumerate(_items(constructions, "constructions")):
+        if not isinstance(item, (tuple, list)) or len(item) != 2:
+            raise TypeError(f"constructions: item {i} must be a pair (points, commands), not {_shown(item)}")
+        try:
+            p, c, _, (w, h), nomera_flag = _prepare(item[0], item[1], 0, size, nomera)
+        except (TypeError, ValueError) as error:
+            raise type(error)(f"constructions: item {i}: {error}") from None
+        files.append((p, c))
+    texts = _ls_texts(Ls)
+    keep = _KEEP_ALL if _keep(pictures) == _KEEP_ALL else _KEEP_TABLE
+    count = _within_budget(_workers(workers), [(w, h)] if files else []) if executor is None else 1
+    requests = [(k, t, w, h, nomera_flag) for k in range(len(files)) for t in texts]
+    per = len(texts)
+    if keep == _KEEP_TABLE:
+        tables = [Table([t.decode("utf-8") for t in texts]) for _ in files]
+        _carry_out(files, requests, keep, executor, count, lambda n, core: tables[n // per]._add(n % per, core))
+        return [t._sealed() for t in tables]
+    results: List[List[Any]] = [[None] * per for _ in files]
+
+    def take(n: int, core: Any) -> None:
+        p, c = files[n // per]
+        results[n // per][n % per] = Result(core, (p, c, texts[n % per], (w, h), nomera_flag))
+
+    _carry_out(files, requests, keep, executor, count, take)
     return results
 
 
@@ -1024,7 +1068,7 @@ def map(runs: Iterable[Any], executor: Any = None, workers: Optional[int] = None
     def take(n: int, core: Any) -> None:
         results[n] = Result(core, inputs[n])
 
-    count = _within_budget(_workers(workers), workers, [q[2:4] for q in requests]) if executor is None else 1
+    count = _within_budget(_workers(workers), [q[2:4] for q in requests]) if executor is None else 1
     _carry_out(constructions, requests, keep, executor, count, take)
     return results
 

@@ -6,9 +6,9 @@ from typing import (Any, Dict, Iterable, List, Literal, Mapping, NamedTuple, Opt
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["run", "run_folder", "sweep", "check", "compare", "Comparison", "sheet", "Result", "Table", "Box",
-           "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE", "MAX_SIDE",
-           "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
+__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "Result",
+           "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE",
+           "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
 
 __version__: str
 DEFAULT_SIZE: Tuple[int, int]
@@ -161,6 +161,19 @@ def sweep(Ls: Union[Iterable[_LValue], npt.NDArray[np.integer[Any]]], points: _P
 def sweep(Ls: Union[Iterable[_LValue], npt.NDArray[np.integer[Any]]], points: _Points, commands: _Commands,
           size: _Size = ..., nomera: _Flag = ..., workers: Optional[int] = ..., pictures: _Flag = ...,
           executor: Any = ...) -> Union[List[Result], Table]: ...
+_Construction = Tuple[_Points, _Commands]
+@overload
+def sweeps(Ls: Union[Iterable[_LValue], npt.NDArray[np.integer[Any]]], constructions: Iterable[_Construction],
+           size: _Size = ..., nomera: _Flag = ..., workers: Optional[int] = ..., pictures: Literal[True] = ...,
+           executor: Any = ...) -> List[List[Result]]: ...
+@overload
+def sweeps(Ls: Union[Iterable[_LValue], npt.NDArray[np.integer[Any]]], constructions: Iterable[_Construction],
+           size: _Size = ..., nomera: _Flag = ..., workers: Optional[int] = ..., *, pictures: Literal[False],
+           executor: Any = ...) -> List[Table]: ...
+@overload
+def sweeps(Ls: Union[Iterable[_LValue], npt.NDArray[np.integer[Any]]], constructions: Iterable[_Construction],
+           size: _Size = ..., nomera: _Flag = ..., workers: Optional[int] = ..., pictures: _Flag = ...,
+           executor: Any = ...) -> Union[List[List[Result]], List[Table]]: ...
 def map(runs: Iterable[Union[Mapping[str, Any], Sequence[Any]]], executor: Any = ..., workers: Optional[int] = ...,
         pictures: _Flag = ...) -> List[Result]: ...
 def compare(a: Union[Result, _Points], b: Union[Result, _Commands], L: _LValue = ..., L2: _LValue = ...,

@@ -192,11 +192,15 @@ def test_runs_go_to_an_executor_in_chunks_in_order():
 
 def test_workers_past_the_bitmap_budget_run_on_fewer_with_a_word(monkeypatch):
     monkeypatch.setattr(zorvanta, "BITMAP_BUDGET", 3 * 200 * 150 * 4)
-    with pytest.warns(ResourceWarning, match="workers=8: 8 bitmaps .* the runs go on 3 workers"):
+    with pytest.warns(RuntimeWarning, match="workers=8: 8 bitmaps .* the runs go on 3 workers"):
         table = zorvanta.sweep(range(10), *CORRIDOR, size=(200, 150), workers=8, pictures=False)
     assert table == zorvanta.sweep(range(10), *CORRIDOR, size=(200, 150), workers=1, pictures=False)
-    with pytest.warns(ResourceWarning, match="go on 1 worker$"):
+    with pytest.warns(RuntimeWarning, match="go on 1 worker$"):
         zorvanta.map([(*CORRIDOR, 0, (400, 300))] * 2, workers=2)
+    # The default workers too (four, on a machine of eight cores).
+    monkeypatch.setattr(os, "cpu_count", lambda: 8)
+    with pytest.warns(RuntimeWarning, match="workers=4: .* the runs go on 3 workers"):
+        zorvanta.sweep(range(10), *CORRIDOR, size=(200, 150), pictures=False)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         zorvanta.sweep(range(10), *CORRIDOR, size=(200, 150), workers=3)  # within it: no word
