@@ -52,7 +52,8 @@ def main() -> None:
     Ls = np.arange(-15, 61)
     client = executor()
     # One table a construction: every L's fitted points, no picture kept.
-    tables = {w: zorvanta.sweep(Ls, *corridor(w), pictures=False, executor=client) for w in widths}
+    # The five sweeps handed to the cluster at once, so that its round trip is paid once a chunk.
+    tables = dict(zip(widths, zorvanta.sweeps(Ls, [corridor(w) for w in widths], pictures=False, executor=client)))
     if client is not None:
         client.close()
         client.cluster.close()

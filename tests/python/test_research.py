@@ -190,6 +190,29 @@ def test_runs_go_to_an_executor_in_chunks_in_order():
     assert mapped == zorvanta.map(runs)
 
 
+def test_sweeps_of_several_constructions_are_the_sweeps_of_each_handed_over_at_once():
+    class Counting(ThreadPoolExecutor):
+        submitted = 0
+
+        def submit(self, *args, **kwargs):
+            self.submitted += 1
+            return super().submit(*args, **kwargs)
+
+    Ls = [-15, 0, "x", 40]
+    constructions = [CORRIDOR, HOUSE, ERROR_BOX]
+    tables = zorvanta.sweeps(Ls, constructions, size=(200, 150), pictures=False)
+    assert tables == [zorvanta.sweep(Ls, *c, size=(200, 150), pictures=False) for c in constructions]
+    full = zorvanta.sweeps(Ls, constructions, size=(200, 150), nomera=True, workers=2)
+    assert full == [zorvanta.sweep(Ls, *c, size=(200, 150), nomera=True) for c in constructions]
+    with Counting(2) as pool:
+        assert zorvanta.sweeps(Ls, constructions, size=(200, 150), pictures=False, executor=pool) == tables
+        assert pool.submitted == 4  # 12 runs in two chunks a worker, not a round trip a construction
+    with pytest.raises(TypeError, match=r"^constructions: item 1 must be a pair \(points, commands\)"):
+        zorvanta.sweeps(Ls, [CORRIDOR, CORRIDOR[0]])
+    with pytest.raises(TypeError, match=r"^constructions: item 0: points must be bytes"):
+        zorvanta.sweeps(Ls, [(1, CORRIDOR[1])])
+
+
 def test_workers_past_the_bitmap_budget_run_on_fewer_with_a_word(monkeypatch):
     monkeypatch.setattr(zorvanta, "BITMAP_BUDGET", 3 * 200 * 150 * 4)
     with pytest.warns(RuntimeWarning, match="workers=8: 8 bitmaps .* the runs go on 3 workers"):
