@@ -36,8 +36,8 @@ def executor() -> Optional[Any]:
         import distributed
     except ImportError:
         return None
-    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,  # type: ignore[no-untyped-call]
-                                       dashboard_address=None)
+    cluster = distributed.LocalCluster(  # type: ignore[no-untyped-call]
+        n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None)
     return distributed.Client(cluster)  # type: ignore[no-untyped-call]
 
 

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -37,11 +37,11 @@
 #include "core_result.h"
 #include "report/meanings.h"
 #include "report/report_text.h"
+#include "run/run_end.h"
 #include "sweep/sheet.h"
 #include "sweep/sheet_files.h"
 #include "sweep/svg_sheet.h"
 #include "sweep/sweep.h"
-#include "run/run_end.h"
 #include "text/file_name_text.h"
 #include "zorvanta/version.h"
 
@@ -491,7 +491,8 @@ void DefineResult(py::module_& m)
            int width, int height, int columns) {
             if (results.empty() || results.size() != files.size()) throw py::value_error("no runs for a sheet");
             std::vector<Construction> constructions;
-            for (const auto& [points, commands] : files) constructions.push_back({FileBytes(points), FileBytes(commands)});
+            for (const auto& [points, commands] : files)
+                constructions.push_back({FileBytes(points), FileBytes(commands)});
             const PixelSize size{width, height};
             const SheetExtent extent =
                 SheetSizeOf(results.size(), size, columns > 0 ? columns : DefaultColumns(results.size()));

@@ -31,7 +31,6 @@ import operator
 import os
 import tempfile
 import warnings
-from concurrent import futures as _futures
 from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -50,7 +49,7 @@ DEFAULT_SIZE: Tuple[int, int] = tuple(_core.DEFAULT_SIZE)  # type: ignore[assign
 MAX_SIDE: int = _core.MAX_SIDE
 MAX_BITMAP_BYTES: int = _core.MAX_BITMAP_BYTES
 #: The most bytes of bitmaps that a sweep's or a map's threads draw at once: a size whose bitmaps for all the
-#: workers would pass it runs on as many workers as fit (at least one), with a warning when more were asked for.
+#: workers would pass it runs on as many workers as fit (at least one), with a RuntimeWarning that says so.
 BITMAP_BUDGET: int = 1 << 30
 
 
@@ -105,13 +104,13 @@ def _shown(value: Any) -> str:
     return text if len(text) <= 40 else f"{text[:20]}...{text[-12:]} ({len(text)} characters)"
 
 
-def _items(value: Any, what: str, text_too: bool = False) -> Iterable[Any]:
+def _items(value: Any, what: str) -> Iterable[Any]:
     """The items of an argument that is a sequence (a numpy array's rows as lists), or TypeError in the module's
-    words where it is not one (nor str or bytes, whose items are characters, unless ``text_too``)."""
+    words where it is not one (nor str or bytes, whose items are characters)."""
     given = "a 0-d array" if isinstance(value, np.ndarray) and value.ndim == 0 else type(value).__name__
     if isinstance(value, np.ndarray):
         value = value.tolist()
-    if not isinstance(value, Iterable) or (not text_too and isinstance(value, (str, bytes, bytearray, memoryview))):
+    if not isinstance(value, Iterable) or isinstance(value, (str, bytes, bytearray, memoryview)):
         raise TypeError(f"{what} must be a sequence, not {given}")
     return value
 
@@ -890,15 +889,8 @@ def _chunks(count: int, workers: int, per_worker: int) -> List[range]:
     return [range(start, min(start + size, count)) for start in range(0, count, size)]
 
 
-def _cancel(futures: List[Any], executor: Any) -> None:
-    """Cancels what has not started of the futures (a dask client's all at once)."""
-    cancel_all = getattr(executor, "cancel", None)
-    if callable(cancel_all) and not isinstance(executor, _futures.Executor):
-        try:
-            cancel_all(futures)
-            return
-        except Exception:
-            pass
+def _cancel(futures: List[Any]) -> None:
+    """Cancels what has not started of the futures (a pool's and a dask client's alike)."""
     for future in futures:
         future.cancel()
 
@@ -933,7 +925,7 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
     except BaseException:
         # Ctrl-C, a failed task or a failed take: what has not started is dropped, so that the executor is free at
         # once (a pool's shutdown waits for every pending task).
-        _cancel(futures, executor)
+        _cancel(futures)
         raise
 
 
