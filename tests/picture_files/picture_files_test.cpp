@@ -440,6 +440,32 @@ TEST(PdfFile, OnePageOfThePicturesSizeWithEveryNumberAsText)
     EXPECT_EQ(words, numbers);
 }
 
+// A run's PDF is the same file every time: no date of writing, unless SOURCE_DATE_EPOCH gives one.
+TEST(PdfFile, TheSameFileEveryTimeDatedOnlyBySourceDateEpoch)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {512, 384});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(SavePdf(run.picture, "a.pdf"), std::nullopt);
+    const std::string undated = ReadBytes("a.pdf");
+    EXPECT_EQ(undated.find("/CreationDate"), std::string::npos);
+    int status = 0;
+    std::string info = RunTool(std::string(PDFINFO) + " a.pdf", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(info.find("CreationDate:"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator: "), std::string::npos) << info;
+
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    ASSERT_EQ(SavePdf(run.picture, "b.pdf"), std::nullopt);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    info = RunTool(std::string(PDFINFO) + " b.pdf", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nCreationDate: +Tue Nov 14 22:13:20 2023 UTC\n"))) << info;
+    ASSERT_EQ(SavePdf(run.picture, "c.pdf"), std::nullopt);
+    EXPECT_EQ(ReadBytes("c.pdf"), undated);
+}
+
 // A folder where the file should go: each kind says so, names the whole path, and leaves no file behind.
 TEST(PictureFiles, FailedSaveLeavesNoFile)
 {

@@ -110,6 +110,7 @@ def test_the_sheet_is_the_batch_runners_byte_for_byte(construction, Ls, columns,
         made.save(tmp_path / f"m.{kind}")
     for kind in ("svg", "png", "pdf"):
         assert (tmp_path / f"m.{kind}").read_bytes() == (folder / f"b.{kind}").read_bytes(), kind
+    assert b"/CreationDate" not in (tmp_path / "m.pdf").read_bytes()
     assert made._repr_png_() == (folder / "b.png").read_bytes()
     assert made.size == (int.from_bytes((folder / "b.png").read_bytes()[16:20], "big"),
                          int.from_bytes((folder / "b.png").read_bytes()[20:24], "big"))
