@@ -1,12 +1,12 @@
 # The module where researchers work: results and tables that show themselves in a notebook, the sweep's sheet,
 # executors that cancel and refuse cleanly, reproducible PDFs, and the caller's mistakes named by item and point.
-import _thread
 import base64
 import errno
 import os
 import signal
 import subprocess
 import sys
+import threading
 import warnings
 from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
@@ -133,32 +133,52 @@ def test_sheet_refuses_in_the_modules_words(call, kind, words):
 
 # --- the faults a tester met ---
 
-def test_ctrl_c_cancels_what_the_executor_has_not_started():
-    # Ctrl-C arrives as the last chunk is handed over, while the pool's workers are busy with others' work: every
-    # chunk not started is cancelled, so that the pool's shutdown does not wait for them.
-    class Recording:
-        def __init__(self, pool, workers):
-            self.pool, self._max_workers, self.futures = pool, workers, []
+class Recording:
+    """An executor in front of a pool, saying it has 8 workers (16 chunks of a sweep), keeping every future, and
+    calling `at_last` when the sweep hands over its last chunk."""
 
-        def submit(self, *args):
-            if len(self.futures) == 2 * self._max_workers - 1:
-                _thread.interrupt_main()
-            self.futures.append(self.pool.submit(*args))
-            return self.futures[-1]
+    def __init__(self, pool, at_last):
+        self.pool, self._max_workers, self.futures, self.at_last = pool, 8, [], at_last
 
+    def submit(self, *args):
+        if len(self.futures) == 2 * self._max_workers - 1:
+            self.at_last()
+        self.futures.append(self.pool.submit(*args))
+        return self.futures[-1]
+
+
+def test_ctrl_c_while_the_results_are_awaited_cancels_what_the_executor_has_not_started():
+    # The pool's one worker is held busy, so that every chunk waits; Ctrl-C (a real SIGINT to this thread) comes
+    # once the sweep waits for its first chunk, and every chunk is cancelled: the pool's shutdown waits for none.
+    held = threading.Event()
     before = signal.signal(signal.SIGINT, signal.default_int_handler)
+    main = threading.main_thread().ident
     try:
-        for make in (lambda: ThreadPoolExecutor(1), lambda: ProcessPoolExecutor(1)):
-            with make() as pool:
-                busy = pool.submit(sum, range(10**7))
-                recording = Recording(pool, 8)
-                with pytest.raises(KeyboardInterrupt):
-                    zorvanta.sweep(range(400), *CORRIDOR, pictures=False, executor=recording)
-                assert 12 <= len(recording.futures) <= 15 and busy.result() == sum(range(10**7))
-                # A process pool has moved a chunk or two to its workers' queue already; the rest wait.
-                assert sum(f.cancelled() for f in recording.futures) >= len(recording.futures) - 2, type(pool)
+        with ThreadPoolExecutor(1) as pool:
+            busy = pool.submit(held.wait)
+            recording = Recording(pool, lambda: threading.Timer(0.2, signal.pthread_kill, (main, signal.SIGINT)).start())
+            with pytest.raises(KeyboardInterrupt):
+                zorvanta.sweep(range(400), *CORRIDOR, pictures=False, executor=recording)
+            held.set()
+            assert busy.result() is True and len(recording.futures) == 16
+            assert all(f.cancelled() for f in recording.futures)
     finally:
+        held.set()
         signal.signal(signal.SIGINT, before)
+
+
+def test_ctrl_c_while_the_chunks_are_handed_over_cancels_what_a_process_pool_has_not_started():
+    def interrupted():
+        raise KeyboardInterrupt
+
+    with ProcessPoolExecutor(1) as pool:
+        busy = pool.submit(sum, range(10**7))
+        recording = Recording(pool, interrupted)
+        with pytest.raises(KeyboardInterrupt):
+            zorvanta.sweep(range(400), *CORRIDOR, pictures=False, executor=recording)
+        assert len(recording.futures) == 15 and busy.result() == sum(range(10**7))
+        # The pool has moved a chunk or two to its worker's queue already; the rest wait, and are cancelled.
+        assert sum(f.cancelled() for f in recording.futures) >= 13
 
 
 @pytest.mark.parametrize("make", [lambda: ThreadPoolExecutor(2), lambda: ProcessPoolExecutor(1)],
