@@ -877,15 +877,15 @@ def _executor_workers(executor: Any) -> int:
 
 
 def _is_cluster(executor: Any) -> bool:
-    """Whether the executor is a dask client: its round trip costs more than a run or two."""
+    """Whether the executor is a dask client, whose round trips cost more than a pool's: its tasks are made
+    unique and their results fetched together."""
     return callable(getattr(executor, "gather", None)) and callable(getattr(executor, "scatter", None))
 
 
-def _chunks(count: int, workers: int, per_worker: int) -> List[range]:
-    # Each task carries its files once and costs the executor one round trip: on a pool two chunks a worker, so
-    # that the second keeps a worker busy while a slower one finishes; on a cluster, whose round trip is dearer,
-    # one a worker.
-    size = max(1, math.ceil(count / (per_worker * workers)))
+def _chunks(count: int, workers: int) -> List[range]:
+    # Each task carries its files once and costs the executor one round trip: two chunks a worker, so that the
+    # second runs while the first one's results travel back, and keeps a worker busy while a slower one finishes.
+    size = max(1, math.ceil(count / (2 * workers)))
     return [range(start, min(start + size, count)) for start in range(0, count, size)]
 
 
@@ -905,7 +905,7 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
         raise TypeError(f"executor must be a concurrent.futures.Executor or a dask Client, not {type(executor).__name__}")
     cluster = _is_cluster(executor)
     tasks = []
-    for chunk in _chunks(len(requests), _executor_workers(executor), 1 if cluster else 2):
+    for chunk in _chunks(len(requests), _executor_workers(executor)):
         asked = [requests[n] for n in chunk]
         used = sorted({q[0] for q in asked})
         renumber = {old: new for new, old in enumerate(used)}
@@ -919,8 +919,10 @@ def _carry_out(constructions, requests, keep, executor, workers, take) -> None:
                 futures.append(executor.submit(_run_chunk, files, asked, keep, **({"pure": False} if cluster else {})))
             except RuntimeError as error:  # a pool shut down, a client closed
                 raise ValueError(f"executor: it takes no more work ({error}); give one that is running") from None
-        for (chunk, _, _), future in zip(tasks, futures):
-            for n, core in zip(chunk, future.result()):
+        # A cluster's results fetched from its workers all at once, a pool's as each comes.
+        done = executor.gather(futures) if cluster else (future.result() for future in futures)
+        for (chunk, _, _), cores in zip(tasks, done):
+            for n, core in zip(chunk, cores):
                 take(n, core)
     except BaseException:
         # Ctrl-C, a failed task or a failed take: what has not started is dropped, so that the executor is free at
