@@ -38,9 +38,9 @@ import numpy as np
 from . import _zorvanta as _core
 
 # `map` is left out of the star import, which would hide the built-in map: it is zorvanta.map.
-__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "Result",
-           "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE",
-           "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
+__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "slider",
+           "Result", "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS",
+           "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
 
 __version__: str = _core.__version__
 #: The picture control's size when none is given, as the window is designed.
@@ -789,6 +789,42 @@ class Sheet:
     def __repr__(self) -> str:
         width, height = self.size
         return f"<zorvanta.Sheet {width}x{height} columns={self.columns}>"
+
+
+def slider(points, commands, Ls: range = range(-15, 61), size=DEFAULT_SIZE, nomera: bool = False) -> Any:
+    """An L slider over a construction, for a notebook: an ipywidgets box of a slider over ``Ls`` (a range), the
+    picture of the run at the slider's L (the PNG file ``save()`` writes) and its one line (``Result.summary``).
+    Each L is run when the slider first comes to it.
+
+    Raises ImportError when ipywidgets is not installed (Debian: python3-ipywidgets), TypeError and ValueError
+    for the arguments as ``run`` does and for ``Ls`` that is no non-empty range."""
+    p, c, _, (w, h), nomera = _prepare(points, commands, 0, size, nomera)
+    if not isinstance(Ls, range) or not len(Ls):
+        raise TypeError(f"Ls must be a non-empty range of L, not {_shown(Ls)}")
+    try:
+        import ipywidgets  # only when asked: the module needs no widgets
+    except ImportError:
+        raise ImportError("zorvanta.slider needs ipywidgets (Debian: python3-ipywidgets)") from None
+    seen: Dict[int, Tuple[bytes, str]] = {}
+
+    def shown(L: int) -> Tuple[bytes, str]:
+        if L not in seen:
+            text = str(L).encode()
+            r = Result(_core.run(p, c, text, w, h, nomera, _KEEP_ALL), (p, c, text, (w, h), nomera))
+            seen[L] = (r._repr_png_() or b"", r.summary())
+        return seen[L]
+
+    png, line = shown(Ls[0])
+    control = ipywidgets.IntSlider(value=Ls[0], min=min(Ls), max=max(Ls), step=abs(Ls.step), description="L",
+                                   continuous_update=True)
+    picture = ipywidgets.Image(value=png, format="png", width=w, height=h)
+    words = ipywidgets.Label(value=line)
+
+    def moved(change: Dict[str, Any]) -> None:
+        picture.value, words.value = shown(change["new"])
+
+    control.observe(moved, names="value")
+    return ipywidgets.VBox([control, picture, words])
 
 
 def sheet(results: Sequence[Result], path: Optional[Union[str, bytes, os.PathLike]] = None,

@@ -6,9 +6,9 @@ from typing import (Any, Dict, Iterable, List, Literal, Mapping, NamedTuple, Opt
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "Result",
-           "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS", "DEFAULT_SIZE",
-           "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
+__all__ = ["run", "run_folder", "sweep", "sweeps", "check", "compare", "Comparison", "sheet", "Sheet", "slider",
+           "Result", "Table", "Box", "Finding", "End", "NothingDrawn", "points_text", "commands_text", "ENDS",
+           "DEFAULT_SIZE", "MAX_SIDE", "MAX_BITMAP_BYTES", "BITMAP_BUDGET", "__version__"]
 
 __version__: str
 DEFAULT_SIZE: Tuple[int, int]
@@ -142,6 +142,7 @@ class Sheet:
     def save(self, path: _Path) -> None: ...
     def _repr_png_(self) -> bytes: ...
 
+def slider(points: _Points, commands: _Commands, Ls: range = ..., size: _Size = ..., nomera: _Flag = ...) -> Any: ...
 def sheet(results: Sequence[Result], path: Optional[_Path] = ..., columns: Optional[_Integer] = ...) -> Sheet: ...
 def points_text(points: Union[Iterable[_PointRecord], npt.NDArray[Any]], title: _Label = ...) -> bytes: ...
 def commands_text(commands: Union[Iterable[_CommandRecord], npt.NDArray[np.integer[Any]]], title: _Label = ...) -> bytes: ...

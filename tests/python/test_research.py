@@ -372,3 +372,17 @@ def test_the_star_import_leaves_the_builtin_map_alone():
     exec("from zorvanta import *", space)
     assert "map" not in space and "sweep" in space and "sheet" in space
     assert set(zorvanta.__all__) <= set(dir(zorvanta)) and "map" not in zorvanta.__all__
+
+
+def test_an_l_slider_shows_the_run_at_its_l(tmp_path):
+    pytest.importorskip("ipywidgets")
+    box = zorvanta.slider(*CORRIDOR, Ls=range(-15, 61, 5), size=(200, 150))
+    control, picture, words = box.children
+    assert (control.min, control.max, control.step, control.value) == (-15, 60, 5, -15)
+    for L in (-15, 40, 0, 40):
+        control.value = L
+        r = zorvanta.run(*CORRIDOR, L=L, size=(200, 150))
+        r.save(tmp_path / "p.png")
+        assert picture.value == (tmp_path / "p.png").read_bytes() and words.value == r.summary()
+    with pytest.raises(TypeError, match="Ls must be a non-empty range"):
+        zorvanta.slider(*CORRIDOR, Ls=[1, 2])
