@@ -570,30 +570,31 @@ PYBIND11_MODULE(_zorvanta, m)
         },
         "Both files' bytes as a run in the folder reads them; None for a file that is missing or no regular file.");
     m.def(
-        "check_folder",
-        [](const py::bytes& pathBytes, const py::bytes& lText, int width, int height) {
-            // The checker on the folder itself, as the batch runner's note on a run that drew no point has it:
-            // (file, severity, the finding as printed with the folder's name before the file's).
-            const std::string path = pathBytes;
-            int error = 0;
-            std::optional<FolderInput> folder = FolderInput::Hold(path, error);
-            if (!folder) throw py::value_error(CannotWorkInFolderText(path, error));
-            CheckResult result;
-            {
+        "why_nothing_drawn",
+        [](const py::object& points, const py::object& commands, const py::bytes& lText, int width, int height,
+           const py::object& folderPath) -> py::object {
+            // The explain layer's one rule on a run that drew no point, printed as --check prints it: with the
+            // folder's name before the file's for a run in a folder, whose files the checker reads there.
+            const std::string text = lText;
+            const PixelSize size{width, height};
+            std::vector<Diagnostic> diagnostics;
+            std::string folderName;
+            if (folderPath.is_none()) {
+                const std::optional<std::string> p = FileBytes(points), c = FileBytes(commands);
                 py::gil_scoped_release unlocked;
-                CheckOptions options;
-                options.lText = lText;
-                options.controlSize = PixelSize{width, height};
-                options.keepValues = false;
-                result = CheckFiles(*folder, options);
+                diagnostics = CheckedDiagnostics(BytesInput(p, c), text, size);
+            } else {
+                folderName = folderPath.cast<std::string>();
+                int error = 0;
+                std::optional<FolderInput> folder = FolderInput::Hold(folderName, error);
+                if (!folder) throw py::value_error(CannotWorkInFolderText(folderName, error));
+                py::gil_scoped_release unlocked;
+                diagnostics = CheckedDiagnostics(*folder, text, size);
             }
-            py::list findings;
-            for (const Diagnostic& d : result.diagnostics)
-                findings.append(py::make_tuple(py::str(EscapedText(d.file)), SeverityName(d.severity),
-                                               Text(FormatDiagnostic(d, path))));
-            return findings;
+            const Diagnostic* why = WhyNothingDrawn(diagnostics);
+            return why ? py::object(Text(FormatDiagnostic(*why, folderName))) : py::object(py::none());
         },
-        "The checker's findings in a folder, each (file, severity, as printed after the folder's name).");
+        "The checker's word on why a run drew no point, as the batch runner's note quotes it; None without one.");
     m.def(
         "parse_size",
         [](const py::bytes& bytes) {

@@ -570,27 +570,13 @@ def run_folder(path: Union[str, bytes, os.PathLike], L: Union[int, str] = 0, siz
 
 
 def _tell_nothing_drawn(result: Result, given: Dict[str, Any], folder: Optional[bytes] = None) -> None:
-    """The batch runner's note on a run that drew no point, as a NothingDrawn warning: the checker's first error
-    (or the warning of the same file that led to it), and a str of one line that was perhaps meant as a file's
-    name."""
+    """The batch runner's note on a run that drew no point, as a NothingDrawn warning: the checker's word on why
+    (the explain layer's rule), and a str of one line that was perhaps meant as a file's name."""
     if result.end != "drew" or result._r.drew_a_point:
         return
-    # (file, severity, as printed): in a folder the checker names it, as the batch runner's checker does.
-    if folder is not None:
-        _, _, l_text, (w, h), _ = result._inputs
-        findings = _core.check_folder(folder, l_text, w, h)
-    else:
-        findings = [(f.file, f.severity, f"{f.file}:{f.line}:{f.column}: {f.severity}: {f.text}")
-                    for f in result.findings]
-    why = None
-    for at, (file, severity, _) in enumerate(findings):
-        if severity != "error":
-            continue
-        why = next((w for w in findings[:at] if w[1] == "warning" and w[0] == file), findings[at])
-        break
-    note = "the run drew no point"
-    if why is not None:
-        note += f" ({why[2]})"
+    p, c, l_text, (w, h), _ = result._inputs
+    why = _core.why_nothing_drawn(p, c, l_text, w, h, folder)
+    note = "the run drew no point" + (f" ({why})" if why is not None else "")
     names = [f"{what} {_shown(value)}" for what, value in given.items()
              if isinstance(value, str) and "\n" not in value and "\r" not in value]
     if names:
