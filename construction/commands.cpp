@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "construction/walk_lanes.h"
 #include "construction/walk_step.h"
 
 namespace zorvanta {
@@ -139,17 +140,131 @@ template <Product P>
     return Command1Values{Pc, Qc, xc, yc, zc};
 }
 
+// The same walk with each formula over the steps of a stretch in the lanes L of the vector unit
+// (construction/walk_lanes.h): every formula the doubles cannot decide in a lane goes to the extended type, as above.
+//
+// The sums that carry a value from one step to the next (the positions, P and Q) are what a step waits for. A sum the
+// doubles decide is the doubles' own sum, c + h, so the walk first adds up a stretch in plain doubles, then tests
+// every sum of it in lanes; at the first one they cannot decide, the extended type gives it, and the stretch is added
+// up again from there.
+template <typename L>
+[[gnu::always_inline]] inline std::optional<Command1Values> Command1InLanes(const Workspace& ws, std::int32_t k)
+{
+    const Command1Segment s = Segment<Extended>(ws, k);
+    auto [Pc, Qc, xc, yc, zc] = WalkStart(ws, k);
+    const double L0 = ws.Ld;
+    const std::int32_t nstep = ws.Nstep;
+    using walk::InRange;
+    bool inRange = InRange(s.dx) && InRange(s.dy) && InRange(s.dz) && InRange(s.hx) && InRange(s.hy) &&
+                   InRange(s.hz) && InRange(L0) && InRange(Pc) && InRange(Qc) && InRange(xc) && InRange(yc) &&
+                   InRange(zc);
+    const auto exact = [&inRange](double v) {
+        inRange = inRange && InRange(v);
+        return v;
+    };
+
+    constexpr std::int32_t kStretch = 64;
+    // The positions of the stretch's steps, and after them the next stretch's first; P and Q likewise.
+    double x[kStretch + 1], y[kStretch + 1], z[kStretch + 1], sumP[kStretch + 1], sumQ[kStretch + 1];
+    double decided[kStretch], r[kStretch], w[kStretch], spread[kStretch];
+    double pHi[kStretch], pLo[kStretch], pBound[kStretch], qHi[kStretch], qLo[kStretch], qBound[kStretch];
+    const walk::ChangeArrays changeP{pHi, pLo, pBound}, changeQ{qHi, qLo, qBound};
+    std::int32_t n = 0;
+
+    // c[1] to c[n] are c[0] moved by h step by step in plain doubles: each sum the doubles decide, up to the first
+    // they cannot, which the extended type gives; from it on, the same again.
+    const auto moved = [&](double* c, double h) __attribute__((always_inline)) {
+        for (std::int32_t from = 0;;) {
+            if (walk::MoveLanes<L>(c + from, h, decided + from, n - from)) return;
+            std::int32_t i = from;
+            while (decided[i] == decided[i]) ++i;
+            c[i + 1] = exact(walk::Move<Extended>(c[i], h));
+            if (!inRange) return;
+            for (std::int32_t j = i + 1; j < n; ++j) c[j + 1] = c[j] + h;
+            from = i + 1;
+        }
+    };
+    // total[1] to total[n] likewise: P (d = dx, c = x) or Q (d = dz, c = z) after each step.
+    const auto advanced = [&](double* total, const walk::ChangeArrays& change, double d, const double* c)
+                              __attribute__((always_inline)) {
+        for (std::int32_t from = 0;;) {
+            if (walk::SumLanes<L>(walk::ChangeArrays{change.hi + from, change.lo + from, change.bound + from},
+                                  total + from, decided + from, n - from))
+                return;
+            std::int32_t i = from;
+            while (decided[i] == decided[i]) ++i;
+            total[i + 1] = exact(walk::Advance<Extended>(d, c[i], s.dy, y[i], spread[i], total[i]));
+            if (!inRange) return;
+            for (std::int32_t j = i + 1; j < n; ++j) total[j + 1] = change.hi[j] + total[j];
+            from = i + 1;
+        }
+    };
+
+    for (std::int32_t first = 0; first < nstep && inRange; first += kStretch) {
+        n = nstep - first < kStretch ? nstep - first : kStretch;
+        x[0] = xc, y[0] = yc, z[0] = zc;
+        for (std::int32_t i = 0; i < n; ++i) {
+            x[i + 1] = x[i] + s.hx;
+            y[i + 1] = y[i] + s.hy;
+            z[i + 1] = z[i] + s.hz;
+        }
+        moved(x, s.hx);
+        if (inRange) moved(y, s.hy);
+        if (inRange) moved(z, s.hz);
+        if (!inRange) break;
+        xc = x[n], yc = y[n], zc = z[n];
+
+        // A NaN is a step the doubles did not decide.
+        if (!walk::DistanceLanes<L>(x, y, z, r, n)) {
+            for (std::int32_t i = 0; i < n; ++i) {
+                if (r[i] != r[i]) r[i] = exact(walk::Distance<Extended>(x[i], y[i], z[i]));
+            }
+            if (!inRange) break;
+        }
+        if (!walk::WeightLanes<L>(r, L0, w, n)) {
+            for (std::int32_t i = 0; i < n; ++i) {
+                if (w[i] != w[i]) w[i] = exact(walk::Weight<Extended>(r[i], L0));
+            }
+            if (!inRange) break;
+        }
+        if (!walk::SpreadLanes<L>(w, nstep, y, spread, n)) {
+            for (std::int32_t i = 0; i < n; ++i) {
+                if (spread[i] != spread[i]) spread[i] = exact(walk::Spread<Extended>(w[i], nstep, y[i]));
+            }
+            if (!inRange) break;
+        }
+
+        walk::ChangeLanes<L>(s.dx, s.dz, x, z, s.dy, y, spread, changeP, changeQ, n);
+        sumQ[0] = Qc, sumP[0] = Pc;
+        for (std::int32_t i = 0; i < n; ++i) {
+            sumQ[i + 1] = qHi[i] + sumQ[i];
+            sumP[i + 1] = pHi[i] + sumP[i];
+        }
+        advanced(sumQ, changeQ, s.dz, z);
+        if (inRange) advanced(sumP, changeP, s.dx, x);
+        Qc = sumQ[n], Pc = sumP[n];
+    }
+    if (!inRange) return std::nullopt;
+    return Command1Values{Pc, Qc, xc, yc, zc};
+}
+
 #if ZORVANTA_SOFT_EXTENDED && defined(__x86_64__)
 // On x86-64 the doubles' products are exact in one fused multiply-add on machines that have it (nearly all since
-// 2013), and the wider instructions that come with it spare the copies of registers the older ones need.
+// 2013), and AVX2, which comes with it, takes four lanes at once.
 [[gnu::target("avx2,fma")]] std::optional<Command1Values> Command1InDoublesFused(const Workspace& ws, std::int32_t k)
 {
-    return Command1InDoubles<Product::Fused>(ws, k);
+    return Command1InLanes<walk::Lanes<4, Product::Fused>>(ws, k);
 }
 std::optional<Command1Values> Command1InDoublesOfMachine(const Workspace& ws, std::int32_t k)
 {
     static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return fused ? Command1InDoublesFused(ws, k) : Command1InDoubles<Product::Split>(ws, k);
+}
+#elif defined(__wasm_simd128__)
+// WebAssembly's simd128: two lanes, and no fused multiply-add.
+std::optional<Command1Values> Command1InDoublesOfMachine(const Workspace& ws, std::int32_t k)
+{
+    return Command1InLanes<walk::Lanes<2, Product::Split>>(ws, k);
 }
 #else
 std::optional<Command1Values> Command1InDoublesOfMachine(const Workspace& ws, std::int32_t k)

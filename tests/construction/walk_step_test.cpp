@@ -1,6 +1,7 @@
 // The walk's formulas in doubles against the same formulas in the extended type (on x86-64 the x87 unit itself):
 // wherever the doubles decide a result, it has the same bits. Over operands a construction has, over operands whose
-// result lies on a rounding boundary of the doubles, and with both ways of making a product exact.
+// result lies on a rounding boundary of the doubles, and with both ways of making a product exact. The same formulas
+// in the vector unit's lanes (construction/walk_lanes.h) decide every lane as the formula alone does, to the bit.
 #include "construction/walk_step.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "arithmetic/fpu.h"
+#include "construction/walk_lanes.h"
 
 namespace zorvanta {
 namespace {
@@ -136,52 +142,218 @@ std::string Text(std::initializer_list<double> values)
     return text;
 }
 
-template <Product P>
+// The formulas in lanes, a group of steps at once, through functions built for the lanes' instructions: LaneRun<L>
+// for the machine's baseline ones, Avx2Run for AVX2 with the fused multiply-add.
+template <typename L>
+struct LaneRun {
+    using Lanes = L;
+    static bool Distance(const double* x, const double* y, const double* z, double* r, int n)
+    {
+        return walk::DistanceLanes<L>(x, y, z, r, n);
+    }
+    static bool Weight(const double* r, double L0, double* w, int n) { return walk::WeightLanes<L>(r, L0, w, n); }
+    static bool Spread(const double* w, std::int32_t nstep, const double* y, double* out, int n)
+    {
+        return walk::SpreadLanes<L>(w, nstep, y, out, n);
+    }
+    static std::pair<bool, bool> Advance(double d, const double* c, double dy, const double* y, const double* w,
+                        const double* previous, double* p, double* q, int n)
+    {
+        double hi[2][kGroup], lo[2][kGroup], bound[2][kGroup];
+        const walk::ChangeArrays changeP{hi[0], lo[0], bound[0]}, changeQ{hi[1], lo[1], bound[1]};
+        walk::ChangeLanes<L>(d, d, c, c, dy, y, w, changeP, changeQ, n);
+        return {walk::SumLanes<L>(changeP, previous, p, n), walk::SumLanes<L>(changeQ, previous, q, n)};
+    }
+    static bool Move(const double* c, double h, double* out, int n) { return walk::MoveLanes<L>(c, h, out, n); }
+    static constexpr int kGroup = 7;  // a group of L::kCount steps and one of fewer
+};
+
+#if defined(__x86_64__)
+struct Avx2Run {
+    using Lanes = walk::Lanes<4, Product::Fused>;
+    using Base = LaneRun<Lanes>;
+    static bool Supported() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+    [[gnu::target("avx2,fma")]] static bool Distance(const double* x, const double* y, const double* z, double* r,
+                                                     int n)
+    {
+        return walk::DistanceLanes<Lanes>(x, y, z, r, n);
+    }
+    [[gnu::target("avx2,fma")]] static bool Weight(const double* r, double L0, double* w, int n)
+    {
+        return walk::WeightLanes<Lanes>(r, L0, w, n);
+    }
+    [[gnu::target("avx2,fma")]] static bool Spread(const double* w, std::int32_t nstep, const double* y, double* out,
+                                                   int n)
+    {
+        return walk::SpreadLanes<Lanes>(w, nstep, y, out, n);
+    }
+    [[gnu::target("avx2,fma")]] static std::pair<bool, bool> Advance(double d, const double* c, double dy, const double* y,
+                                                    const double* w, const double* previous, double* p, double* q,
+                                                    int n)
+    {
+        double hi[2][kGroup], lo[2][kGroup], bound[2][kGroup];
+        const walk::ChangeArrays changeP{hi[0], lo[0], bound[0]}, changeQ{hi[1], lo[1], bound[1]};
+        walk::ChangeLanes<Lanes>(d, d, c, c, dy, y, w, changeP, changeQ, n);
+        return {walk::SumLanes<Lanes>(changeP, previous, p, n), walk::SumLanes<Lanes>(changeQ, previous, q, n)};
+    }
+    [[gnu::target("avx2,fma")]] static bool Move(const double* c, double h, double* out, int n)
+    {
+        return walk::MoveLanes<Lanes>(c, h, out, n);
+    }
+    static constexpr int kGroup = 7;
+};
+#endif
+
+// The last kGroup cases' operands of one formula, the newest at a place that moves round the group, so that each
+// case meets every lane. A group runs with the newest case's shared operands (L, Nstep, d and dy, h) in all lanes.
+template <int kGroup>
+struct Ring {
+    double a[kGroup] = {}, b[kGroup] = {}, c[kGroup] = {}, d[kGroup] = {};
+    int filled = 0, at = 0;
+    void Add(double va, double vb = 0, double vc = 0, double vd = 0)
+    {
+        at = filled < kGroup ? filled++ : (at + 1) % kGroup;
+        a[at] = va, b[at] = vb, c[at] = vc, d[at] = vd;
+    }
+    int Count() const { return filled; }
+};
+
+// Each lane of a group against the formula alone: decided alike, to the same bits; and the newest case's lane
+// against the extended type. `alone(i, out)` is the formula in doubles on lane i's operands.
+template <typename Alone>
+void CompareLanes(Tally& tally, const char* name, const double* lanes, bool allDecided, int count, int newest,
+                  double exact, Alone alone, long& mismatches)
+{
+    bool anyUndecided = false;
+    for (int i = 0; i < count; ++i) {
+        double out = 0;
+        const bool made = alone(i, out);
+        const bool madeInLanes = !std::isnan(lanes[i]);
+        anyUndecided = anyUndecided || !madeInLanes;
+        if (made != madeInLanes || (made && !SameBits(out, lanes[i]))) {
+            if (++mismatches <= 5) {
+                ADD_FAILURE() << name << " lane " << i << ": alone " << (made ? Text({out}) : "undecided")
+                              << " in lanes " << Text({lanes[i]});
+            }
+        }
+    }
+    if (anyUndecided == allDecided && ++mismatches <= 5) ADD_FAILURE() << name << ": wrongly told all decided";
+    tally.Add(!std::isnan(lanes[newest]), lanes[newest], exact, [&] { return std::string(name) + " in lanes"; });
+}
+
+// Run: the formulas in lanes too (LaneRun or Avx2Run, its product P), or void for the formulas alone.
+template <Product P, typename Run = void>
 void CheckFormulas(std::uint64_t seed, bool nearHalf, double leastDecided)
 {
     Operands in(seed);
     Tally distance, weight, spread, advance, move;
+    constexpr bool kLanes = !std::is_void_v<Run>;
+    constexpr int kGroup = [] {
+        if constexpr (kLanes) return Run::kGroup;
+        return 1;
+    }();
+    Tally distanceLanes, weightLanes, spreadLanes, advanceLanes, moveLanes;
+    Ring<kGroup> distances, weights, spreads, advances, moves;
+    double lanes[kGroup], lanesQ[kGroup];
+    long mismatches = 0;
     for (long i = 0, n = Cases(200'000); i < n; ++i) {
         double x = in.Coordinate(), y = in.Depth(), z = in.Coordinate();
         if (nearHalf) in.NearHalfDistance(x, y, z);
         double out = 0;
         bool made = walk::DistanceInDoubles<P>(x, y, z, out);
-        distance.Add(made, out, walk::Distance<Extended>(x, y, z),
-                     [&] { return "distance " + Text({x, y, z}); });
+        double exact = walk::Distance<Extended>(x, y, z);
+        distance.Add(made, out, exact, [&] { return "distance " + Text({x, y, z}); });
+        if constexpr (kLanes) {
+            Ring<kGroup>& g = distances;
+            g.Add(x, y, z);
+            const bool all = Run::Distance(g.a, g.b, g.c, lanes, g.Count());
+            CompareLanes(distanceLanes, "distance", lanes, all, g.Count(), g.at, exact, [&](int k, double& o) {
+                return walk::DistanceInDoubles<P>(g.a[k], g.b[k], g.c[k], o);
+            }, mismatches);
+        }
 
         double r = in.Uniform(1.0, 2000.0), L = in.Whole(-100, 100);
         const bool drawn = nearHalf && i % 32 == 0;  // a draw takes some 500 tries
         if (drawn) in.NearHalfWeight(r, L);
         if (r + L != 0) {
             made = walk::WeightInDoubles<P>(r, L, out);
-            weight.Add(made, out, walk::Weight<Extended>(r, L), [&] { return "weight " + Text({r, L}); });
+            exact = walk::Weight<Extended>(r, L);
+            weight.Add(made, out, exact, [&] { return "weight " + Text({r, L}); });
+            if constexpr (kLanes) {
+                Ring<kGroup>& g = weights;
+                g.Add(r);
+                const bool all = Run::Weight(g.a, L, lanes, g.Count());
+                CompareLanes(weightLanes, "weight", lanes, all, g.Count(), g.at, exact, [&](int k, double& o) {
+                    return walk::WeightInDoubles<P>(g.a[k], L, o);
+                }, mismatches);
+            }
         }
 
         double w = in.Uniform(-2.0, 2.0);
         auto nstep = static_cast<std::int32_t>(in.Whole(1, 1000));
         if (drawn) in.NearHalfSpread(w, nstep, y);
         made = walk::SpreadInDoubles<P>(w, nstep, y, out);
-        spread.Add(made, out, walk::Spread<Extended>(w, nstep, y),
-                   [&] { return "spread " + Text({w, static_cast<double>(nstep), y}); });
+        exact = walk::Spread<Extended>(w, nstep, y);
+        spread.Add(made, out, exact, [&] { return "spread " + Text({w, static_cast<double>(nstep), y}); });
+        if constexpr (kLanes) {
+            Ring<kGroup>& g = spreads;
+            g.Add(w, y);
+            const bool all = Run::Spread(g.a, nstep, g.b, lanes, g.Count());
+            CompareLanes(spreadLanes, "spread", lanes, all, g.Count(), g.at, exact, [&](int k, double& o) {
+                return walk::SpreadInDoubles<P>(g.a[k], nstep, g.b[k], o);
+            }, mismatches);
+        }
 
         double d = in.Coordinate(), c = in.Coordinate(), dy = in.Coordinate(), depth = in.Depth();
         double weightOfStep = in.Uniform(-1e-3, 1e-3), previous = in.Coordinate();
         if (nearHalf) in.NearHalfAdvance(d, c, dy, depth, weightOfStep, previous);
         made = walk::AdvanceInDoubles<P>(d, c, dy, depth, weightOfStep, previous, out);
-        advance.Add(made, out, walk::Advance<Extended>(d, c, dy, depth, weightOfStep, previous),
-                    [&] { return "advance " + Text({d, c, dy, depth, weightOfStep, previous}); });
+        exact = walk::Advance<Extended>(d, c, dy, depth, weightOfStep, previous);
+        advance.Add(made, out, exact, [&] { return "advance " + Text({d, c, dy, depth, weightOfStep, previous}); });
+        if constexpr (kLanes) {
+            // P and Q in lanes, both of the same operands here.
+            Ring<kGroup>& g = advances;
+            g.Add(c, depth, weightOfStep, previous);
+            const auto [allP, allQ] = Run::Advance(d, g.a, dy, g.b, g.c, g.d, lanes, lanesQ, g.Count());
+            const auto alone = [&](int k, double& o) {
+                return walk::AdvanceInDoubles<P>(d, g.a[k], dy, g.b[k], g.c[k], g.d[k], o);
+            };
+            CompareLanes(advanceLanes, "advance P", lanes, allP, g.Count(), g.at, exact, alone, mismatches);
+            CompareLanes(advanceLanes, "advance Q", lanesQ, allQ, g.Count(), g.at, exact, alone, mismatches);
+        }
 
         double from = in.Coordinate(), h = in.Uniform(-20.0, 20.0);
         if (nearHalf) in.NearHalfMove(from, h);
         made = walk::MoveInDoubles<P>(from, h, out);
-        move.Add(made, out, walk::Move<Extended>(from, h), [&] { return "move " + Text({from, h}); });
+        exact = walk::Move<Extended>(from, h);
+        move.Add(made, out, exact, [&] { return "move " + Text({from, h}); });
+        if constexpr (kLanes) {
+            Ring<kGroup>& g = moves;
+            g.Add(from);
+            const bool all = Run::Move(g.a, h, lanes, g.Count());
+            CompareLanes(moveLanes, "move", lanes, all, g.Count(), g.at, exact, [&](int k, double& o) {
+                return walk::MoveInDoubles<P>(g.a[k], h, o);
+            }, mismatches);
+        }
     }
-    for (const auto& [name, tally] : {std::pair{"distance", distance}, {"weight", weight}, {"spread", spread},
-                                      {"advance", advance}, {"move", move}}) {
+    std::vector<std::pair<const char*, Tally>> tallies = {
+        {"distance", distance}, {"weight", weight}, {"spread", spread}, {"advance", advance}, {"move", move}};
+    if (kLanes) {
+        tallies.insert(tallies.end(), {{"distance in lanes", distanceLanes}, {"weight in lanes", weightLanes},
+                                       {"spread in lanes", spreadLanes}, {"advance in lanes", advanceLanes},
+                                       {"move in lanes", moveLanes}});
+    }
+    for (const auto& [name, tally] : tallies) {
         SCOPED_TRACE(name);
         EXPECT_EQ(tally.wrong, 0) << "of " << tally.decided << " decided";
         // Not vacuous: the doubles decided the share expected of them.
         EXPECT_GE(static_cast<double>(tally.decided), leastDecided * static_cast<double>(tally.total));
+    }
+    EXPECT_EQ(mismatches, 0) << "lanes that decided otherwise than the formula alone";
+    if (std::getenv("ZORVANTA_SOFT_EXTENDED_RUN") != nullptr) {
+        std::printf("%s cases per formula: %ld, of them decided in doubles: distance %ld, weight %ld, spread %ld, "
+                    "advance %ld, move %ld\n", kLanes ? "lanes" : "alone", distance.total, distance.decided,
+                    weight.decided, spread.decided, advance.decided, move.decided);
     }
 }
 
@@ -196,6 +368,30 @@ TEST(WalkInDoubles, SameBitsAsTheExtendedTypeNextToTheHalfBetweenTwoDoubles)
 {
     CheckFormulas<Product::Split>(20261220, true, 0.0);
     CheckFormulas<Product::Fused>(20261221, true, 0.0);
+}
+
+// The same in lanes: two of them with either product on every machine (the vector unit's baseline, as WebAssembly's
+// simd128 has them), four with AVX2 and the fused multiply-add where the machine has them, as the walk takes them.
+TEST(WalkInLanes, SameBitsAsTheFormulasAloneOnEverydayOperands)
+{
+    CheckFormulas<Product::Split, LaneRun<walk::Lanes<2, Product::Split>>>(20261222, false, 0.9);
+    CheckFormulas<Product::Fused, LaneRun<walk::Lanes<2, Product::Fused>>>(20261223, false, 0.9);
+    CheckFormulas<Product::Split, LaneRun<walk::Lanes<4, Product::Split>>>(20261224, false, 0.9);
+#if defined(__x86_64__)
+    if (Avx2Run::Supported()) CheckFormulas<Product::Fused, Avx2Run>(20261225, false, 0.9);
+    else GTEST_SKIP() << "no AVX2 with the fused multiply-add on this machine";
+#endif
+}
+
+TEST(WalkInLanes, SameBitsAsTheFormulasAloneNextToTheHalfBetweenTwoDoubles)
+{
+    CheckFormulas<Product::Split, LaneRun<walk::Lanes<2, Product::Split>>>(20261226, true, 0.0);
+    CheckFormulas<Product::Fused, LaneRun<walk::Lanes<2, Product::Fused>>>(20261227, true, 0.0);
+    CheckFormulas<Product::Split, LaneRun<walk::Lanes<4, Product::Split>>>(20261228, true, 0.0);
+#if defined(__x86_64__)
+    if (Avx2Run::Supported()) CheckFormulas<Product::Fused, Avx2Run>(20261229, true, 0.0);
+    else GTEST_SKIP() << "no AVX2 with the fused multiply-add on this machine";
+#endif
 }
 
 // Sums whose rounding through the extended format ends on the half between two doubles, where ties go to the even
@@ -221,6 +417,23 @@ TEST(WalkInDoubles, DoubleRoundingOfASum)
         if (walk::MoveInDoubles<Product::Fused>(c.c, c.h, out)) {
             EXPECT_TRUE(SameBits(out, exact));
         }
+        // In lanes, as the formula alone.
+        double lanes[1];
+        const bool alone = walk::MoveInDoubles<Product::Split>(c.c, c.h, out);
+        LaneRun<walk::Lanes<2, Product::Split>>::Move(&c.c, c.h, lanes, 1);
+        EXPECT_EQ(!std::isnan(lanes[0]), alone);
+        if (alone) {
+            EXPECT_TRUE(SameBits(lanes[0], out));
+        }
+#if defined(__x86_64__)
+        if (Avx2Run::Supported()) {
+            Avx2Run::Move(&c.c, c.h, lanes, 1);
+            EXPECT_EQ(!std::isnan(lanes[0]), alone);
+            if (alone) {
+                EXPECT_TRUE(SameBits(lanes[0], out));
+            }
+        }
+#endif
     }
     // The first one does part: the doubles alone would have given 1 + 2^-52.
     EXPECT_EQ(walk::Move<Extended>(1.0, 0x1p-53 + 0x1p-70), 1.0);
@@ -248,6 +461,17 @@ TEST(WalkInDoubles, RoundsToHighOnlyWhereEveryNumberInTheBoundRoundsToIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(Text({c.hi, c.lo, c.bound}));
         EXPECT_EQ(RoundsToHigh(DoubleWord<Product::Split>{c.hi, c.lo}, c.bound), c.decided);
+        // The test in lanes: the high part where it decides, a NaN where it does not.
+        using L = walk::Lanes<2, Product::Split>;
+        L::B undecided{};
+        const L::V lanes = walk::DecidedLanes<L>({L::All(c.hi), L::All(c.lo)}, L::All(c.bound), undecided);
+        for (int i = 0; i < L::kCount; ++i) {
+            EXPECT_EQ(!std::isnan(lanes[i]), c.decided);
+            if (c.decided) {
+                EXPECT_TRUE(SameBits(lanes[i], c.hi));
+            }
+        }
+        EXPECT_EQ(walk::NoneUndecided<L>(undecided), c.decided);
     }
 }
 
