@@ -39,10 +39,10 @@ bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, c
         messages << zorvanta::ErrorBoxText(*error) << '\n' << std::flush;
         saved = false;
     };
-    if (!run.bitmap) return true;
-    const zorvanta::Bitmap* bitmap = &*run.bitmap;
+    // The bitmap is there where a BMP or PNG file is asked for (PlainRun keeps it only then).
+    const zorvanta::Bitmap* bitmap = run.bitmap ? &*run.bitmap : nullptr;
     const zorvanta::Picture& picture = run.picture;
-    if (!bmp.empty()) tell(zorvanta::SaveBmp(*bitmap, bmp));
+    if (!bmp.empty() && bitmap) tell(zorvanta::SaveBmp(*bitmap, bmp));
     if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
 
     const zorvanta::PictureFileWriters* writers = nullptr;
@@ -55,9 +55,10 @@ bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, c
         return zorvanta::CannotWriteText(full.empty() ? path : full.string(),
                                          "The PNG and PDF writer cannot be loaded: " + notLoaded);
     };
-    const zorvanta::PlainPixels pixels = zorvanta::PlainPixelsOf(*bitmap);
     const zorvanta::PlainPictureOf plain(picture);
-    if (!png.empty()) tell(writers ? zorvanta::CallWriter(writers->savePng, pixels, png) : noWriter(png));
+    if (!png.empty() && bitmap) {
+        tell(writers ? zorvanta::CallWriter(writers->savePng, zorvanta::PlainPixelsOf(*bitmap), png) : noWriter(png));
+    }
     if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, plain.get(), pdf) : noWriter(pdf));
     return saved;
 }
@@ -72,6 +73,8 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     request.lText = options.lText;
     request.nomera = options.nomera;
     request.size = options.size;
+    // The pixels are drawn only for the files made of them.
+    request.keep.bitmap = options.bmp || !options.TargetsOf("--png").empty();
     // Each box on standard error as the run shows it.
     request.boxShown = [&](const zorvanta::RunBox& box) { messages << box.text << '\n' << std::flush; };
     // A comparison places the second run by this run's points as the commands left them.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,10 +221,13 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
     else FitToPicture(ws, W, H);
 
     // The first call of the program's life creates the bitmap. Only the part within the screen's size is
-    // cleared; a larger bitmap keeps the rest.
-    Canvas canvas(surface.PictureCanvas());
-    const PixelSize screen = surface.ScreenSize();
-    canvas.PaintWhite(0, 0, screen.width, screen.height);
+    // cleared; a larger bitmap keeps the rest. No bitmap where no one wants the pixels.
+    std::optional<Canvas> canvas;
+    if (surface.WantsPixels()) {
+        canvas.emplace(surface.PictureCanvas());
+        const PixelSize screen = surface.ScreenSize();
+        canvas->PaintWhite(0, 0, screen.width, screen.height);
+    }
 
     report.WriteLine(PictureTableHeading());
     report.WriteLine(PictureColumnHeading());
@@ -231,8 +235,8 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
     picture.clear();
     picture.dots.reserve(static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
     picture.lines.reserve(2 * static_cast<std::size_t>(std::max(ws.Cmdn, 0)));
-    picture.width = canvas.bitmap().width();
-    picture.height = canvas.bitmap().height();
+    picture.width = canvas ? canvas->bitmap().width() : control.width;
+    picture.height = canvas ? canvas->bitmap().height() : control.height;
     picture.H = H;
 
     // Points, each with its table line. The pixel test uses the control's size; the canvas then cuts off what
@@ -278,7 +282,7 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
         }
     }
 
-    PaintPicture(picture, canvas);
+    if (canvas) PaintPicture(picture, *canvas);
 }
 
 }  // namespace zorvanta

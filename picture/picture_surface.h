@@ -39,6 +39,9 @@ public:
     virtual Bitmap& PictureCanvas() = 0;
     // Size of the primary screen, in pixels.
     virtual PixelSize ScreenSize() = 0;
+    // Whether anyone is to see the picture's pixels. When not, a drawing makes the picture as data alone, and
+    // PictureCanvas is not called: the bitmap would be the control's size.
+    virtual bool WantsPixels() { return true; }
 };
 
 }  // namespace zorvanta

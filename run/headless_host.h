@@ -28,6 +28,9 @@ public:
     PixelSize PictureControlSize() override { return controlSize_; }
     Bitmap& PictureCanvas() override { return picture_.obtain(controlSize_); }
     PixelSize ScreenSize() override { return controlSize_; }
+    bool WantsPixels() override { return pixels_; }
+    // The runs after this make their pictures as data alone, with no bitmap.
+    void DropPixels() { pixels_ = false; }
     void ShowMessage(const std::string& text) override
     {
         if (boxes_) boxes_(BoxKind::Message, text);
@@ -48,6 +51,7 @@ private:
     PixelSize controlSize_;
     Boxes boxes_;
     PictureSlot picture_;
+    bool pixels_ = true;
 };
 
 // Every box's text on `out`, one line each, written out at once.

@@ -34,6 +34,7 @@ public:
     PixelSize PictureControlSize() override { return host_.PictureControlSize(); }
     Bitmap& PictureCanvas() override { return host_.PictureCanvas(); }
     PixelSize ScreenSize() override { return host_.ScreenSize(); }
+    bool WantsPixels() override { return host_.WantsPixels(); }
     void ShowMessage(const std::string& text) override
     {
         Keep(BoxKind::Message, text);
@@ -209,7 +210,11 @@ RunOutcome RunConstruction(const RunRequest& request)
     const FolderInput here;
     const InputSource& input = request.input ? *request.input : here;
     std::optional<HeadlessHost> headless;
-    if (!request.host) headless.emplace(request.lText, request.nomera, request.size, HeadlessHost::Boxes{});
+    if (!request.host) {
+        headless.emplace(request.lText, request.nomera, request.size, HeadlessHost::Boxes{});
+        // A bitmap no one keeps is not drawn: the picture as data is the same.
+        if (!request.keep.bitmap) headless->DropPixels();
+    }
     OutcomeHost host(request.host ? *request.host : *headless, out, request.boxShown);
     // The tables are large; the workspace lives on the heap for the length of the run, unless the caller keeps
     // it. Its capacities are those of a fresh workspace.

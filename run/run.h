@@ -40,7 +40,7 @@ enum class ReportTo {
 struct RunKeep {
     bool report = false;  // the report's bytes, when the report stays in memory
     bool points = false;  // the built points (RunOutcome::details)
-    bool bitmap = true;   // the picture's bitmap, on a host the run made itself
+    bool bitmap = true;   // the picture's bitmap, on a host the run made itself (without it none is drawn)
 };
 
 // A box the run showed.

@@ -290,7 +290,8 @@ def test_ctrl_c_stops_a_sweep_on_threads():
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            zorvanta.sweep(range(5000), *CORRIDOR, size=(1920, 1080), pictures=False, workers=2)
+            # Far longer than the half second before the interrupt (5,000 runs without pictures take a quarter).
+            zorvanta.sweep(range(100000), *CORRIDOR, size=(1920, 1080), pictures=False, workers=2)
     finally:
         timer.cancel()
         signal.signal(signal.SIGINT, before)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "input/input_source.h"
 #include "picture/bmp_file.h"
@@ -45,7 +47,7 @@ struct BytesRun {
     const std::vector<PictureDot>& FittedPoints() const { return picture.dots; }
 };
 
-BytesRun RunOnBytes(const RunInput& input)
+BytesRun RunOnBytes(const RunInput& input, bool keepBitmap = true)
 {
     const BytesInput files(input.points, input.commands);
     RunRequest request;
@@ -56,6 +58,7 @@ BytesRun RunOnBytes(const RunInput& input)
     request.report = ReportTo::Memory;
     request.keep.report = true;
     request.keep.points = true;
+    request.keep.bitmap = keepBitmap;
     RunOutcome outcome = RunConstruction(request);
     BytesRun run{outcome.end, std::move(outcome.report), {}, outcome.L.value_or(0), std::move(outcome.picture),
                  std::move(outcome.bitmap), std::move(outcome.details)};
@@ -192,6 +195,39 @@ TEST(RunOnBytes, GoldenExamplesGiveTheirReviewedFiles)
         ExpectSameAsInAFolder(input);
     }
     EXPECT_EQ(cases, 2);
+}
+
+// A run that keeps no bitmap draws none, and is the same run otherwise: report, boxes, the picture as data (its
+// size the bitmap's), the built points. With the numbers, in a picture of another size, and one that stops.
+TEST(RunOnBytes, WithoutTheBitmapTheSameRunAndNoPixels)
+{
+    const fs::path golden = fs::path(ZORVANTA_SOURCE_DIR) / "tests" / "golden";
+    std::vector<RunInput> inputs;
+    for (const auto& entry : fs::directory_iterator(golden)) {
+        inputs.push_back(GoldenInput(entry.path()));
+        RunInput other = inputs.back();
+        other.nomera = !other.nomera;
+        other.size = {1920, 1080};
+        inputs.push_back(other);
+    }
+    inputs.push_back(RunInput{"Points\n1 0 20 0 A\n2 20 20 0 B\n0\n", "C\n1 1\n1 2 1\n0\n", "x"});
+    for (const RunInput& input : inputs) {
+        SCOPED_TRACE(input.lText + " " + std::to_string(input.size.width));
+        const BytesRun with = RunOnBytes(input);
+        const BytesRun without = RunOnBytes(input, false);
+        EXPECT_EQ(without.end, with.end);
+        EXPECT_EQ(without.report, with.report);
+        EXPECT_EQ(without.boxes, with.boxes);
+        EXPECT_EQ(without.L, with.L);
+        EXPECT_EQ(PictureText(without.picture), PictureText(with.picture));
+        EXPECT_EQ(DetailsText(without.details), DetailsText(with.details));
+        EXPECT_FALSE(without.bitmap);
+        if (with.end == RunEnd::Drew) {
+            ASSERT_TRUE(with.bitmap);
+            EXPECT_EQ(without.picture.width, with.bitmap->width());
+            EXPECT_EQ(without.picture.height, with.bitmap->height());
+        }
+    }
 }
 
 // Every way a run ends, with its boxes in order.
