@@ -933,10 +933,15 @@ async function sweepGroup(browser) {
     await page.$eval('#sweep-list', (e) => { e.value = '0:7:1'; });
     const sheets = (n) => page.waitForFunction((n) => document.getElementById('sweep-box').dataset.sheets === String(n),
                                                { timeout: 300000 }, n);
-    const progressed = () => page.waitForFunction(() => /panel [3-8] of 8/.test(document.getElementById('sweep-message').textContent));
+    // The progress as it stands when the message tells a later panel, read in the same look: a fast sweep may have
+    // ended by the time a second look came.
+    const progressed = () => page.waitForFunction(() => {
+      const p = document.getElementById('sweep-progress');
+      return /panel [3-8] of 8/.test(document.getElementById('sweep-message').textContent) &&
+        { hidden: p.hidden, value: p.value, max: p.max };
+    });
     await page.click('#sweep-run');
-    await progressed();
-    const progress = await page.$eval('#sweep-progress', (p) => ({ hidden: p.hidden, value: p.value, max: p.max }));
+    const progress = await (await progressed()).jsonValue();
     await sheets(1);
     const longTasks = await page.evaluate(() => window.longTasks);
     check('a sweep of 8 panels: its progress told panel by panel', !progress.hidden && progress.max === 8 && progress.value >= 2,
