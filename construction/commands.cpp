@@ -163,7 +163,7 @@ template <typename L>
         return v;
     };
 
-    constexpr std::int32_t kStretch = 64;
+    constexpr std::int32_t kStretch = 32;
     // The positions of the stretch's steps, and after them the next stretch's first; P and Q likewise.
     double x[kStretch + 1], y[kStretch + 1], z[kStretch + 1], sumP[kStretch + 1], sumQ[kStretch + 1];
     double decided[kStretch], r[kStretch], w[kStretch], spread[kStretch];
