@@ -351,9 +351,15 @@ void CheckFormulas(std::uint64_t seed, bool nearHalf, double leastDecided)
     }
     EXPECT_EQ(mismatches, 0) << "lanes that decided otherwise than the formula alone";
     if (std::getenv("ZORVANTA_SOFT_EXTENDED_RUN") != nullptr) {
-        std::printf("%s cases per formula: %ld, of them decided in doubles: distance %ld, weight %ld, spread %ld, "
-                    "advance %ld, move %ld\n", kLanes ? "lanes" : "alone", distance.total, distance.decided,
-                    weight.decided, spread.decided, advance.decided, move.decided);
+        std::printf("cases per formula: %ld, of them decided in doubles: distance %ld, weight %ld, spread %ld, "
+                    "advance %ld, move %ld\n", distance.total, distance.decided, weight.decided, spread.decided,
+                    advance.decided, move.decided);
+        if (kLanes) {
+            std::printf("  in lanes (each case in a group of %d, advance as P and Q): distance %ld, weight %ld, "
+                        "spread %ld, advance %ld, move %ld of them decided, every lane as alone\n", kGroup,
+                        distanceLanes.decided, weightLanes.decided, spreadLanes.decided, advanceLanes.decided,
+                        moveLanes.decided);
+        }
     }
 }
 
