@@ -73,8 +73,9 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     request.lText = options.lText;
     request.nomera = options.nomera;
     request.size = options.size;
-    // The pixels are drawn only for the files made of them.
-    request.keep.bitmap = options.bmp || !options.TargetsOf("--png").empty();
+    // The pixels are drawn only for the files made of them (a comparison's and the steps' files take them too).
+    request.keep.bitmap = options.bmp || !options.TargetsOf("--png").empty() || options.compareText.has_value() ||
+                          !options.TargetsOf("--steps").empty();
     // Each box on standard error as the run shows it.
     request.boxShown = [&](const zorvanta::RunBox& box) { messages << box.text << '\n' << std::flush; };
     // A comparison places the second run by this run's points as the commands left them.
