@@ -28,9 +28,10 @@ void BM_SweepSingleRuns(benchmark::State& state)
             RunRequest request;
             request.lText = std::to_string(L);
             request.size = {512, 384};
+            request.keep.bitmap = false;  // zorvanta-batch -L writes no picture file, and draws no pixels
             const RunOutcome run = RunConstruction(request);
             if (run.end != RunEnd::Drew) state.SkipWithError("a run did not draw");
-            benchmark::DoNotOptimize(run.bitmap);
+            benchmark::DoNotOptimize(run.picture.dots.data());
         }
     }
     state.SetLabel("32 single runs, one after the other");
