@@ -2,21 +2,10 @@
 #include "check/diagnostic.h"
 
 #include "text/file_name_text.h"
+#include "text/json_text.h"
 
 namespace zorvanta {
 namespace {
-
-// A JSON string of text already escaped (EscapedText): valid UTF-8 without control characters, so that only the
-// quote and the backslash remain to be escaped.
-void AppendJsonString(std::string& out, std::string_view escaped)
-{
-    out += '"';
-    for (const char c : escaped) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-}
 
 // The file as the diagnostic names it: through the folder, but for the L edit box's text, which lies in none.
 std::string FileOf(const Diagnostic& d, std::string_view folder)
@@ -54,13 +43,13 @@ std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics, std::str
         const Diagnostic& d = diagnostics[n];
         out += n == 0 ? "\n  {" : ",\n  {";
         out += "\"file\": ";
-        AppendJsonString(out, FileOf(d, folder));
+        out += JsonString(FileOf(d, folder));
         out += ", \"line\": " + std::to_string(d.line) + ", \"column\": " + std::to_string(d.column) +
                ", \"severity\": \"" + SeverityName(d.severity) + "\", \"text\": ";
-        AppendJsonString(out, EscapedText(d.text));
+        out += JsonString(EscapedText(d.text));
         if (withLines) {
             out += ", \"formatted\": ";
-            AppendJsonString(out, FormatDiagnostic(d, folder));
+            out += JsonString(FormatDiagnostic(d, folder));
         }
         out += '}';
     }

@@ -64,6 +64,7 @@
 #include "report/meanings.h"
 #include "run/host.h"
 #include "run/run.h"
+#include "text/json_text.h"
 #include "run/run_details.h"
 #include "run/run_end.h"
 #include "sweep/sheet.h"
@@ -149,25 +150,11 @@ std::optional<std::string> ReadRunFile(const std::string& name)
     return ReadWholeFile(std::string(kRunFolder) + "/" + name);
 }
 
-// A JSON string: UTF-8 passes as it is, every control character and every byte that is not UTF-8 is escaped.
+// A JSON string: UTF-8 passes as it is, every control character is escaped, and bytes that are not UTF-8 are read
+// as Windows-1251.
 std::string Json(std::string_view text)
 {
-    const std::string utf8 = zorvanta::IsValidUtf8(text) ? std::string(text) : zorvanta::FromCp1251(text);
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    return zorvanta::JsonString(zorvanta::IsValidUtf8(text) ? std::string(text) : zorvanta::FromCp1251(text));
 }
 
 // A label's bytes as UTF-8, decoded as the page decodes the file it comes from: as UTF-8 when the whole file is

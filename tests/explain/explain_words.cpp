@@ -15,6 +15,7 @@
 #include "input/input_source.h"
 #include "picture/picture_size.h"
 #include "run/run.h"
+#include "text/json_text.h"
 
 namespace {
 
@@ -26,24 +27,7 @@ std::optional<std::string> FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
+std::string Json(const std::string& text) { return zorvanta::JsonString(text); }
 
 std::string Numbers(const std::vector<std::int32_t>& numbers)
 {
