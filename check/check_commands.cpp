@@ -15,7 +15,7 @@ public:
 
     std::vector<CommandRead> Check()
     {
-        cx_.out.Heading(kCommandFileName, "commands", kCommandSectionHeadingText);
+        cx_.out.Heading(kCommandFileName, "commands", MessageCode::CommandHeading);
         if (!file_.Shape("the run reads no command, and draws nothing")) return std::move(commands_);
         const FileTrace& f = file_.File();
         for (const RecordTrace& r : f.records) {
@@ -48,7 +48,7 @@ private:
                         "the command table is full: this is command " + std::to_string(kCmdnmax) +
                             ", the last one read; the file goes on at " + line);
             cx_.out.ReportLine(kCommandFileName, last, CommandTableFullLine(kCmdnmax));
-            cx_.out.Box(kCommandFileName, last, kCommandTableFullMessage);
+            cx_.out.Box(kCommandFileName, last, MessageCode::CommandTableFullBox);
             return false;
         }
         case RecordRule::ListEnd:
@@ -58,7 +58,7 @@ private:
             cx_.out.Add(kCommandFileName, c.Cmd.at, Severity::Warning,
                         "no end record (a line \"0\"): the file ends after the command on " + line +
                             ", and the run does not use it");
-            cx_.out.Box(kCommandFileName, c.Cmd.at, kNoCommandEndMessage);
+            cx_.out.Box(kCommandFileName, c.Cmd.at, MessageCode::NoCommandEnd);
             return false;
         case RecordRule::Open:
             return false;
@@ -91,7 +91,7 @@ private:
             cx_.out.Add(kCommandFileName, c.i1.at, Severity::Warning,
                         "point " + std::to_string(c.i1.Whole()) + " is built again: the run goes on with its new place");
             cx_.out.ReportLine(kCommandFileName, c.i1.at, RebuiltPointLine());
-            cx_.out.Box(kCommandFileName, c.i1.at, kRebuiltPointMessage);
+            cx_.out.Box(kCommandFileName, c.i1.at, MessageCode::RebuiltPointBox);
             return true;
         default:
             ++cx_.result.pointsBuilt;
@@ -103,7 +103,7 @@ private:
     bool Stops(Position at, std::string_view reportLine)
     {
         cx_.out.ReportLine(kCommandFileName, at, reportLine);
-        cx_.out.Box(kCommandFileName, at, kProgramStoppedMessage);
+        cx_.out.Box(kCommandFileName, at, MessageCode::ProgramStopped);
         return false;
     }
 

@@ -12,6 +12,7 @@
 
 #include "check/check.h"
 #include "input/input_trace.h"
+#include "report/messages.h"
 #include "run/headless_host.h"
 
 namespace zorvanta {
@@ -119,9 +120,9 @@ public:
     void Add(const std::string& file, Position at, Severity severity, std::string text);
     // A note: the report line (its bytes) that the run writes, and what it means.
     void ReportLine(const std::string& file, Position at, std::string_view bytes);
-    void Box(const std::string& file, Position at, std::string_view text);
+    void Box(const std::string& file, Position at, MessageCode box);
     // A note: the heading the report gives the section of `what` ("points"), and what it means.
-    void Heading(const std::string& file, const char* what, std::string_view heading);
+    void Heading(const std::string& file, const char* what, MessageCode heading);
 
 private:
     std::vector<Diagnostic>& out_;

@@ -20,7 +20,7 @@ public:
 
     PointListEnd Check()
     {
-        cx_.out.Heading(kPointFileName, "points", kPointSectionHeadingText);
+        cx_.out.Heading(kPointFileName, "points", MessageCode::PointHeading);
         if (!file_.Shape("the run reads no point")) return listEnd_;
         for (const RecordTrace& r : file_.File().records) {
             if (r.kind == RecordKind::Title) {
@@ -53,12 +53,12 @@ private:
                         "point number " + std::to_string(number) + " is out of range (1 to " + std::to_string(kNpmax) +
                             "): the run stops");
             cx_.out.ReportLine(kPointFileName, i.at, BadPointLine(number));
-            cx_.out.Box(kPointFileName, i.at, kProgramStoppedMessage);
+            cx_.out.Box(kPointFileName, i.at, MessageCode::ProgramStopped);
             return false;
         case RecordRule::FileEnded:
             cx_.out.Add(kPointFileName, i.at, Severity::Warning,
                         "no end record (a line \"0\"): the file ends after " + record + ", and the run does not use it");
-            cx_.out.Box(kPointFileName, i.at, kNoPointEndMessage);
+            cx_.out.Box(kPointFileName, i.at, MessageCode::NoPointEnd);
             listEnd_ = {i.at, true};
             return false;
         case RecordRule::Used:

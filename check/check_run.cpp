@@ -98,7 +98,7 @@ void CommandFault(const Workspace& ws, std::int32_t k, Position at, CheckContext
         cx.out.Add(kCommandFileName, at, Severity::Error, text + ": the run stops and draws nothing");
         cx.out.ReportLine(kCommandFileName, at, ParallelLinesFirstLine(D));
         cx.out.ReportLine(kCommandFileName, at, ParallelLinesSecondLine());
-        cx.out.Box(kCommandFileName, at, kProgramStoppedMessage);
+        cx.out.Box(kCommandFileName, at, MessageCode::ProgramStopped);
     } else if (cx.result.end == RunEnd::ErrorBox) {
         const std::string why = ws.Cmd[k] == 1 ? ExplainCommand1(ws, k) : ExplainCommand2(ws, k);
         cx.out.Add(kCommandFileName, at, Severity::Error,

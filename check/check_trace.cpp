@@ -115,16 +115,18 @@ void Diagnostics::ReportLine(const std::string& file, Position at, std::string_v
     Add(file, at, Severity::Note, "Otvet.txt gets the line " + Quoted(line) + ", meaning " + Quoted(EnglishMeaning(line)));
 }
 
-void Diagnostics::Box(const std::string& file, Position at, std::string_view text)
+void Diagnostics::Box(const std::string& file, Position at, MessageCode box)
 {
-    Add(file, at, Severity::Note, "the box " + Quoted(text) + " means " + Quoted(EnglishMeaning(text)));
+    const std::string_view text = MessageText(box);
+    Add(file, at, Severity::Note, "the box " + Quoted(text) + " means " + Quoted(MessageMeaning(box, text)));
 }
 
-void Diagnostics::Heading(const std::string& file, const char* what, std::string_view heading)
+void Diagnostics::Heading(const std::string& file, const char* what, MessageCode heading)
 {
+    const std::string_view text = MessageText(heading);
     Add(file, {}, Severity::Note,
-        "Otvet.txt heads the " + std::string(what) + " with " + Quoted(heading) +
-            ", meaning " + Quoted(EnglishMeaning(heading)));
+        "Otvet.txt heads the " + std::string(what) + " with " + Quoted(text) +
+            ", meaning " + Quoted(MessageMeaning(heading, text)));
 }
 
 }  // namespace zorvanta::check

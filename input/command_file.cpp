@@ -91,7 +91,7 @@ bool TakeCommand(InputText& in, Workspace& ws, Report& report, UserMessages& mes
     in.Settle(rebuilt ? RecordRule::Rebuilt : RecordRule::Used);
     if (rebuilt) {
         report.WriteLine(RebuiltPointLine());
-        messages.ShowMessage(kRebuiltPointMessage);
+        messages.Show(MessageCode::RebuiltPointBox);
     }
     ws.Built[r.i1] = 1;
     return true;
@@ -105,10 +105,10 @@ void TellListEnd(InputText& in, const Workspace& ws, Report& report, UserMessage
               : pending.Cmd != 0    ? RecordRule::FileEnded
                                     : RecordRule::ListEnd);
     // The file ended while a command that the table still had room for was pending: that command is lost.
-    if (pending.Cmd != 0 && ws.Cmdn != ws.Cmdnmax) messages.ShowMessage(kNoCommandEndMessage);
+    if (pending.Cmd != 0 && ws.Cmdn != ws.Cmdnmax) messages.Show(MessageCode::NoCommandEnd);
     if (ws.Cmdn == ws.Cmdnmax) {
         report.WriteLine(CommandTableFullLine(ws.Cmdnmax));
-        messages.ShowMessage(kCommandTableFullMessage);
+        messages.Show(MessageCode::CommandTableFullBox);
     }
 }
 

@@ -84,7 +84,7 @@ ReadEnd ReadPoints(const InputSource& input, Workspace& ws, Report& report, User
     }
     // The file ended while a record was pending: that record is lost.
     in.Settle(r.i != 0 ? RecordRule::FileEnded : RecordRule::ListEnd);
-    if (r.i != 0) messages.ShowMessage(kNoPointEndMessage);
+    if (r.i != 0) messages.Show(MessageCode::NoPointEnd);
     in.Close();
     return ReadEnd::Done;
 }

@@ -10,7 +10,7 @@ namespace zorvanta {
 ReadEnd FatalStop(Report& report, UserMessages& messages)
 {
     report.Close();
-    messages.ShowMessage(kProgramStoppedMessage);
+    messages.Show(MessageCode::ProgramStopped);
     return ReadEnd::FatalStop;
 }
 

@@ -1,8 +1,6 @@
 // The Russian texts' meanings and the report's code page.
 #include "report/meanings.h"
 
-#include "report/report_lines.h"
-
 namespace zorvanta {
 namespace {
 
@@ -37,57 +35,53 @@ std::string_view Trimmed(std::string_view s)
 
 }  // namespace
 
+// The codes stand in the table's order, so that MessageOf is an index.
+static_assert([] {
+    for (std::size_t n = 0; n < kMessages.size(); ++n)
+        if (static_cast<std::size_t>(kMessages[n].code) != n) return false;
+    return true;
+}());
+
 const std::vector<RussianText>& RussianTexts()
 {
-    using K = RussianTextKind;
-    static const std::vector<RussianText> texts = {
-        {K::Heading, kPointSectionHeadingText, "Axyz.txt Points"},
-        {K::Heading, kCommandSectionHeadingText, "Cmd.txt  Commands"},
-        {K::ReportLine, "Неправильный номер точки: i=", "Wrong point number: i="},
-        {K::ReportLine, "Неправильный номер команды или точки:", "Wrong command or point number:"},
-        {K::ReportLine, "Точка с номером i2 не построена и не может использлваться при вычислении i1",
-         "Point number i2 has not been built and cannot be used to compute i1"},
-        {K::ReportLine, "Точка с номером i3 не построена и не может использоваться при вычислении i1",
-         "Point number i3 has not been built and cannot be used to compute i1"},
-        {K::Box, "Точка с номером i1 будет построена повторно. Программа продолжит работу. Смотри файл Otvet.txt",
-         "Point number i1 will be built again. The program goes on. See the file Otvet.txt"},
-        {K::ReportLine, "Точка с номером i1 будет построена повторно. Программа продолжит работу.",
-         "Point number i1 will be built again. The program goes on."},
-        {K::ReportLine, "Заполнен массив команд Cmdnmax = ", "The command table is full, Cmdnmax = "},
-        {K::ReportLine, "Линии параллельны !!! abs(D)=", "The lines are parallel !!! abs(D)="},
-        {K::ReportLine, "Невозможно найти точку пересечения!!!", "The intersection point cannot be found!!!"},
-        {K::Box, "Программа прервана. Смотри файл Otvet.txt", "The program has stopped. See the file Otvet.txt"},
-        {K::Box, "Поставьте 0 в конце файла Axyz. Программа продолжит работу.",
-         "Put 0 at the end of the file Axyz. The program goes on."},
-        {K::Box, "Поставьте 0 в конце файла Cmd. Программа продолжит работу.",
-         "Put 0 at the end of the file Cmd. The program goes on."},
-        {K::Box, "Заполнен массив команд. Программа продолжит работу. Смотри файл Otvet.txt",
-         "The command table is full. The program goes on. See the file Otvet.txt"},
-        {K::Box, "Не удалось записать файл Otvet.txt: ", "Could not write the file Otvet.txt: "},
-        {K::Box, "Программа продолжит работу.", "The program goes on."},
-    };
+    static const std::vector<RussianText> texts(kMessages.begin(), kMessages.end());
     return texts;
+}
+
+std::string MessageMeaning(MessageCode code, std::string_view russian)
+{
+    const Message& message = MessageOf(code);
+    const std::string_view text = Trimmed(russian);
+    const std::string_view start = Trimmed(message.russian);
+    std::string_view rest = text.substr(0, start.size()) == start ? text.substr(start.size()) : std::string_view{};
+    std::string meaning = message.english;
+    // The report-failure box: the system's reason, then the sentence that the program goes on.
+    if (code == MessageCode::ReportNotWritten) {
+        const std::string_view goesOn = MessageText(MessageCode::GoesOn);
+        if (rest.ends_with(goesOn)) {
+            rest.remove_suffix(goesOn.size());
+            return meaning + std::string(Trimmed(rest)) + " " + MessageOf(MessageCode::GoesOn).english;
+        }
+    }
+    return meaning + std::string(rest);
+}
+
+std::optional<MessageCode> MessageCodeOf(std::string_view russian)
+{
+    const std::string_view text = Trimmed(russian);
+    std::optional<MessageCode> found;
+    std::size_t longest = 0;
+    for (const Message& message : kMessages) {
+        const std::string_view start = Trimmed(message.russian);
+        if (start.size() > longest && text.starts_with(start)) found = message.code, longest = start.size();
+    }
+    return found;
 }
 
 std::string EnglishMeaning(std::string_view russian)
 {
-    const std::string_view text = Trimmed(russian);
-    for (const RussianText& entry : RussianTexts()) {
-        const std::string_view start = Trimmed(entry.russian);
-        if (text.substr(0, start.size()) != start) continue;
-        std::string_view rest = text.substr(start.size());
-        std::string meaning = entry.english;
-        // The report-failure box: the system's reason, then the sentence that the program goes on.
-        if (entry.kind == RussianTextKind::Box && std::string_view(entry.english).ends_with(": ")) {
-            const std::string_view goesOn = "Программа продолжит работу.";
-            if (rest.ends_with(goesOn)) {
-                rest.remove_suffix(goesOn.size());
-                return meaning + std::string(Trimmed(rest)) + " The program goes on.";
-            }
-        }
-        return meaning + std::string(rest);
-    }
-    return {};
+    const std::optional<MessageCode> code = MessageCodeOf(russian);
+    return code ? MessageMeaning(*code, russian) : std::string();
 }
 
 std::string FromCp1251(std::string_view bytes)
@@ -137,8 +131,8 @@ std::string ReportLineToUtf8(std::string_view bytes)
 
 bool IsReportProblemLine(std::string_view utf8)
 {
-    for (const RussianText& entry : RussianTexts())
-        if (entry.kind == RussianTextKind::ReportLine && Trimmed(utf8).starts_with(Trimmed(entry.russian)))
+    for (const Message& message : kMessages)
+        if (message.kind == MessageKind::ReportLine && Trimmed(utf8).starts_with(Trimmed(message.russian)))
             return true;
     return false;
 }

@@ -1,26 +1,23 @@
-// The English meaning of every Russian text that the program shows in a box or writes into the report, and the
-// report's code page decoded for reading on a UTF-8 desktop.
+// The English meaning of a Russian text that the program showed in a box or wrote into the report, as it is read
+// back, and the report's code page decoded for reading on a UTF-8 desktop.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/messages.h"
+
 namespace zorvanta {
 
-enum class RussianTextKind { Heading, ReportLine, Box };
+using RussianTextKind = MessageKind;
+using RussianText = Message;
 
-struct RussianText {
-    RussianTextKind kind;
-    const char* russian;  // UTF-8; a report line's or box's fixed start, numbers and reasons may follow it
-    const char* english;
-};
-
-// Every such text, in the order the table of docs/formats.md gives them.
+// Every such text, in the order the table of docs/formats.md gives them (kMessages).
 const std::vector<RussianText>& RussianTexts();
 
-// The meaning of one text as the program shows it (UTF-8): the entry whose Russian text starts it, with what
-// follows that start appended; empty when no entry does. Blanks around the text do not count.
+// The meaning of one text as the program shows it (UTF-8), read back without its code: MessageMeaning of the
+// message that MessageCodeOf finds; empty when none is. A box the run showed carries its code (RunBox::code).
 std::string EnglishMeaning(std::string_view russian);
 
 // Windows-1251 bytes to UTF-8 (every byte has a character; 0x98 has none and becomes U+FFFD).

@@ -145,7 +145,8 @@ void Report::Failed(const std::string& reason)
 {
     if (failureTold_) return;
     failureTold_ = true;
-    messages_.ShowMessage("Не удалось записать файл Otvet.txt: " + reason + ". Программа продолжит работу.");
+    messages_.ShowCodedMessage(MessageCode::ReportNotWritten, MessageText(MessageCode::ReportNotWritten) + reason + ". " +
+                                                                  MessageText(MessageCode::GoesOn));
 }
 
 }  // namespace zorvanta

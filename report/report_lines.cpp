@@ -24,7 +24,7 @@ std::string PointEchoLine(std::int32_t i, double x, double y, double z, std::str
 
 std::string BadPointLine(std::int32_t i)
 {
-    return ToCp1251("Неправильный номер точки: i=") + BareInteger(i);
+    return ToCp1251(MessageText(MessageCode::BadPoint)) + BareInteger(i);
 }
 
 std::string CommandSectionHeading() { return ToCp1251(kCommandSectionHeadingText); }
@@ -39,21 +39,20 @@ std::string CommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i2, 
 
 std::string UnbuiltBasePointLine()
 {
-    // "использлваться" is the program's own spelling of this line; users' scripts may search for it.
-    return ToCp1251("Точка с номером i2 не построена и не может использлваться при вычислении i1");
+    return ToCp1251(MessageText(MessageCode::UnbuiltBasePoint));
 }
 
 std::string UnbuiltSecondBasePointLine()
 {
-    return ToCp1251("Точка с номером i3 не построена и не может использоваться при вычислении i1");
+    return ToCp1251(MessageText(MessageCode::UnbuiltSecondBasePoint));
 }
 
 std::string RebuiltPointLine()
 {
-    return ToCp1251("Точка с номером i1 будет построена повторно. Программа продолжит работу.");
+    return ToCp1251(MessageText(MessageCode::RebuiltPoint));
 }
 
-std::string BadCommandHeadLine() { return ToCp1251("Неправильный номер команды или точки:"); }
+std::string BadCommandHeadLine() { return ToCp1251(MessageText(MessageCode::BadCommand)); }
 
 std::string BadCommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i2, std::int32_t i3)
 {
@@ -65,17 +64,17 @@ std::string BadCommandEchoLine(std::int32_t Cmd, std::int32_t i1, std::int32_t i
 
 std::string CommandTableFullLine(std::int32_t Cmdnmax)
 {
-    return ToCp1251("Заполнен массив команд Cmdnmax = ") + BareInteger(Cmdnmax);
+    return ToCp1251(MessageText(MessageCode::CommandTableFull)) + BareInteger(Cmdnmax);
 }
 
 std::string LLine(std::int32_t L) { return "L=" + IntegerField(L); }
 
 std::string ParallelLinesFirstLine(double absD)
 {
-    return ToCp1251("Линии параллельны !!! abs(D)=") + ScientificField(absD);
+    return ToCp1251(MessageText(MessageCode::ParallelLines)) + ScientificField(absD);
 }
 
-std::string ParallelLinesSecondLine() { return ToCp1251("Невозможно найти точку пересечения!!!"); }
+std::string ParallelLinesSecondLine() { return ToCp1251(MessageText(MessageCode::NoIntersection)); }
 
 std::string ParallelLinesThirdLine(std::int32_t i1, std::int32_t i2, std::int32_t i3)
 {

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "report/messages.h"
+
 namespace zorvanta {
 
 // The two section headings as UTF-8 text; the report writes them in code page 1251.
-inline constexpr const char* kPointSectionHeadingText = "Axyz.txt Точки";
-inline constexpr const char* kCommandSectionHeadingText = "Cmd.txt  Команды";
+inline constexpr const char* kPointSectionHeadingText = MessageText(MessageCode::PointHeading);
+inline constexpr const char* kCommandSectionHeadingText = MessageText(MessageCode::CommandHeading);
 
 // Point file section.
 std::string PointSectionHeading();
@@ -40,13 +42,11 @@ std::string PictureTableHeading();
 std::string PictureColumnHeading();
 std::string PictureTableLine(std::int32_t i, double P, double Q);
 
-// The program's messages (UTF-8, for the host's message boxes).
-inline constexpr const char* kProgramStoppedMessage = " Программа прервана. Смотри файл Otvet.txt ";
-inline constexpr const char* kNoPointEndMessage = " Поставьте 0 в конце файла Axyz. Программа продолжит работу.";
-inline constexpr const char* kNoCommandEndMessage = " Поставьте 0 в конце файла Cmd. Программа продолжит работу.";
-inline constexpr const char* kRebuiltPointMessage =
-    "Точка с номером i1 будет построена повторно. Программа продолжит работу. Смотри файл Otvet.txt ";
-inline constexpr const char* kCommandTableFullMessage =
-    " Заполнен массив команд. Программа продолжит работу. Смотри файл Otvet.txt ";
+// The program's boxes (UTF-8, for the host's message boxes; report/messages.h has them all).
+inline constexpr const char* kProgramStoppedMessage = MessageText(MessageCode::ProgramStopped);
+inline constexpr const char* kNoPointEndMessage = MessageText(MessageCode::NoPointEnd);
+inline constexpr const char* kNoCommandEndMessage = MessageText(MessageCode::NoCommandEnd);
+inline constexpr const char* kRebuiltPointMessage = MessageText(MessageCode::RebuiltPointBox);
+inline constexpr const char* kCommandTableFullMessage = MessageText(MessageCode::CommandTableFullBox);
 
 }  // namespace zorvanta

@@ -35,14 +35,22 @@ public:
     Bitmap& PictureCanvas() override { return host_.PictureCanvas(); }
     PixelSize ScreenSize() override { return host_.ScreenSize(); }
     bool WantsPixels() override { return host_.WantsPixels(); }
+    void ShowCodedMessage(MessageCode code, const std::string& text) override
+    {
+        Keep(BoxKind::Message, code, text);
+        host_.ShowCodedMessage(code, text);
+    }
+    // A box given by its text alone: its code is the message whose text it is.
     void ShowMessage(const std::string& text) override
     {
-        Keep(BoxKind::Message, text);
+        const std::optional<MessageCode> code = MessageCodeOf(text);
+        if (code) return ShowCodedMessage(*code, text);
+        Keep(BoxKind::Message, std::nullopt, text);
         host_.ShowMessage(text);
     }
     void ShowError(const std::string& text) override
     {
-        Keep(BoxKind::Error, text);
+        Keep(BoxKind::Error, std::nullopt, text);
         host_.ShowError(text);
     }
 
@@ -50,9 +58,9 @@ public:
     std::int32_t k = 0;
 
 private:
-    void Keep(BoxKind kind, const std::string& text)
+    void Keep(BoxKind kind, std::optional<MessageCode> code, const std::string& text)
     {
-        out_.boxes.push_back(RunBox{kind, text, EnglishMeaning(text), stage, k});
+        out_.boxes.push_back(RunBox{kind, text, code ? MessageMeaning(*code, text) : std::string(), stage, k, code});
         if (shown_) shown_(out_.boxes.back());
     }
 
@@ -201,7 +209,7 @@ void StopAtParallelLines(const ParallelLines& parallel, Report& report, Host& ho
     report.WriteLine(ParallelLinesFirstLine(parallel.absD));
     report.WriteLine(ParallelLinesSecondLine());
     report.WriteLine(ParallelLinesThirdLine(parallel.i1, parallel.i2, parallel.i3));
-    host.ShowMessage(kProgramStoppedMessage);
+    host.Show(MessageCode::ProgramStopped);
 }
 
 RunOutcome RunConstruction(const RunRequest& request)

@@ -15,6 +15,7 @@
 #include "picture/bitmap.h"
 #include "picture/picture.h"
 #include "picture/picture_surface.h"
+#include "report/messages.h"
 #include "run/host.h"
 #include "run/run_details.h"
 #include "run/run_end.h"
@@ -47,9 +48,10 @@ struct RunKeep {
 struct RunBox {
     BoxKind kind = BoxKind::Message;
     std::string text;     // as shown (UTF-8)
-    std::string meaning;  // in English (EnglishMeaning)
+    std::string meaning;  // in English (MessageMeaning of its code; empty for the error box, already English)
     RunStage stage = RunStage::Points;  // the stage it came in
     std::int32_t k = 0;                 // and the command, in RunStage::Command
+    std::optional<MessageCode> code;    // which of the program's messages it is; none for the error box
 };
 
 struct RunRequest {

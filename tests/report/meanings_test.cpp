@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "tests/support/temp_dir.h"
@@ -32,6 +35,28 @@ TEST(Meanings, TheDocumentsPrintTheProgramsOwn)
             EXPECT_NE(text.find(Cell(entry.english)), std::string::npos) << entry.english;
         }
     }
+}
+
+// A code finds its text and meaning; a text read back finds its code by the longest fixed start that begins it (the
+// box of a point built again begins with the report's line of it), blanks around it not counting.
+TEST(Meanings, MessagesByCode)
+{
+    for (std::size_t n = 0; n < kMessages.size(); ++n) EXPECT_EQ(static_cast<std::size_t>(kMessages[n].code), n);
+    using C = MessageCode;
+    const std::vector<std::pair<std::string, std::optional<MessageCode>>> cases = {
+        {MessageText(C::RebuiltPoint), C::RebuiltPoint},
+        {MessageText(C::RebuiltPointBox), C::RebuiltPointBox},
+        {"  Программа прервана. Смотри файл Otvet.txt", C::ProgramStopped},
+        {"Неправильный номер точки: i=12", C::BadPoint},
+        {"Не удалось записать файл Otvet.txt: Disk full. Программа продолжит работу.", C::ReportNotWritten},
+        {"Floating point overflow.", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, code] : cases) EXPECT_EQ(MessageCodeOf(text), code) << text;
+    EXPECT_EQ(MessageMeaning(C::BadPoint, "Неправильный номер точки: i=12"), "Wrong point number: i=12");
+    EXPECT_EQ(MessageMeaning(C::ReportNotWritten, "Не удалось записать файл Otvet.txt: Disk full. Программа продолжит работу."),
+              "Could not write the file Otvet.txt: Disk full. The program goes on.");
+    EXPECT_EQ(MessageMeaning(C::ProgramStopped, MessageText(C::ProgramStopped)), MessageOf(C::ProgramStopped).english);
 }
 
 }  // namespace

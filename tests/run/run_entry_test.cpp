@@ -2,6 +2,7 @@
 // the same run on a window's host as on the one the run makes; the table of ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,6 +136,51 @@ TEST(RunEntry, BoxesHaveTheirKindMeaningAndStage)
 
 // The window passes itself: the run reads its edit box, draws on its canvas and shows its boxes, and the outcome
 // holds the same as on the host the run makes of the request, with no bitmap of its own.
+// Each box carries the code of the message it is, and its meaning is that code's, whatever its text begins with:
+// the boxes of lost end records, a point built again, the fatal stop and a report that cannot be written.
+TEST(RunEntry, BoxesCarryTheirMessagesCode)
+{
+    using C = MessageCode;
+    struct Case {
+        const char* name;
+        std::string points;
+        std::string commands;
+        std::vector<std::optional<MessageCode>> codes;
+    };
+    const std::vector<Case> cases = {
+        {"no end records, a point built again", "P\n1 0 10 0\n2 10 10 0\n3 0 10 10\n4 5 5 5 lost\n",
+         "C\n1 1\n1 2 1\n1 3 1\n1 3 1\n1 2 1\n",
+         {C::NoPointEnd, C::RebuiltPointBox, C::NoCommandEnd}},
+        {"a point that is not there", "P\n1 0 20 0\n0\n", "C\n1 1\n1 3 1\n0\n", {C::ProgramStopped}},
+        {"bad L", "P\n1 0 20 0\n0\n", "C\n1 1\n0\n", {std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunOutcome out = RunBytes(c.points, c.commands, c.codes.back() ? "0" : "x");
+        std::vector<std::optional<MessageCode>> codes;
+        for (const RunBox& box : out.boxes) {
+            codes.push_back(box.code);
+            if (box.code) {
+                EXPECT_EQ(box.text, MessageText(*box.code));
+                EXPECT_EQ(box.meaning, MessageOf(*box.code).english);
+            }
+        }
+        EXPECT_EQ(codes, c.codes);
+    }
+
+    TempDir dir;
+    std::filesystem::create_directory("Otvet.txt");
+    dir.write("Axyz.txt", "P\n1 0 20 0\n0\n");
+    dir.write("Cmd.txt", "C\n1 1\n0\n");
+    RunRequest request;
+    const RunOutcome out = RunConstruction(request);
+    // (A single point: the fit ends the run with the error box, which carries no code.)
+    ASSERT_EQ(out.boxes.size(), 2u);
+    EXPECT_EQ(out.boxes[1].code, std::nullopt);
+    EXPECT_EQ(out.boxes[0].code, C::ReportNotWritten);
+    EXPECT_EQ(out.boxes[0].meaning, "Could not write the file Otvet.txt: Is a directory. The program goes on.");
+}
+
 TEST(RunEntry, OnTheCallersHostAsOnItsOwn)
 {
     TempDir dir;
