@@ -10,6 +10,7 @@
 #include "picture/picture.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
+#include "workspace/command_kind.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta::check {
@@ -100,7 +101,7 @@ void CommandFault(const Workspace& ws, std::int32_t k, Position at, CheckContext
         cx.out.ReportLine(kCommandFileName, at, ParallelLinesSecondLine());
         cx.out.Box(kCommandFileName, at, MessageCode::ProgramStopped);
     } else if (cx.result.end == RunEnd::ErrorBox) {
-        const std::string why = ws.Cmd[k] == 1 ? ExplainCommand1(ws, k) : ExplainCommand2(ws, k);
+        const std::string why = IsKind(ws.Cmd[k], CommandKind::Walk) ? ExplainCommand1(ws, k) : ExplainCommand2(ws, k);
         cx.out.Add(kCommandFileName, at, Severity::Error,
                    which + " faults: " + why + WithL(cx) + "; the run ends with the error box " + Quoted(cx.errorBox));
     }

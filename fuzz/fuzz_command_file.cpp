@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "input/command_file.h"
 #include "report/report.h"
+#include "workspace/command_kind.h"
 #include "workspace/workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -24,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the later stages rely on.
     if (ws->Cmdn < 0 || ws->Cmdn > ws->Cmdnmax) std::abort();
     for (std::int32_t k = 1; k <= ws->Cmdn; ++k) {
-        if (ws->Cmd[k] != 1 && ws->Cmd[k] != 2) std::abort();
+        if (!CommandKindOf(ws->Cmd[k])) std::abort();
         if (ws->i1[k] < 1 || ws->i1[k] > ws->Np) std::abort();
         if (k > 1 && (ws->i2[k] < 1 || ws->i2[k] > ws->Np)) std::abort();
-        if (k > 1 && ws->Cmd[k] == 2 && (ws->i3[k] < 1 || ws->i3[k] > ws->Np)) std::abort();
+        if (k > 1 && TakesSecondBase(ws->Cmd[k]) && (ws->i3[k] < 1 || ws->i3[k] > ws->Np)) std::abort();
     }
     return 0;
 }

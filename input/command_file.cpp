@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "report/user_messages.h"
+#include "workspace/command_kind.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -42,7 +43,7 @@ CommandRecord ReadRecord(InputText& in)
     r.line = in.Line();
     r.i1 = in.ReadInteger();
     r.i2 = in.ReadInteger();
-    if (r.Cmd == 2) r.i3 = in.ReadInteger();
+    if (TakesSecondBase(r.Cmd)) r.i3 = in.ReadInteger();
     in.SkipToNextLine();
     return r;
 }
@@ -52,10 +53,10 @@ CommandRecord ReadRecord(InputText& in)
 RecordRule KnownCommand(const CommandRecord& r, std::int32_t k, std::int32_t Np)
 {
     const auto isPoint = [Np](std::int32_t i) { return i >= 1 && i <= Np; };
-    if (r.Cmd < 1 || r.Cmd > 2) return RecordRule::BadCommandKind;
+    if (!CommandKindOf(r.Cmd)) return RecordRule::BadCommandKind;
     if (!isPoint(r.i1)) return RecordRule::BadI1;
     if (k > 1 && !isPoint(r.i2)) return RecordRule::BadI2;
-    if (k > 1 && r.Cmd == 2 && !isPoint(r.i3)) return RecordRule::BadI3;
+    if (k > 1 && TakesSecondBase(r.Cmd) && !isPoint(r.i3)) return RecordRule::BadI3;
     return RecordRule::Used;
 }
 
@@ -82,7 +83,7 @@ bool TakeCommand(InputText& in, Workspace& ws, Report& report, UserMessages& mes
         report.WriteLine(UnbuiltBasePointLine());
         return false;
     }
-    if (k > 1 && r.Cmd == 2 && !ws.Built[r.i3]) {
+    if (k > 1 && TakesSecondBase(r.Cmd) && !ws.Built[r.i3]) {
         in.Settle(RecordRule::UnbuiltSecondBase);
         report.WriteLine(UnbuiltSecondBasePointLine());
         return false;

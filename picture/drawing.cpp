@@ -14,6 +14,7 @@
 #include "picture/picture_surface.h"
 #include "report/report.h"
 #include "report/report_lines.h"
+#include "workspace/command_kind.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -255,7 +256,7 @@ void DrawPicture(Workspace& ws, Report& report, PictureSurface& surface, Picture
     const std::vector<std::uint8_t> fitted = FittedMarks(ws);
     for (std::int32_t c = 2; c <= ws.Cmdn; ++c) {
         // Command 1: one solid line from its base point; command 2: a dotted line from each base point.
-        const bool solid = ws.Cmd[c] == 1;
+        const bool solid = DrawsSolidLines(ws.Cmd[c]);
         const std::int32_t built = ws.i1[c];
         const PicturePoint& to = ws.picture[built];
         const Position toAt = FittedPositionOf(to, W, H);

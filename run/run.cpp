@@ -17,6 +17,7 @@
 #include "report/report.h"
 #include "report/report_lines.h"
 #include "run/headless_host.h"
+#include "workspace/command_kind.h"
 #include "workspace/workspace.h"
 
 namespace zorvanta {
@@ -88,7 +89,7 @@ void KeepDetails(const Workspace& ws, const RecordNotes& notes, RunDetails& deta
         b.command = c;
         b.kind = ws.Cmd[c];
         b.base1 = first ? 0 : ws.i2[c];
-        b.base2 = first || ws.Cmd[c] != 2 ? 0 : ws.i3[c];
+        b.base2 = first || !TakesSecondBase(ws.Cmd[c]) ? 0 : ws.i3[c];
         b.label = notes.labels[static_cast<std::size_t>(k)];
         b.line = notes.commandLines[static_cast<std::size_t>(c)];
     }
@@ -113,13 +114,17 @@ bool CarryOutCommands(Workspace& ws, Report& report, OutcomeHost& host, const Ru
         host.stage = RunStage::Command;
         host.k = k;
         if (request.stage) request.stage(RunStage::Command, k);
-        if (ws.Cmd[k] == 1) {
+        // The reader enters only commands of a kind into the table.
+        switch (static_cast<CommandKind>(ws.Cmd[k])) {
+        case CommandKind::Walk:
             CarryOutCommand1(ws, k);
-        } else if (ws.Cmd[k] == 2) {
+            break;
+        case CommandKind::Meet:
             if (const auto parallel = CarryOutCommand2(ws, k)) {
                 StopAtParallelLines(*parallel, report, host);
                 return false;
             }
+            break;
         }
     }
     host.k = 0;

@@ -17,7 +17,7 @@ struct BuiltPoint {
     double P = 0.0;  // before the fit
     double Q = 0.0;
     std::int32_t command = 0;  // its place k in the command table (1 for the first point)
-    std::int32_t kind = 0;     // the command's kind, 1 or 2
+    std::int32_t kind = 0;     // the command's kind, as its number (NumberOf(CommandKind))
     std::int32_t base1 = 0;    // its base points; 0 where it has none
     std::int32_t base2 = 0;
     std::string label;         // as the point file gives it (its bytes, blanks around them dropped); may be empty

@@ -389,8 +389,8 @@ class Result:
     def points(self) -> np.ndarray:
         """The built points as a numpy structured array, in the order of the command table: ``number``; ``P``,
         ``Q`` fitted (the report's values, full doubles); ``X``, ``Y`` the pixel (row 0 at the top); ``P0``, ``Q0``
-        before the fit; ``x``, ``y``, ``z`` in space; ``command`` the command's place, ``kind`` 1 or 2. Empty
-        unless the run drew."""
+        before the fit; ``x``, ``y``, ``z`` in space; ``command`` the command's place, ``kind`` its kind
+        (1 the walk, 2 where two picture lines meet). Empty unless the run drew."""
         return self._r.points
 
     @property
