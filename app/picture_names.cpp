@@ -13,8 +13,8 @@ std::optional<std::string> RefusedPictureName(const std::string& name)
     // No extension: a leading dot begins a hidden file's name, and a trailing one ends a name without one.
     if (dot == std::string::npos || dot == 0 || dot + 1 == file.size()) return std::nullopt;
     if (KindOfFileName(file)) return std::nullopt;
-    return "A picture cannot be saved as " + file.substr(dot) + ": " + file +
-           ". Choose one of the kinds PNG (.png), SVG (.svg), PDF (.pdf) or BMP (.bmp)";
+    return "A picture cannot be saved as " + file.substr(dot) + ": " + file + ". Choose one of the kinds " +
+           PictureKindsText();
 }
 
 }  // namespace zorvanta

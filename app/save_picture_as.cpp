@@ -20,17 +20,11 @@
 namespace zorvanta {
 namespace {
 
-// The kinds of picture file, as the save dialog offers them.
-struct PictureFilter {
-    PictureFileKind kind;
-    const char* filter;
-};
-constexpr PictureFilter kPictureFilters[] = {
-    {PictureFileKind::Png, "PNG image (*.png)"},
-    {PictureFileKind::Svg, "SVG drawing in layers (*.svg)"},
-    {PictureFileKind::Pdf, "PDF document (*.pdf)"},
-    {PictureFileKind::Bmp, "BMP image (*.bmp)"},
-};
+// A kind of picture file as the save dialog offers it: "PNG image (*.png)".
+QString FilterOf(const PictureKindRow& row)
+{
+    return QString::fromUtf8(row.described) + " (*" + QString::fromUtf8(row.extension) + ")";
+}
 
 // Where the save dialog remembers its last folder and kind between runs of the program.
 QSettings PictureSettings()
@@ -42,9 +36,9 @@ constexpr const char* kFilterKey = "picture/filter";
 
 PictureFileKind KindOfFilter(const QString& filter)
 {
-    for (const PictureFilter& f : kPictureFilters)
-        if (filter == f.filter) return f.kind;
-    return PictureFileKind::Png;
+    for (const PictureKindRow& row : kPictureKinds)
+        if (filter == FilterOf(row)) return row.kind;
+    return kPictureKinds.front().kind;
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ std::optional<std::string> SavePictureThroughDialog(const Bitmap& bitmap, const 
     QString folder = settings.value(kFolderKey).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(input.Path());
     QStringList filters;
-    for (const PictureFilter& f : kPictureFilters) filters << f.filter;
+    for (const PictureKindRow& row : kPictureKinds) filters << FilterOf(row);
     QString selected = settings.value(kFilterKey).toString();
     if (!filters.contains(selected)) selected = filters.first();
 

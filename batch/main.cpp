@@ -17,9 +17,9 @@
 #include "batch/sweep_command.h"
 #include "picture/bmp_file.h"
 #include "picture/picture.h"
+#include "picture/picture_kinds.h"
 #include "picture/plain_picture.h"
 #include "picture/safe_file.h"
-#include "picture/svg_file.h"
 #include "run/host.h"
 #include "run/run.h"
 #include "run/run_end.h"
@@ -27,11 +27,12 @@
 
 namespace {
 
-// The picture files after a run that drew: BMP and SVG first, then PNG and PDF, whose module is loaded only then,
-// so that a module that cannot be loaded costs neither of the others. Every file is tried; each failure is told
-// on standard error. True when all were written.
+// The picture files after a run that drew: OtvetBMP.bmp first, then the kinds the core writes, then those of the
+// PNG and PDF module, which is loaded only then, so that a module that cannot be loaded costs none of the others;
+// each kind in the table's order. Every file is tried; each failure is told on standard error. True when all were
+// written.
 bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, const std::string& bmp,
-                      const std::string& png, const std::string& svg, const std::string& pdf)
+                      const zorvanta::BatchOptions& options)
 {
     bool saved = true;
     auto tell = [&](const std::optional<std::string>& error) {
@@ -43,11 +44,22 @@ bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, c
     const zorvanta::Bitmap* bitmap = run.bitmap ? &*run.bitmap : nullptr;
     const zorvanta::Picture& picture = run.picture;
     if (!bmp.empty() && bitmap) tell(zorvanta::SaveBmp(*bitmap, bmp));
-    if (!svg.empty()) tell(zorvanta::SaveSvg(picture, svg));
+    auto targets = [&](const zorvanta::PictureKindRow& row) {
+        return row.option && (bitmap || !row.pixels) ? options.TargetsOf(row.option) : std::vector<std::string>();
+    };
+    bool moduleNeeded = false;
+    for (const zorvanta::PictureKindRow& row : zorvanta::kPictureKinds) {
+        const std::vector<std::string> paths = targets(row);
+        if (row.needs != zorvanta::PictureNeeds::Nothing) {
+            moduleNeeded = moduleNeeded || !paths.empty();
+            continue;
+        }
+        for (const std::string& path : paths) tell(zorvanta::SaveCorePictureFile(row.kind, bitmap, picture, path));
+    }
+    if (!moduleNeeded) return saved;
 
-    const zorvanta::PictureFileWriters* writers = nullptr;
     std::string notLoaded;
-    if (!png.empty() || !pdf.empty()) writers = zorvanta::LoadPictureFileWriters(notLoaded);
+    const zorvanta::PictureFileWriters* writers = zorvanta::LoadPictureFileWriters(notLoaded);
     // Without the module the file is not made, and the old one under its name stays as it was.
     auto noWriter = [&](const std::string& path) {
         std::error_code ignored;
@@ -56,11 +68,24 @@ bool SavePictureFiles(std::ostream& messages, const zorvanta::RunOutcome& run, c
                                          "The PNG and PDF writer cannot be loaded: " + notLoaded);
     };
     const zorvanta::PlainPictureOf plain(picture);
-    if (!png.empty() && bitmap) {
-        tell(writers ? zorvanta::CallWriter(writers->savePng, zorvanta::PlainPixelsOf(*bitmap), png) : noWriter(png));
-    }
-    if (!pdf.empty()) tell(writers ? zorvanta::CallWriter(writers->savePdf, plain.get(), pdf) : noWriter(pdf));
+    auto save = [&](zorvanta::PictureFileKind kind, const std::string& path) -> std::optional<std::string> {
+        if (!writers) return noWriter(path);
+        if (kind == zorvanta::PictureFileKind::Png)
+            return zorvanta::CallWriter(writers->savePng, zorvanta::PlainPixelsOf(*bitmap), path);
+        return zorvanta::CallWriter(writers->savePdf, plain.get(), path);
+    };
+    for (const zorvanta::PictureKindRow& row : zorvanta::kPictureKinds)
+        if (row.needs != zorvanta::PictureNeeds::Nothing)
+            for (const std::string& path : targets(row)) tell(save(row.kind, path));
     return saved;
+}
+
+// Whether a picture file the options name is made of the bitmap's pixels (by the table of kinds).
+bool AsksForPixels(const zorvanta::BatchOptions& options)
+{
+    for (const zorvanta::PictureKindRow& row : zorvanta::kPictureKinds)
+        if (row.pixels && row.option && !options.TargetsOf(row.option).empty()) return true;
+    return false;
 }
 
 // One run on FOLDER's files, its report and "OtvetBMP.bmp" written there, and its picture files.
@@ -74,7 +99,7 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     request.nomera = options.nomera;
     request.size = options.size;
     // The pixels are drawn only for the files made of them (a comparison's and the steps' files take them too).
-    request.keep.bitmap = options.bmp || !options.TargetsOf("--png").empty() || options.compareText.has_value() ||
+    request.keep.bitmap = options.bmp || AsksForPixels(options) || options.compareText.has_value() ||
                           !options.TargetsOf("--steps").empty();
     // Each box on standard error as the run shows it.
     request.boxShown = [&](const zorvanta::RunBox& box) { messages << box.text << '\n' << std::flush; };
@@ -84,14 +109,9 @@ int PlainRun(const zorvanta::BatchOptions& options, const zorvanta::FolderInput&
     if (run.end != zorvanta::RunEnd::Drew) return zorvanta::RunExitStatus(run.end);
     // Nothing on the picture: say why, as the window's Problems view would.
     if (!run.DrewAPoint()) messages << zorvanta::NothingDrawnNote(options, input) << '\n' << std::flush;
-    auto one = [&](const char* option) {
-        const auto paths = options.TargetsOf(option);
-        return paths.empty() ? std::string() : paths.front();
-    };
     const std::string bmp = options.bmp ? input.Path() + "/" + zorvanta::kPictureFileName : std::string();
-    const bool saved = options.compareText
-                           ? zorvanta::SaveComparedFiles(messages, options, request, run, bmp)
-                           : SavePictureFiles(messages, run, bmp, one("--png"), one("--svg"), one("--pdf"));
+    const bool saved = options.compareText ? zorvanta::SaveComparedFiles(messages, options, request, run, bmp)
+                                           : SavePictureFiles(messages, run, bmp, options);
     const bool stepsSaved = zorvanta::SaveStepFiles(messages, options, run);
     if (!saved || !stepsSaved) return zorvanta::RunExitStatus(zorvanta::RunEnd::ErrorBox);
     return zorvanta::RunExitStatus(zorvanta::RunEnd::Drew);

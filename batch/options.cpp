@@ -13,6 +13,7 @@
 #include <set>
 
 #include "compare/steps.h"
+#include "picture/picture_kinds.h"
 #include "picture/picture_size.h"
 #include "run/run_end.h"
 #include "sweep/sheet.h"
@@ -22,6 +23,7 @@
 namespace zorvanta {
 namespace {
 
+// The plain run's usage: up to the picture files' options, which come from the table of kinds, and after them.
 constexpr const char* kRunUsage =
     "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
     "                      [--pdf FILE]\n"
@@ -40,10 +42,9 @@ constexpr const char* kRunUsage =
     "  --nomera              draw the point numbers\n"
     "  --size WIDTHxHEIGHT   the picture control's size (default 512x384; each from 1 to 16384, at most\n"
     "                        1 GiB of bitmap)\n"
-    "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n"
-    "  --png FILE            after a run that drew, save the picture's pixels as a PNG file\n"
-    "  --svg FILE            after a run that drew, save the picture as an SVG file in layers\n"
-    "  --pdf FILE            after a run that drew, save the picture as a one-page PDF file\n"
+    "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n";
+
+constexpr const char* kRunUsageAfterFiles =
     "  --compare L2          a second run at L's text L2 (\"0\": plain perspective) placed by the picture's\n"
     "                        own fit: --svg, --png and --pdf write the picture over it as a ghost (in the\n"
     "                        SVG file a layer \"ghost\" under the four, ids \"ghost-p12\"..., and \"moves\"\n"
@@ -242,7 +243,16 @@ std::vector<std::string> BatchOptions::TargetsOf(std::string_view option) const
 
 std::string UsageText(BatchMode mode)
 {
-    if (mode == BatchMode::Run) return kRunUsage + ExitStatusSentence();
+    if (mode == BatchMode::Run) {
+        std::string usage = kRunUsage;
+        for (const PictureKindRow& row : kPictureKinds) {
+            if (!row.option) continue;
+            std::string option = std::string("  ") + row.option + " FILE";
+            option.resize(std::max<std::size_t>(option.size() + 1, 24), ' ');
+            usage += option + "after a run that drew, save " + row.saved + "\n";
+        }
+        return usage + kRunUsageAfterFiles + ExitStatusSentence();
+    }
     return mode == BatchMode::Check ? kCheckUsage : kSweepUsage;
 }
 
@@ -292,7 +302,17 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
         if (auto why = CheckCompareAndSteps(options, given)) return refuse(std::move(*why));
     // A run's picture files are checked, and written, in one order whatever the command line's.
     if (options.mode == BatchMode::Run) {
-        auto rank = [](const PictureTarget& t) { return t.option == "--png" ? 0 : t.option == "--svg" ? 1 : 2; };
+        // The kinds' files in the table's order; the files of other options (the comparison's and the steps')
+        // beside the last kind's, in the command line's order.
+        auto rank = [](const PictureTarget& t) {
+            std::ptrdiff_t last = 0;
+            for (std::size_t n = 0; n < kPictureKinds.size(); ++n) {
+                if (!kPictureKinds[n].option) continue;
+                last = static_cast<std::ptrdiff_t>(n);
+                if (t.option == kPictureKinds[n].option) return last;
+            }
+            return last;
+        };
         std::stable_sort(options.targets.begin(), options.targets.end(),
                          [&](const PictureTarget& a, const PictureTarget& b) { return rank(a) < rank(b); });
     }

@@ -205,8 +205,9 @@ void Save(const CoreResult& r, const py::bytes& pathBytes, const py::object& sho
 {
     const std::string path = pathBytes;
     const auto kind = KindOfFileName(path);
-    if (!kind) throw py::value_error("the file's extension names no picture file: " + QuotedFileName(path) +
-                                     " (.bmp, .png, .svg or .pdf)");
+    if (!kind)
+        throw py::value_error("the file's extension names no picture file: " + QuotedFileName(path) + " (" +
+                              PictureExtensionsText(PictureFileKind::Bmp) + ")");
     if (r.run.end != RunEnd::Drew) throw py::value_error("the run drew no picture: nothing to save");
     if (!r.run.bitmap) throw py::value_error("the result keeps no picture (pictures=False): nothing to save");
     std::optional<std::string> error;

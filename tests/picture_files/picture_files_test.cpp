@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "picture/picture.h"
 #include "picture/svg_file.h"
 #include "picture_files/picture_files.h"
+#include "picture_files/save_picture.h"
 #include "run/run.h"
 #include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
@@ -467,6 +469,42 @@ TEST(PdfFile, TheSameFileEveryTimeDatedOnlyBySourceDateEpoch)
 }
 
 // A folder where the file should go: each kind says so, names the whole path, and leaves no file behind.
+// Every kind of the table of picture files is saved by its name's extension, in any case, as that kind: each file
+// begins as its kind's files do and is the very file its own writer makes; a name with another extension names
+// none, and the texts that list the kinds list the table's.
+TEST(PictureFiles, EveryKindOfTheTableSavesByItsExtension)
+{
+    TempDir dir;
+    ExampleRun run;
+    RunExample(run, "house", "0", true, {320, 240});
+    const std::vector<std::pair<PictureFileKind, std::string>> starts = {
+        {PictureFileKind::Png, "\x89PNG\r\n"}, {PictureFileKind::Svg, "<?xml"}, {PictureFileKind::Pdf, "%PDF-"},
+        {PictureFileKind::Bmp, "BM"}};
+    ASSERT_EQ(starts.size(), kPictureKinds.size());
+    for (const auto& [kind, start] : starts) {
+        const PictureKindRow& row = RowOf(kind);
+        SCOPED_TRACE(row.name);
+        std::string upper = row.extension;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(KindOfFileName("picture" + upper), kind);
+        EXPECT_EQ(NameWithKind("picture", kind), std::string("picture") + row.extension);
+        const std::string name = std::string("picture") + row.extension;
+        ASSERT_EQ(SavePictureFile(kind, run.bitmap(), run.picture, name), std::nullopt);
+        const std::string bytes = dir.read(name);
+        EXPECT_EQ(bytes.substr(0, start.size()), start);
+        if (row.needs == PictureNeeds::Nothing) {
+            // A kind made of the picture's data needs no bitmap.
+            const Bitmap* bitmap = row.pixels ? &run.bitmap() : nullptr;
+            ASSERT_EQ(SaveCorePictureFile(kind, bitmap, run.picture, "core" + upper), std::nullopt);
+            EXPECT_EQ(dir.read("core" + upper), bytes);
+        }
+    }
+    EXPECT_EQ(KindOfFileName("picture.jpg"), std::nullopt);
+    EXPECT_EQ(KindOfFileName("picture.png/x"), std::nullopt);
+    EXPECT_EQ(PictureKindsText(), "PNG (.png), SVG (.svg), PDF (.pdf) or BMP (.bmp)");
+    EXPECT_EQ(PictureExtensionsText(PictureFileKind::Bmp), ".bmp, .png, .svg or .pdf");
+}
+
 TEST(PictureFiles, FailedSaveLeavesNoFile)
 {
     TempDir dir;
