@@ -69,7 +69,6 @@ TkvpForm1::TkvpForm1(QWidget* parent) : QWidget(parent)
 
     move(0, 0);
     resize(kClientWidth, kClientHeight);
-    FormCreate();
 }
 
 // The six controls, created in tab order, and their handlers.
@@ -148,8 +147,6 @@ void TkvpForm1::CreateContextMenu()
 }
 
 TkvpForm1::~TkvpForm1() = default;
-
-void TkvpForm1::FormCreate() {}
 
 bool TkvpForm1::event(QEvent* event)
 {

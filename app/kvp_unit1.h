@@ -178,7 +178,6 @@ protected:
     virtual QString ExecSaveDialog(const QString& proposed, const QString& filters, QString& selectedFilter);
 
 private:
-    void FormCreate();
     void CreateControls();
     void CreateContextMenu();
     void CreateWatch();

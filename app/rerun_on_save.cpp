@@ -15,13 +15,15 @@
 
 #include "app/kvp_unit1.h"
 #include "app/picture_control.h"
+#include "input/command_file.h"
+#include "input/point_file.h"
 
 namespace zorvanta {
 
 namespace {
 
 // The files whose saving starts a run.
-constexpr const char* kWatchedNames[] = {"Axyz.txt", "Cmd.txt"};
+constexpr const char* kWatchedNames[] = {kPointFileName, kCommandFileName};
 
 std::optional<std::pair<unsigned long long, unsigned long long>> IdentityOf(const QString& path)
 {

@@ -20,7 +20,7 @@ int RunCheckMode(const BatchOptions& options, const InputSource& input)
     const CheckResult result = CheckFiles(input, check);
     std::cout << (options.json ? DiagnosticsJson(result.diagnostics, folder) : DiagnosticLines(result.diagnostics, folder))
               << std::flush;
-    return result.HasError() ? 1 : 0;
+    return result.HasError() ? kCheckFoundError : kCheckClean;
 }
 
 std::string NothingDrawnNote(const BatchOptions& options, const InputSource& input)

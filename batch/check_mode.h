@@ -7,8 +7,8 @@
 
 namespace zorvanta {
 
-// Prints the diagnostics of the files in the current directory (the runner has entered FOLDER); returns the exit
-// status: 0 no error, 1 an error.
+// Prints the diagnostics of the files of `input` (FOLDER held open, or the current directory), named through
+// FOLDER as it was given; returns the exit status, kCheckClean or kCheckFoundError.
 int RunCheckMode(const BatchOptions& options, const InputSource& input);
 
 // The note of a run that drew no point: why, by the explain layer's one rule (explain/nothing_drawn.h), in one

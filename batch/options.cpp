@@ -23,7 +23,8 @@
 namespace zorvanta {
 namespace {
 
-// The plain run's usage: up to the picture files' options, which come from the table of kinds, and after them.
+// The usages, in parts: the numbers, the picture files' options and the exit statuses between them come from where
+// the programs keep them.
 constexpr const char* kRunUsage =
     "Usage: zorvanta-batch [-L TEXT] [--nomera] [--size WIDTHxHEIGHT] [--bmp] [--png FILE] [--svg FILE]\n"
     "                      [--pdf FILE]\n"
@@ -39,9 +40,9 @@ constexpr const char* kRunUsage =
     "No picture file may be Axyz.txt, Cmd.txt or Otvet.txt of the run (nor OtvetBMP.bmp with --bmp), and none\n"
     "may be named twice; only regular files are replaced, and a link keeps naming the new file.\n"
     "  -L TEXT               the text of the L edit box (default \"0\")\n"
-    "  --nomera              draw the point numbers\n"
-    "  --size WIDTHxHEIGHT   the picture control's size (default 512x384; each from 1 to 16384, at most\n"
-    "                        1 GiB of bitmap)\n"
+    "  --nomera              draw the point numbers\n";
+
+constexpr const char* kRunUsageBmp =
     "  --bmp                 after a run that drew, save the picture as OtvetBMP.bmp\n";
 
 constexpr const char* kRunUsageAfterFiles =
@@ -56,7 +57,9 @@ constexpr const char* kRunUsageAfterFiles =
     "  --steps-every N       with --steps: one picture every N commands, and the last (default 1)\n"
     "  --steps-hide          with --steps: the commands after each step left out instead of faded\n"
     "  --check               print what is wrong in the files, as FILE:LINE:COLUMN: error|warning|note: TEXT;\n"
-    "                        write nothing (--json: as a JSON array); exit status 0 no error, 1 an error\n"
+    "                        write nothing (--json: as a JSON array); ";
+
+constexpr const char* kRunUsageEnd =
     "  --sweep LIST ...      one run for each L of LIST, the pictures on one sheet (--sweep --help)\n"
     "  --help                print this text\n"
     "  --version             print the version\n"
@@ -66,8 +69,7 @@ constexpr const char* kRunUsageAfterFiles =
 constexpr const char* kCheckUsage =
     "Usage: zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER]\n"
     "Explains the files Axyz.txt and Cmd.txt of FOLDER (or the current directory) as FILE:LINE:COLUMN:\n"
-    "error|warning|note: TEXT, carrying the run out in memory; writes nothing. Exit status: 0 no error,\n"
-    "1 an error, 2 a usage error.\n";
+    "error|warning|note: TEXT, carrying the run out in memory; writes nothing. ";
 
 constexpr const char* kSweepUsage =
     "Usage: zorvanta-batch --sweep LIST --sheet FILE [--animation FILE.gif] [--columns N] [--same-scale]\n"
@@ -75,16 +77,63 @@ constexpr const char* kSweepUsage =
     "       zorvanta-batch --sweep LIST --animation FILE.gif [...]\n"
     "\n"
     "Carries out one run for each L of LIST in FOLDER (default: the current directory), as zorvanta-batch -L\n"
-    "would, without writing the report, and puts the pictures side by side.\n"
-    "  --sweep LIST          L1,L2,... or FROM:TO:STEP, whole numbers, at most 64 values, none twice\n"
+    "would, without writing the report, and puts the pictures side by side.\n";
+
+constexpr const char* kSweepUsageOptions =
     "  --sheet FILE          the sheet, a grid of the pictures captioned \"L = 40\": .svg, .pdf or .png\n"
     "  --animation FILE.gif  the same pictures as an animated GIF, one frame per L, looping\n"
     "  --columns N           the sheet's columns (default: about as many as rows)\n"
     "  --same-scale          one scale and centre for every picture, so that sizes compare\n"
     "  --nomera, --size      as for a single run\n"
     "--sheet and --animation may each be given more than once, for distinct files. No file may be Axyz.txt,\n"
-    "Cmd.txt or Otvet.txt of the folder. A sheet has at most 536870912 pixels (2 GiB of memory at 4 bytes a\n"
-    "pixel). Exit status: 0 every file written, 1 a file could not be written, 2 a usage error.\n";
+    "Cmd.txt or Otvet.txt of the folder. ";
+
+std::string Status(int status) { return std::to_string(status); }
+
+// "  --size WIDTHxHEIGHT   the picture control's size (default 512x384; each from 1 to 16384, at most\n ...".
+std::string SizeUsage()
+{
+    return "  --size WIDTHxHEIGHT   the picture control's size (default " + SizeText(kDesignControlSize) +
+           "; each from 1 to " + std::to_string(kMaxPictureSide) + ", at most\n                        " +
+           kMaxPictureBytesText + " of bitmap)\n";
+}
+
+// The picture files' options, from the table of kinds: "  --png FILE            after a run that drew, ...".
+std::string PictureFileUsage()
+{
+    std::string usage;
+    for (const PictureKindRow& row : kPictureKinds) {
+        if (!row.option) continue;
+        std::string option = std::string("  ") + row.option + " FILE";
+        option.resize(std::max<std::size_t>(option.size() + 1, 24), ' ');
+        usage += option + "after a run that drew, save " + row.saved + "\n";
+    }
+    return usage;
+}
+
+std::string RunUsage()
+{
+    return kRunUsage + SizeUsage() + kRunUsageBmp + PictureFileUsage() + kRunUsageAfterFiles + "exit status " +
+           Status(kCheckClean) + " no error, " + Status(kCheckFoundError) + " an error\n" + kRunUsageEnd +
+           ExitStatusSentence();
+}
+
+std::string CheckUsage()
+{
+    return kCheckUsage + std::string("Exit status: ") + Status(kCheckClean) + " no error,\n" +
+           Status(kCheckFoundError) + " an error, " + Status(kUsageErrorStatus) + " a usage error.\n";
+}
+
+std::string SweepUsage()
+{
+    return kSweepUsage +
+           std::string("  --sweep LIST          L1,L2,... or FROM:TO:STEP, whole numbers, at most ") +
+           std::to_string(kMaxSweepPanels) + " values, none twice\n" + kSweepUsageOptions + "A sheet has at most " +
+           std::to_string(kMaxSheetPixels) + " pixels (" + kMaxSheetMemoryText +
+           " of memory at 4 bytes a\npixel). Exit status: " + Status(kSweepWritten) + " every file written, " +
+           Status(kSweepFileNotWritten) + " a file could not be written, " + Status(kUsageErrorStatus) +
+           " a usage error.\n";
+}
 
 constexpr unsigned kRun = 1, kCheck = 2, kSweep = 4, kAll = kRun | kCheck | kSweep;
 
@@ -243,17 +292,12 @@ std::vector<std::string> BatchOptions::TargetsOf(std::string_view option) const
 
 std::string UsageText(BatchMode mode)
 {
-    if (mode == BatchMode::Run) {
-        std::string usage = kRunUsage;
-        for (const PictureKindRow& row : kPictureKinds) {
-            if (!row.option) continue;
-            std::string option = std::string("  ") + row.option + " FILE";
-            option.resize(std::max<std::size_t>(option.size() + 1, 24), ' ');
-            usage += option + "after a run that drew, save " + row.saved + "\n";
-        }
-        return usage + kRunUsageAfterFiles + ExitStatusSentence();
+    switch (mode) {
+    case BatchMode::Run: return RunUsage();
+    case BatchMode::Check: return CheckUsage();
+    case BatchMode::Sweep: return SweepUsage();
     }
-    return mode == BatchMode::Check ? kCheckUsage : kSweepUsage;
+    return {};
 }
 
 std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::string>& arguments)
@@ -300,10 +344,11 @@ std::variant<BatchOptions, UsageError> ParseBatchOptions(const std::vector<std::
         if (auto why = CheckSweep(options, list)) return refuse(std::move(*why));
     if (options.mode == BatchMode::Run)
         if (auto why = CheckCompareAndSteps(options, given)) return refuse(std::move(*why));
-    // A run's picture files are checked, and written, in one order whatever the command line's.
+    // A run's picture files are checked in the table of kinds' order whatever the command line's (and written in
+    // it, those the core writes first: see the batch runner's SavePictureFiles).
     if (options.mode == BatchMode::Run) {
-        // The kinds' files in the table's order; the files of other options (the comparison's and the steps')
-        // beside the last kind's, in the command line's order.
+        // The files of other options (the comparison's and the steps') stand beside the last kind's, in the
+        // command line's order.
         auto rank = [](const PictureTarget& t) {
             std::ptrdiff_t last = 0;
             for (std::size_t n = 0; n < kPictureKinds.size(); ++n) {

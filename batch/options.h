@@ -17,6 +17,13 @@ namespace zorvanta {
 
 enum class BatchMode { Run, Check, Sweep };
 
+// The exit statuses of --check and of --sweep (a usage error is kUsageErrorStatus in every mode; a plain run's
+// statuses are its end's, run/run_end.h).
+inline constexpr int kCheckClean = 0;       // --check: no error in the files
+inline constexpr int kCheckFoundError = 1;  // --check: an error
+inline constexpr int kSweepWritten = 0;         // --sweep: every file written
+inline constexpr int kSweepFileNotWritten = 1;  // --sweep: a file could not be written
+
 // A command line that is refused: `why` is the line told after "zorvanta-batch: ", followed by the usage of its
 // mode. Exit status 2; nothing is read or written.
 struct UsageError {

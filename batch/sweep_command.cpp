@@ -76,7 +76,7 @@ int SweepMain(const BatchOptions& options, const InputSource& input)
         else if (extension == "pdf") tell(call(writers ? writers->savePdf : nullptr, target.path));
         else tell(call(writers ? writers->saveGif : nullptr, target.path));
     }
-    return written ? 0 : 1;
+    return written ? kSweepWritten : kSweepFileNotWritten;
 }
 
 }  // namespace zorvanta

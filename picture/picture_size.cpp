@@ -23,8 +23,14 @@ std::optional<PixelSize> ParsePictureSize(std::string_view text)
 
 std::string BadSizeText(std::string_view text)
 {
-    return "bad size: " + QuotedFileName(text) + " (WIDTH and HEIGHT are whole numbers from 1 to " +
-           std::to_string(kMaxPictureSide) + ", at most 1 GiB of bitmap)";
+    return "bad size: " + QuotedFileName(text) + " (WIDTH and HEIGHT are whole numbers " + PictureLimitsText() + ")";
+}
+
+std::string SizeText(PixelSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+std::string PictureLimitsText()
+{
+    return "from 1 to " + std::to_string(kMaxPictureSide) + ", at most " + kMaxPictureBytesText + " of bitmap";
 }
 
 }  // namespace zorvanta

@@ -17,4 +17,10 @@ std::optional<PixelSize> ParsePictureSize(std::string_view text);
 // bitmap)", the text escaped as every name in a message.
 std::string BadSizeText(std::string_view text);
 
+// A size as a caller gives it: "512x384".
+std::string SizeText(PixelSize size);
+
+// The limits in words: "from 1 to 16384, at most 1 GiB of bitmap".
+std::string PictureLimitsText();
+
 }  // namespace zorvanta

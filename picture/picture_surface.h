@@ -15,6 +15,7 @@ struct PixelSize {
 // The largest picture a run draws: each side from 1 to 16384 pixels, and a bitmap of 1 GiB at most.
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr long long kMaxPictureBytes = 1LL << 30;
+inline constexpr const char* kMaxPictureBytesText = "1 GiB";  // kMaxPictureBytes in the messages' words
 
 // Whether a picture of `size` is within those limits (4 bytes a pixel).
 constexpr bool WithinPictureLimits(PixelSize size)
@@ -34,8 +35,9 @@ public:
     virtual bool NomeraTicked() = 0;
     // Current size of the picture control Image1, in pixels.
     virtual PixelSize PictureControlSize() = 0;
-    // The picture bitmap of Image1. The first call of the program's life creates it, white, at the control's
-    // size at that moment; it keeps that size from then on.
+    // The picture bitmap of Image1, at the control's size: a host without a window makes it at the size it was
+    // given; the window makes it at its first drawing and, once the window has been resized, makes a new one of
+    // the control's new size at the next drawing (while the size stays, the bitmap lives on).
     virtual Bitmap& PictureCanvas() = 0;
     // Size of the primary screen, in pixels.
     virtual PixelSize ScreenSize() = 0;

@@ -27,7 +27,9 @@
 #include "check/check.h"
 #include "explain/nothing_drawn.h"
 #include "explain/point_notes.h"
+#include "input/command_file.h"
 #include "input/input_source.h"
+#include "input/point_file.h"
 #include "picture/bitmap.h"
 #include "picture/picture.h"
 #include "picture/picture_size.h"
@@ -562,8 +564,8 @@ PYBIND11_MODULE(_zorvanta, m)
             int error = 0;
             std::optional<FolderInput> folder = FolderInput::Hold(path, error);
             if (!folder) throw py::value_error(CannotWorkInFolderText(path, error));
-            const InputFileBytes points = ReadWhole(*folder, "Axyz.txt");
-            const InputFileBytes commands = ReadWhole(*folder, "Cmd.txt");
+            const InputFileBytes points = ReadWhole(*folder, kPointFileName);
+            const InputFileBytes commands = ReadWhole(*folder, kCommandFileName);
             auto bytes = [](const InputFileBytes& file) -> py::object {
                 return file.found && file.kind == 0 ? py::object(py::bytes(file.bytes)) : py::object(py::none());
             };

@@ -1,5 +1,6 @@
-// The host: everything a run needs from the window that started it. The Qt window, the batch runner and the
-// tests each implement it, so one run behaves the same in all three.
+// The host: everything a run needs from the window that started it. The Qt window implements it; for every other
+// program (the batch runner, the page's module, the Python module) the run makes a host without a window
+// (run/headless_host.h), and the tests have recording hosts of their own, so one run behaves the same in all.
 #pragma once
 
 #include <string>

@@ -56,7 +56,9 @@
 #include "explain/nothing_drawn.h"
 #include "explain/point_notes.h"
 #include "explain/stale_words.h"
+#include "input/command_file.h"
 #include "input/input_source.h"
+#include "input/point_file.h"
 #include "picture/bitmap.h"
 #include "picture/bmp_file.h"
 #include "picture/picture.h"
@@ -235,7 +237,7 @@ std::string PointRecords(const zorvanta::Picture& picture, const zorvanta::RunDe
 // The files of /run and the settings of a run asked for.
 RunFiles Asked(const char* lText, int nomera, int width, int height)
 {
-    return RunFiles{ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"), lText, nomera != 0,
+    return RunFiles{ReadRunFile(zorvanta::kPointFileName), ReadRunFile(zorvanta::kCommandFileName), lText, nomera != 0,
                     zorvanta::PixelSize{width, height}};
 }
 
@@ -665,7 +667,8 @@ int zv_sweep_begin(const char* list, int nomera, int width, int height, int same
         return -1;
     }
     panelSweep.emplace();
-    panelSweep->files = zorvanta::BytesInput(ReadRunFile("Axyz.txt"), ReadRunFile("Cmd.txt"));
+    panelSweep->files =
+        zorvanta::BytesInput(ReadRunFile(zorvanta::kPointFileName), ReadRunFile(zorvanta::kCommandFileName));
     zorvanta::SweepOptions& options = panelSweep->options;
     options.values = std::get<std::vector<std::int32_t>>(values);
     options.nomera = nomera != 0;
