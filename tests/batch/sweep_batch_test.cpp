@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -198,6 +199,20 @@ TEST(BatchSweep, HelpOfEachMode)
     const Outcome check = RunSweep(dir, "--check --help");
     EXPECT_EQ(check.output.rfind("Usage: zorvanta-batch --check [--json] [-L TEXT] [--size WIDTHxHEIGHT] [FOLDER]\n", 0),
               0u);
+}
+
+// Each mode's usage byte for byte as it stands in tests/batch/usage/, its numbers, picture files' options and exit
+// statuses put together from where the programs keep them.
+TEST(BatchSweep, UsageOfEachModeByteForByte)
+{
+    TempDir dir;
+    for (const auto& [arguments, file] : std::vector<std::pair<std::string, std::string>>{
+             {"--help", "run.txt"}, {"--check --help", "check.txt"}, {"--sweep --help", "sweep.txt"}}) {
+        SCOPED_TRACE(arguments);
+        const Outcome usage = RunSweep(dir, arguments);
+        EXPECT_EQ(usage.status, 0);
+        EXPECT_EQ(usage.output, testing::ReadBytes(std::string(ZORVANTA_SOURCE_DIR) + "/tests/batch/usage/" + file));
+    }
 }
 
 // One size rule in every mode: each side from 1 to 16384 and at most 1 GiB of bitmap; a sweep's sheet at most 2 GiB
