@@ -81,7 +81,7 @@ Sheet LayOutSheet(const std::vector<SweepPanel>& panels, PixelSize size, int col
             const std::string box = EndingBox(run);
             panel.boxLines = WrapText(box.empty() ? "No picture." : box, wrap);
             panel.meaningFrom = panel.boxLines.size();
-            if (const std::string meaning = EnglishMeaning(box); !meaning.empty()) {
+            if (const std::string meaning = EndingMeaning(run); !meaning.empty()) {
                 panel.boxLines.emplace_back();
                 for (std::string& line : WrapText("(" + meaning + ")", wrap)) panel.boxLines.push_back(line);
             }

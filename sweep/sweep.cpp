@@ -9,6 +9,7 @@
 #include "arithmetic/run_error.h"
 #include "input/input_source.h"
 #include "picture/drawing.h"
+#include "report/meanings.h"
 #include "report/report.h"
 #include "run/headless_host.h"
 #include "run/run.h"
@@ -59,7 +60,10 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options)
             request.commandsDone = [&](const Workspace& ws) { built[n] = std::make_unique<Workspace>(ws); };
         RunOutcome run = RunConstruction(request);
         panel.end = run.end;
-        for (RunBox& box : run.boxes) panel.boxes.push_back(std::move(box.text));
+        for (RunBox& box : run.boxes) {
+            panel.boxes.push_back(std::move(box.text));
+            panel.boxCodes.push_back(box.code);
+        }
         // Packed as soon as the run ends: only the runs going on hold a whole bitmap.
         if (panel.end == RunEnd::Drew) {
             panel.picture = std::move(run.picture);
@@ -110,6 +114,15 @@ std::string EndingBox(const SweepPanel& panel)
 {
     if (panel.end == RunEnd::Drew || panel.boxes.empty()) return {};
     return panel.boxes.back();
+}
+
+std::string EndingMeaning(const SweepPanel& panel)
+{
+    const std::string box = EndingBox(panel);
+    if (box.empty()) return {};
+    if (panel.boxCodes.size() != panel.boxes.size()) return EnglishMeaning(box);
+    const std::optional<MessageCode> code = panel.boxCodes.back();
+    return code ? MessageMeaning(*code, box) : std::string();
 }
 
 }  // namespace zorvanta

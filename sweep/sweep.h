@@ -9,6 +9,7 @@
 
 #include "picture/bitmap.h"
 #include "picture/picture.h"
+#include "report/messages.h"
 #include "run/host.h"
 #include "run/run.h"
 #include "sweep/panel_pixels.h"
@@ -38,6 +39,9 @@ struct SweepPanel {
     // The texts of the message boxes and the error box of the run, in order. When the run did not draw, the last
     // one is the box that ended it.
     std::vector<std::string> boxes;
+    // Beside them, which of the program's messages each is (none for the error box); empty for a panel made
+    // without them, whose boxes' meanings are then found by their texts.
+    std::vector<std::optional<MessageCode>> boxCodes;
     // After a run that ended with a box: what the checker says of it (its first error's place and text, as
     // "Cmd.txt:3:5: error: ..."), which the sheet shows under the box, since a sweep writes no report to see.
     // Filled by whoever runs the checker (the batch runner); empty when none was asked for.
@@ -50,5 +54,7 @@ std::vector<SweepPanel> RunSweep(const SweepOptions& options);
 
 // The box that ended a run that did not draw; empty after a run that drew.
 std::string EndingBox(const SweepPanel& panel);
+// The English meaning of that box: its code's; empty for none, and for the error box, which is English already.
+std::string EndingMeaning(const SweepPanel& panel);
 
 }  // namespace zorvanta

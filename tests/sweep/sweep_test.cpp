@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <string>
@@ -203,6 +204,9 @@ TEST(Sweep, PanelOfARunThatEndedWithABoxShowsTheBox)
     panels = RunSweep(options);
     ASSERT_EQ(panels[0].end, RunEnd::FatalInput);
     EXPECT_EQ(EndingBox(panels[0]), kProgramStoppedMessage);
+    // The panel keeps which box it was: its meaning is its code's.
+    EXPECT_EQ(panels[0].boxCodes, (std::vector<std::optional<MessageCode>>{MessageCode::ProgramStopped}));
+    EXPECT_EQ(EndingMeaning(panels[0]), "The program has stopped. See the file Otvet.txt");
     sheet = LayOutSheet(panels, {300, 200}, 2);
     const std::vector<std::string> expected = {"Программа прервана. Смотри файл", "Otvet.txt", "",
                                                "(The program has stopped. See the", "file Otvet.txt)"};
