@@ -29,18 +29,23 @@ inline constexpr std::array<CommandKindRow, 2> kCommandKinds{{
 
 constexpr std::int32_t NumberOf(CommandKind kind) { return static_cast<std::int32_t>(kind); }
 
+// The row of a record's number; null for a number that names no kind. (A look-up by place, since the readers
+// and the drawing ask it of every command.)
+constexpr const CommandKindRow* RowOfNumber(std::int32_t number)
+{
+    return number >= 1 && number <= static_cast<std::int32_t>(kCommandKinds.size())
+               ? &kCommandKinds[static_cast<std::size_t>(number - 1)]
+               : nullptr;
+}
+
 // The kind a record's number names; none for a number that names no kind.
 constexpr std::optional<CommandKind> CommandKindOf(std::int32_t number)
 {
-    for (const CommandKindRow& row : kCommandKinds)
-        if (NumberOf(row.kind) == number) return row.kind;
-    return std::nullopt;
+    const CommandKindRow* row = RowOfNumber(number);
+    return row ? std::optional<CommandKind>(row->kind) : std::nullopt;
 }
 
-constexpr const CommandKindRow& RowOf(CommandKind kind)
-{
-    return kCommandKinds[static_cast<std::size_t>(NumberOf(kind) - 1)];
-}
+constexpr const CommandKindRow& RowOf(CommandKind kind) { return *RowOfNumber(NumberOf(kind)); }
 
 // Whether a record's number is that of `kind`.
 constexpr bool IsKind(std::int32_t number, CommandKind kind) { return number == NumberOf(kind); }
@@ -48,17 +53,23 @@ constexpr bool IsKind(std::int32_t number, CommandKind kind) { return number == 
 // Whether a record with this number names a second base point; false for a number that names no kind.
 constexpr bool TakesSecondBase(std::int32_t number)
 {
-    const std::optional<CommandKind> kind = CommandKindOf(number);
-    return kind && RowOf(*kind).secondBase;
+    const CommandKindRow* row = RowOfNumber(number);
+    return row && row->secondBase;
 }
 
 // Whether the lines of a command with this number are drawn solid (dotted otherwise).
 constexpr bool DrawsSolidLines(std::int32_t number)
 {
-    const std::optional<CommandKind> kind = CommandKindOf(number);
-    return kind && RowOf(*kind).solidLines;
+    const CommandKindRow* row = RowOfNumber(number);
+    return row && row->solidLines;
 }
 
+// The rows stand in the order of their numbers, from 1.
+static_assert([] {
+    for (std::size_t n = 0; n < kCommandKinds.size(); ++n)
+        if (NumberOf(kCommandKinds[n].kind) != static_cast<std::int32_t>(n + 1)) return false;
+    return true;
+}());
 static_assert(CommandKindOf(1) == CommandKind::Walk && CommandKindOf(2) == CommandKind::Meet && !CommandKindOf(0) &&
               !CommandKindOf(3) && TakesSecondBase(2) && !TakesSecondBase(1) && DrawsSolidLines(1));
 
