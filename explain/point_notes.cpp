@@ -13,6 +13,7 @@
 #include "input/command_file.h"
 #include "input/input_source.h"
 #include "report/meanings.h"
+#include "workspace/command_kind.h"
 
 namespace zorvanta {
 namespace {
@@ -106,14 +107,15 @@ std::string PointTip(const Picture& picture, const RunDetails& details, std::int
     const PictureDot* dot = DotOf(picture, number);
     tip += "\n pixel " + std::to_string(dot ? dot->X : p->X) + ", " + std::to_string(dot ? dot->Y : p->Y);
     const std::string where = "Cmd.txt line " + std::to_string(p->line);
-    if (p->command == 1)
+    if (p->command == 1) {
         tip += "\n built by the first point (" + where + ")";
-    else if (p->kind == 1)
-        tip += "\n built by command " + std::to_string(p->command) + " (" + where + "): 1 " + std::to_string(number) +
-               " " + std::to_string(p->base1);
-    else
-        tip += "\n built by command " + std::to_string(p->command) + " (" + where + "): 2 " + std::to_string(number) +
-               " " + std::to_string(p->base1) + " " + std::to_string(p->base2);
+    } else {
+        // The command's record as Cmd.txt has it: its kind, the point, and its base points (the second where its
+        // kind takes one).
+        tip += "\n built by command " + std::to_string(p->command) + " (" + where + "): " + std::to_string(p->kind) +
+               " " + std::to_string(number) + " " + std::to_string(p->base1);
+        if (TakesSecondBase(p->kind)) tip += " " + std::to_string(p->base2);
+    }
     return tip;
 }
 
