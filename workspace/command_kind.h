@@ -29,23 +29,25 @@ inline constexpr std::array<CommandKindRow, 2> kCommandKinds{{
 
 constexpr std::int32_t NumberOf(CommandKind kind) { return static_cast<std::int32_t>(kind); }
 
-// The row of a record's number; null for a number that names no kind. (A look-up by place, since the readers
-// and the drawing ask it of every command.)
-constexpr const CommandKindRow* RowOfNumber(std::int32_t number)
+// Whether a record's number names a kind. (The rows are looked up by place, since the readers and the drawing ask
+// them of every command.)
+constexpr bool NamesKind(std::int32_t number)
 {
-    return number >= 1 && number <= static_cast<std::int32_t>(kCommandKinds.size())
-               ? &kCommandKinds[static_cast<std::size_t>(number - 1)]
-               : nullptr;
+    return number >= 1 && number <= static_cast<std::int32_t>(kCommandKinds.size());
+}
+
+constexpr const CommandKindRow& RowOfNumber(std::int32_t number)
+{
+    return kCommandKinds[static_cast<std::size_t>(number - 1)];
 }
 
 // The kind a record's number names; none for a number that names no kind.
 constexpr std::optional<CommandKind> CommandKindOf(std::int32_t number)
 {
-    const CommandKindRow* row = RowOfNumber(number);
-    return row ? std::optional<CommandKind>(row->kind) : std::nullopt;
+    return NamesKind(number) ? std::optional<CommandKind>(RowOfNumber(number).kind) : std::nullopt;
 }
 
-constexpr const CommandKindRow& RowOf(CommandKind kind) { return *RowOfNumber(NumberOf(kind)); }
+constexpr const CommandKindRow& RowOf(CommandKind kind) { return RowOfNumber(NumberOf(kind)); }
 
 // Whether a record's number is that of `kind`.
 constexpr bool IsKind(std::int32_t number, CommandKind kind) { return number == NumberOf(kind); }
@@ -53,15 +55,13 @@ constexpr bool IsKind(std::int32_t number, CommandKind kind) { return number == 
 // Whether a record with this number names a second base point; false for a number that names no kind.
 constexpr bool TakesSecondBase(std::int32_t number)
 {
-    const CommandKindRow* row = RowOfNumber(number);
-    return row && row->secondBase;
+    return NamesKind(number) && RowOfNumber(number).secondBase;
 }
 
 // Whether the lines of a command with this number are drawn solid (dotted otherwise).
 constexpr bool DrawsSolidLines(std::int32_t number)
 {
-    const CommandKindRow* row = RowOfNumber(number);
-    return row && row->solidLines;
+    return NamesKind(number) && RowOfNumber(number).solidLines;
 }
 
 // The rows stand in the order of their numbers, from 1.
