@@ -1,9 +1,11 @@
 // Files in and out: Open… and files or folders dropped anywhere on the page, the shipped examples and New (each
-// replacing edited work with an Undo that stays offered), and the downloads.
+// opened as a document of its own, keep.js, with an Undo until the next change), and the downloads. Files
+// opened together open whole or not at all: one of them refused, none is opened.
 import { state, actions, FILES, fileBytes } from './state.js';
+import { openAsNew } from './keep.js';
 import { withSvg } from './vectors.js';
 import { post, withBmp } from './client.js';
-import { notice, withdraw } from './notices.js';
+import { notice } from './notices.js';
 
 const $ = (id) => document.getElementById(id);
 const MAX_FILE_BYTES = 1 << 20;  // a dropped or opened file larger than this is refused
@@ -23,33 +25,31 @@ export function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(a.href), 10000);
 }
 
-// Files opened in place of the ones there; when the user had edited those, an Undo brings them back.
-export function replaceWith(got, settings, how) {
-  const before = state.example ? null : { files: { 'Axyz.txt': fileBytes('Axyz.txt'), 'Cmd.txt': fileBytes('Cmd.txt') },
-                                          L: state.L, nomera: state.nomera };
-  actions.open(got, settings, { byUser: true, ...how });
-  withdraw('undo');
-  if (!before || !how.replaces) return;
-  notice({ text: `${how.replaces} replaced your files`, meaning: 'Undo brings back the two files as they were',
-           actions: [{ label: 'Undo', run: () => actions.open(before.files, { L: before.L, nomera: before.nomera }, { byUser: true }) }] },
-         { kind: 'undo' });
-}
-
-export async function takeFiles(list) {
+// Files opened or dropped (`how`: which of the two), as a document of their own.
+export async function takeFiles(list, how = 'Open…') {
   const got = {};
+  let refused = 0;
   for (const file of list) {
     const name = FILES.find((n) => n.toLowerCase() === file.name.toLowerCase());
     if (!name) {
       notice({ error: true, text: `"${file.name}" is not Axyz.txt or Cmd.txt: not opened` });
-      continue;
+      continue;  // passed over: the two files are still whole
     }
     if (file.size > MAX_FILE_BYTES) {
       notice({ error: true, text: `"${file.name}" has ${file.size} bytes, more than the page takes (${MAX_FILE_BYTES}): not opened` });
+      refused++;
       continue;
     }
     got[name] = new Uint8Array(await file.arrayBuffer());
   }
-  if (Object.keys(got).length) replaceWith(got, {}, {});
+  const names = Object.keys(got);
+  if (refused && names.length) {
+    // One of a pair refused: the other alone would make a construction of two different pairs.
+    notice({ error: true, text: `Nor was ${names.join(' or ')} opened: the files came together and open whole or not at all`,
+             meaning: 'your work is left as it is' }, { kind: 'pair' });
+    return;
+  }
+  if (names.length) await openAsNew(got, {}, { keep: true, replaces: how === 'drop' ? 'The files dropped' : 'The files opened' });
 }
 
 async function filesOfDrop(dataTransfer) {
@@ -94,14 +94,22 @@ async function loadExamples() {
 export async function openExample(name, byUser) {
   const get = async (file) => new Uint8Array(await (await fetch(`examples/${name}/${file}`)).arrayBuffer());
   const got = { 'Axyz.txt': await get('Axyz.txt'), 'Cmd.txt': await get('Cmd.txt') };
-  if (byUser) replaceWith(got, {}, { example: name, replaces: `The example "${name}"` });
+  if (byUser) await openAsNew(got, {}, { example: name, replaces: `The example "${name}"` });
   else actions.open(got, {}, { example: name });
 }
 
-export function openStarter() {
-  const encode = (t) => new TextEncoder().encode(t.replace(/\n/g, '\r\n'));
-  replaceWith({ 'Axyz.txt': encode(STARTER['Axyz.txt']), 'Cmd.txt': encode(STARTER['Cmd.txt']) }, { L: '0' },
-              { replaces: 'New' });
+// New: the starter's two files, in the code page asked for (Windows-1251, the report's, unless UTF-8 is chosen).
+export function openStarter(encoding = 'windows-1251') {
+  const encode = (t) => new TextEncoder().encode(t.replace(/\n/g, '\r\n'));  // ASCII: the same bytes in both
+  return openAsNew({ 'Axyz.txt': encode(STARTER['Axyz.txt']), 'Cmd.txt': encode(STARTER['Cmd.txt']) },
+                   { L: '0', nomera: false, encodings: { 'Axyz.txt': encoding, 'Cmd.txt': encoding } }, { replaces: 'New' });
+}
+
+// New asks for the code page first.
+function askNew() {
+  const dialog = $('new-dialog');
+  $('new-encoding').value = 'windows-1251';
+  dialog.showModal();
 }
 
 function wireDrop() {
@@ -117,7 +125,7 @@ function wireDrop() {
     if (!e.dataTransfer || ![...e.dataTransfer.types].includes('Files')) return;
     e.preventDefault();
     e.stopPropagation();
-    takeFiles(await filesOfDrop(e.dataTransfer));
+    takeFiles(await filesOfDrop(e.dataTransfer), 'drop');
   }, true);
 }
 
@@ -139,7 +147,9 @@ function wireDownloads() {
 
 export function wireFiles() {
   $('examples').onchange = () => { if ($('examples').value) openExample($('examples').value, true); };
-  $('new').onclick = openStarter;
+  $('new').onclick = askNew;
+  $('new-make').onclick = () => { $('new-dialog').close(); openStarter($('new-encoding').value); };
+  $('new-cancel').onclick = () => $('new-dialog').close();
   $('open').onclick = () => $('picker').click();
   $('picker').onchange = () => { takeFiles([...$('picker').files]); $('picker').value = ''; };
   wireDrop();

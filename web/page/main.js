@@ -8,6 +8,7 @@ import { wireFindings, editorsCame, jumpTo } from './findings.js';
 import { restore, wireKeep } from './keep.js';
 import { wireFiles, openExample } from './files.js';
 import { wireSweep } from './sweep.js';
+import { wireRecent } from './recent.js';
 
 const EDITORS_AFTER_MS = 3000;
 const RUNNING_AFTER_MS = 300;
@@ -134,6 +135,7 @@ export async function startPage() {
   wirePicture(showCommand);
   wireFindings();
   wireKeep();
+  wireRecent();
   wireFiles();
   wireSweep();
   wireNotices();

@@ -45,6 +45,9 @@ export function fileText(name) {
   return f.view ? f.view.state.doc.toString() : f.text;
 }
 
+// The code page each file's text is written back in.
+export const fileEncodings = () => Object.fromEntries(FILES.map((name) => [name, files[name].encoding]));
+
 // A file's bytes, made again only when its text has changed (the editor's document is then another object).
 export function fileBytes(name) {
   const f = files[name];
@@ -65,10 +68,12 @@ function changed(byUser, what) {
   emit('change', { byUser, what });
 }
 
-function setFile(name, bytes) {
+// A file opened from its bytes; `encoding` where the document says which code page its text is written in (a
+// file of ASCII alone reads in either).
+function setFile(name, bytes, encoding) {
   const decoded = decodeFile(bytes);
   const f = files[name];
-  f.encoding = decoded.encoding;
+  f.encoding = encoding && bytes.every((b) => b < 0x80) ? encoding : decoded.encoding;
   f.eol = decoded.eol;
   if (f.view) {
     f.view.dispatch({ changes: { from: 0, to: f.view.state.doc.length, insert: decoded.text } });
@@ -85,14 +90,15 @@ export const actions = {
   attachEditor(name, makeView) {
     files[name].view = makeView(files[name].text);
   },
-  // Files opened (a map of name to bytes), with L and Nomera where `settings` gives them. `how.byUser` when the
-  // user opened them (not a link or the work kept); `how.example` names a shipped example.
+  // Files opened (a map of name to bytes), with L and Nomera where `settings` gives them (and the files' code
+  // pages, `settings.encodings`). `how.byUser` when the user opened them (not a link or the work kept);
+  // `how.example` names a shipped example.
   open(got, settings = {}, how = {}) {
     if ('L' in settings) state.L = String(settings.L);
     if ('nomera' in settings) state.nomera = Boolean(settings.nomera);
     quiet++;
     try {
-      for (const [name, bytes] of Object.entries(got)) setFile(name, bytes);
+      for (const [name, bytes] of Object.entries(got)) setFile(name, bytes, settings.encodings && settings.encodings[name]);
     } finally {
       quiet--;
     }

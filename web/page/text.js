@@ -69,14 +69,17 @@ async function through(stream, bytes) {
   return new Uint8Array(await new Response(piped).arrayBuffer());
 }
 
-// The construction packed: a line of JSON (the two files' sizes, L and Nomera), then the two files' bytes, all
-// compressed with deflate, in base64url. `unpack` throws when the text is not one (cut, mangled).
-export async function pack({ axyz, cmd, L, nomera }) {
-  const head = new TextEncoder().encode(JSON.stringify({ a: axyz.length, c: cmd.length, L, n: nomera ? 1 : 0 }) + '\n');
-  const all = new Uint8Array(head.length + axyz.length + cmd.length);
-  all.set(head, 0);
-  all.set(axyz, head.length);
-  all.set(cmd, head.length + axyz.length);
+// The construction packed: a line of JSON (the two files' sizes, L and Nomera, and the files' code pages where
+// given), then the two files' bytes, all compressed with deflate, in base64url. `unpack` throws when the text is
+// not one (cut, mangled).
+export async function pack({ axyz, cmd, L, nomera, encodings }) {
+  const head = { a: axyz.length, c: cmd.length, L, n: nomera ? 1 : 0 };
+  if (encodings) head.e = [encodings['Axyz.txt'], encodings['Cmd.txt']];
+  const line = new TextEncoder().encode(JSON.stringify(head) + '\n');
+  const all = new Uint8Array(line.length + axyz.length + cmd.length);
+  all.set(line, 0);
+  all.set(axyz, line.length);
+  all.set(cmd, line.length + axyz.length);
   return toBase64Url(await through(new CompressionStream('deflate'), all));
 }
 
@@ -88,5 +91,8 @@ export async function unpack(text) {
   if (!Number.isInteger(head.a) || !Number.isInteger(head.c) || from + head.a + head.c !== all.length) {
     throw new Error('the sizes it gives are not those of what it holds');
   }
-  return { axyz: all.slice(from, from + head.a), cmd: all.slice(from + head.a), L: String(head.L ?? '0'), nomera: head.n === 1 };
+  const known = (e) => (e === 'utf-8' || e === 'windows-1251' ? e : undefined);
+  const encodings = Array.isArray(head.e) ? { 'Axyz.txt': known(head.e[0]), 'Cmd.txt': known(head.e[1]) } : undefined;
+  return { axyz: all.slice(from, from + head.a), cmd: all.slice(from + head.a), L: String(head.L ?? '0'), nomera: head.n === 1,
+           encodings };
 }

@@ -497,7 +497,8 @@ async function dropGroup(browser) {
     const opened = await editorTexts(page);
     check('a folder dropped: its two files open and run, its other file passed over in silence',
           opened[0] === fileText(join(house, 'Axyz.txt')) && opened[1] === fileText(join(house, 'Cmd.txt')) &&
-          result.end === 'drew' && (await noticeTexts(page)).length === 0, (await noticeTexts(page)).join(' | '));
+          result.end === 'drew' && (await noticeTexts(page)).filter((n) => !n.includes('opened as a document of its own')).length === 0,
+          (await noticeTexts(page)).join(' | '));
 
     // The picker takes the same files.
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
@@ -706,7 +707,9 @@ async function downloads(browser, page) {
   };
 }
 
-const stored = (page) => page.evaluate(() => localStorage.getItem('zorvanta.construction'));
+// The documents kept in the browser's storage, as the page reads them (their files as text).
+const stored = (page) => page.evaluate(() => window.zorvanta.documents().then((d) => JSON.stringify(d)));
+const storedDocs = (page) => page.evaluate(() => window.zorvanta.documents());
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Nothing typed is lost: the work kept is written only from the user's own changes; a link that cannot be read
@@ -717,7 +720,7 @@ async function keepGroup(browser) {
   await page.click('#cmd .cm-line');
   await page.keyboard.press('End');
   await page.keyboard.type(' (kept)');
-  await page.waitForFunction(() => window.zorvanta.addressKept() && localStorage.getItem('zorvanta.construction') &&
+  await page.waitForFunction(() => window.zorvanta.addressKept() && window.zorvanta.documentId() &&
                              document.querySelector('#cmd .cm-line').textContent.endsWith('(kept)'));
   const mine = await editorTexts(page);
   const kept = await stored(page);
@@ -775,18 +778,17 @@ async function keepGroup(browser) {
   const offered = await noticeTexts(page);
   check('a link pasted into the open page opens its construction, with an Undo offered',
         linked[0] === fileText(join(root, 'examples', 'house', 'Axyz.txt')) && (await page.$eval('#l', (l) => l.value)) === '3' &&
-        offered.some((n) => n.startsWith('The link replaced your files')), offered.join(' | '));
+        offered.some((n) => n.startsWith('The link opened as a document of its own')), offered.join(' | '));
   linkRun = nextResult(page);
   await page.evaluate(() => [...document.querySelectorAll('.notice button')].find((b) => b.textContent === 'Undo').click());
   await linkRun;
   check('... and Undo brings the work back', same(await editorTexts(page), mine));
 
-  // Storage full: said once, however many changes follow.
+  // Storage full: said once, however many changes follow, and the change kept once there is room again. (A
+  // browser's quota cannot be filled here: its storage refuses each write as a full one does.)
   await page.evaluate(() => {
-    localStorage.clear();
-    for (let size = 1 << 22, i = 0; size >= 1; size >>= 1) {
-      try { for (;;) localStorage.setItem(`junk${i++}`, 'x'.repeat(size)); } catch (e) { /* full at this size */ }
-    }
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function put() { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
   });
   for (const key of ['a', 'b']) {
     await page.click('#cmd .cm-line');
@@ -795,7 +797,14 @@ async function keepGroup(browser) {
   }
   const full = (await noticeTexts(page)).filter((n) => n.includes('storage is full'));
   check('a full storage: said once, in one notice, over two changes', full.length === 1 && !full[0].includes('×'), full.join(' | '));
-  await page.evaluate(() => localStorage.clear());
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+  await page.click('#cmd .cm-line');
+  await page.keyboard.press('End');
+  await page.keyboard.type('c');
+  await page.waitForFunction(() => window.zorvanta.addressKept());
+  const fullAfter = (await noticeTexts(page)).filter((n) => n.includes('storage is full'));
+  check('... and once it has room again, the notice goes and the change is kept', fullAfter.length === 0 &&
+        (await storedDocs(page)).some((d) => d.cmd.split(/\r?\n/)[0].endsWith('c')), fullAfter.join(' | '));
 
   // Files the page takes (1 MiB and 0.9 MiB) whose link would be longer than a browser opens: kept in storage,
   // said, and there after a reload.
@@ -1033,9 +1042,24 @@ async function livingGroup(browser) {
   writeFileSync(join(dir, 'big', 'Cmd.txt'), Buffer.alloc((1 << 20) + 1, 0x20));
   const files = await downloads(browser, page);
   try {
-    // Refusals stay after the run of what was taken.
-    for (const [paths, refused] of [[[join(dir, 'Axyz.txt'), join(dir, 'big', 'Cmd.txt')], '"Cmd.txt" has 1048577 bytes'],
-                                    [[join(dir, 'Axyz.txt'), join(root, 'examples', 'house', 'Cmd.txt'), join(dir, 'Otvet.txt')],
+    // A pair one of whose files is refused opens neither (the other alone would make a construction of two
+    // different pairs): said, and no run; a file that is not one of the two is passed over, and its refusal stays
+    // after the run of the pair taken.
+    {
+      await page.evaluate(() => document.getElementById('notices').replaceChildren());
+      const textsBefore = await editorTexts(page);
+      const runsBefore = await page.evaluate(() => document.body.dataset.runs);
+      await dropPaths(page, [join(dir, 'Axyz.txt'), join(dir, 'big', 'Cmd.txt')], 700, 300);
+      await page.waitForFunction(() => [...document.querySelectorAll('.notice')].some((n) => n.textContent.includes('whole or not at all')),
+                                 { timeout: 10000 }).catch(() => {});
+      await pause(500);
+      const notices = await noticeTexts(page);
+      check('a pair whose Cmd.txt is over 1 MiB: neither opened, said, the files on screen as they were, no run',
+            notices.some((n) => n.includes('"Cmd.txt" has 1048577 bytes')) && notices.some((n) => n.includes('Nor was Axyz.txt opened')) &&
+            same(await editorTexts(page), textsBefore) && await page.evaluate(() => document.body.dataset.runs) === runsBefore,
+            notices.join(' | '));
+    }
+    for (const [paths, refused] of [[[join(dir, 'Axyz.txt'), join(root, 'examples', 'house', 'Cmd.txt'), join(dir, 'Otvet.txt')],
                                      '"Otvet.txt" is not Axyz.txt or Cmd.txt']]) {
       await page.evaluate(() => document.getElementById('notices').replaceChildren());
       const next = nextResult(page);
@@ -1159,6 +1183,7 @@ async function livingGroup(browser) {
     check('the L + button: L = 1 and a run', stepped.L === 1 && await page.$eval('#l', (l) => l.value) === '1');
     const edited = await editorTexts(page);
     await page.click('#new');
+    await page.click('#new-make');
     await page.waitForFunction(() => [...document.querySelectorAll('.notice')].some((n) => n.textContent.includes('Undo')));
     await page.evaluate(() => [...document.querySelectorAll('.notice button')].find((b) => b.textContent === 'Undo').click());
     await page.waitForFunction((t) => JSON.stringify(window.zorvanta.texts()) === t, { timeout: 10000 }, JSON.stringify(edited)).catch(() => {});
