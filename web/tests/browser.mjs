@@ -24,7 +24,7 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
-// --only GROUP,...: those groups alone (points, drop, download, size, keep, live, sweep, living, tablet), for work on
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, live, sweep, living, tablet), for work on
 // them.
 const onlyAt = process.argv.indexOf('--only');
 const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
@@ -840,6 +840,219 @@ async function keepGroup(browser) {
   await page.close();
 }
 
+// Documents, not a slot: each construction a document of its own in the browser's storage. Two tabs on one
+// document know of each other and lose nothing of either; a link pasted into the open page opens as a document of
+// its own, and Back and Forward move between the two; a link edited in a fresh tab leaves every other document as
+// it was; the Undo after an example is withdrawn by the next change, and Redo opens it again; the Recent list
+// renames, duplicates and deletes (with an Undo); storage refused is said; New asks for the code page.
+async function documentsGroup(browser) {
+  const bytesOf = (example, f) => readFileSync(join(root, 'examples', example, f));
+  const linkOf = (example, L) => `#a=${bytesOf(example, 'Axyz.txt').toString('base64url')}&c=${bytesOf(example, 'Cmd.txt').toString('base64url')}` +
+                                 `&L=${L}&n=0`;
+  const firstLine = async (page, file = 0) => (await editorTexts(page))[file].split('\n')[0];
+  const kept = (page) => page.waitForFunction(() => window.zorvanta.addressKept() && window.zorvanta.documentId(), { polling: 100 });
+  const typeAtEnd = async (page, text, file = '#axyz') => {
+    await page.bringToFront();
+    await page.click(`${file} .cm-line`);
+    await page.keyboard.press('End');
+    await page.keyboard.type(text);
+    await kept(page);
+  };
+  const byId = (docs) => new Map(docs.map((d) => [d.id, JSON.stringify(d)]));
+  const titles = async (page) => (await storedDocs(page)).map((d) => d.axyz.split(/\r?\n/)[0]);
+  const undoOffered = (page) => page.$$eval('.notice button', (b) => b.some((x) => x.textContent === 'Undo'));
+  const pages = [];
+  try {
+    // Two tabs: A types " AAA" at the end of the house's title; B, opened on the plain address, shows it; each
+    // says the other has it open; B types " BBB", which A takes in; A types " A2"; once B is closed, the plain
+    // address shows all three.
+    const a = await openPage(browser);
+    pages.push(a);
+    await openCase(a, 'house', '0', false);
+    await typeAtEnd(a, ' AAA');
+    const b = await openPage(browser);
+    const bFirst = await firstLine(b);
+    const shared = await Promise.all([a, b].map((p) => p.waitForFunction(() => document.body.dataset.sharedWith === '1', { timeout: 10000 })
+      .then(() => true, () => false)));
+    check('two tabs: a second one on the plain address opens the document changed last, and each says the other has it open',
+          bFirst.endsWith(' AAA') && shared.every(Boolean) &&
+          await a.evaluate(() => window.zorvanta.documentId()) === await b.evaluate(() => window.zorvanta.documentId()),
+          `${bFirst}; ${shared}`);
+    await typeAtEnd(b, ' BBB');
+    const took = await a.waitForFunction(() => window.zorvanta.texts()[0].split('\n')[0].endsWith(' AAA BBB'), { timeout: 10000 })
+      .then(() => true, () => false);
+    const told = (await noticeTexts(a)).some((n) => n.includes('was changed in another tab'));
+    check('... B\'s change taken in by A, which says so', took && told, `${await firstLine(a)}; ${(await noticeTexts(a)).join(' | ')}`);
+    await typeAtEnd(a, ' A2');
+    await b.close();
+    const c = await openPage(browser);
+    pages.push(c);
+    const cFirst = await firstLine(c);
+    check('... and with B closed, the plain address shows A\'s and B\'s changes: nothing overwritten', cFirst.endsWith(' AAA BBB A2'), cFirst);
+
+    // Both tabs change it before either has written: nothing is lost, and where both wrote over one version, the
+    // tab that came second keeps its own as a document of its own and says so.
+    await a.bringToFront();
+    await a.click('#axyz .cm-line');
+    await a.keyboard.press('End');
+    await c.bringToFront();
+    await c.click('#axyz .cm-line');
+    await c.keyboard.press('End');
+    await c.keyboard.type(' C1');
+    await a.keyboard.type(' A3');
+    await kept(c);
+    await kept(a);
+    await pause(300);
+    const both = await titles(a);
+    const forked = [...await noticeTexts(a), ...await noticeTexts(c)].some((n) => n.includes('was changed in another tab meanwhile'));
+    check('two tabs changing one document at once: both changes kept, said where they were kept apart',
+          both.some((t) => t.includes(' C1')) && both.some((t) => t.includes(' A3')) &&
+          (forked || both.some((t) => t.includes(' C1') && t.includes(' A3'))), `${both.join(' | ')}; forked ${forked}`);
+    await c.close();
+    pages.pop();
+    await a.bringToFront();
+
+    // A link pasted into the open page: a document of its own, the one shown before kept as it was; Back shows
+    // that one again, Forward the link's, and a reload the link's.
+    await typeAtEnd(a, ' mine');
+    const mine = await editorTexts(a);
+    const mineId = await a.evaluate(() => window.zorvanta.documentId());
+    let next = nextResult(a);
+    await a.evaluate((h) => { location.hash = h; }, linkOf('house', '5'));
+    await next;
+    const linkId = await a.evaluate(() => window.zorvanta.documentId());
+    const mineKept = (await storedDocs(a)).find((d) => d.id === mineId);
+    check('a link pasted into the open page: a document of its own, the one before kept as it was',
+          linkId !== mineId && (await editorTexts(a))[0] === fileText(join(root, 'examples', 'house', 'Axyz.txt')) &&
+          mineKept && mineKept.axyz.replace(/\r\n/g, '\n') === mine[0], `${linkId} ${mineId}`);
+    await a.goBack();
+    await a.waitForFunction((t) => JSON.stringify(window.zorvanta.texts()) === t, { timeout: 10000 }, JSON.stringify(mine)).catch(() => {});
+    const back = await a.evaluate(() => window.zorvanta.documentId());
+    await a.goForward();
+    await a.waitForFunction((id) => window.zorvanta.documentId() === id, { timeout: 10000 }, linkId).catch(() => {});
+    const forward = await a.evaluate(() => [window.zorvanta.documentId(), document.getElementById('l').value]);
+    await a.reload();
+    await loaded(a);
+    const reloaded = await a.evaluate(() => window.zorvanta.documentId());
+    check('... Back shows the work before it, Forward the link\'s (L 5), a reload the link\'s', back === mineId &&
+          forward[0] === linkId && forward[1] === '5' && reloaded === linkId, `${back} ${forward} ${reloaded}`);
+
+    // A link edited in a fresh tab: its own document (or the one that holds the same); every other as it was.
+    const fresh = watch(await browser.newPage());
+    pages.push(fresh);
+    fresh.setDefaultTimeout(120000);
+    await fresh.goto(`${origin}/index.html${linkOf('corridor', '7')}`);
+    await loaded(fresh);
+    const before = byId(await storedDocs(fresh));
+    const freshId = await fresh.evaluate(() => window.zorvanta.documentId());
+    await typeAtEnd(fresh, ' tweak', '#cmd');
+    const after = await storedDocs(fresh);
+    const changed = after.filter((d) => before.get(d.id) !== JSON.stringify(d)).map((d) => d.id);
+    const tweaked = after.find((d) => d.id === freshId);
+    check('a link edited in a fresh tab: its change in its own document, every other document as it was',
+          changed.length === 1 && changed[0] === freshId && tweaked.cmd.split(/\r?\n/)[0].endsWith(' tweak') &&
+          !before.has(freshId) === (before.size + 1 === after.length), `${changed.length} changed`);
+
+    // The Undo after an example: withdrawn by the next change, which is kept in the example's document; the
+    // document before stays as it was. Undo and Redo of the next example.
+    next = nextResult(fresh);
+    await fresh.select('#examples', 'house');
+    await next;
+    const offered = await undoOffered(fresh);
+    await typeAtEnd(fresh, ' typed', '#cmd');
+    const withdrawn = !(await undoOffered(fresh));
+    const afterTyping = await storedDocs(fresh);
+    check('an example over edited work: an Undo, withdrawn by the next change; the change kept, the work before as it was',
+          offered && withdrawn && afterTyping.some((d) => d.cmd.split(/\r?\n/)[0].endsWith(' typed') && d.axyz.startsWith('House')) &&
+          JSON.stringify(afterTyping.find((d) => d.id === freshId)) === JSON.stringify(tweaked), `offered ${offered}, withdrawn ${withdrawn}`);
+    const typed = await editorTexts(fresh);
+    next = nextResult(fresh);
+    await fresh.select('#examples', 'corridor');
+    await next;
+    await fresh.evaluate(() => [...document.querySelectorAll('.notice button')].find((x) => x.textContent === 'Undo').click());
+    await fresh.waitForFunction((t) => JSON.stringify(window.zorvanta.texts()) === t, { timeout: 10000 }, JSON.stringify(typed)).catch(() => {});
+    const undone = same(await editorTexts(fresh), typed);
+    await fresh.evaluate(() => [...document.querySelectorAll('.notice button')].find((x) => x.textContent === 'Redo').click());
+    await fresh.waitForFunction(() => window.zorvanta.texts()[1].startsWith('Corridor'), { timeout: 10000 }).catch(() => {});
+    check('... Undo of an example brings the work back, Redo the example again', undone &&
+          (await editorTexts(fresh))[1].startsWith('Corridor'), (await editorTexts(fresh))[1].slice(0, 40));
+
+    // The Recent list: every document, the one shown marked; Rename, Duplicate, Delete with an Undo.
+    await typeAtEnd(fresh, ' here', '#cmd');
+    await fresh.click('#recent-box summary');
+    const shownId = await fresh.evaluate(() => window.zorvanta.documentId());
+    const count = () => fresh.evaluate(() => document.querySelectorAll('#recent li[data-id]').length);
+    const docsNow = (await storedDocs(fresh)).length;
+    const marked = await fresh.$eval(`#recent li[data-id="${shownId}"]`, (li) => li.classList.contains('shown')).catch(() => false);
+    check(`the Recent list: the ${docsNow} documents, the one shown marked`, await count() === docsNow && marked);
+    await fresh.click(`#recent li[data-id="${shownId}"] button[aria-label^="Rename"]`);
+    await fresh.keyboard.down('Control'); await fresh.keyboard.press('a'); await fresh.keyboard.up('Control');
+    await fresh.keyboard.type('My corridor');
+    await fresh.keyboard.press('Enter');
+    await fresh.waitForFunction((id) => document.querySelector(`#recent li[data-id="${id}"] .doc-open`)?.textContent === 'My corridor',
+                                { timeout: 10000 }, shownId).catch(() => {});
+    const renamed = (await storedDocs(fresh)).find((d) => d.id === shownId);
+    check('... Rename: the name kept, shown in the list and over the editors', renamed.name === 'My corridor' &&
+          await fresh.$eval('#doc-name', (n) => n.textContent) === 'My corridor', JSON.stringify(renamed.name));
+    await fresh.click(`#recent li[data-id="${shownId}"] button[aria-label^="Duplicate"]`);
+    await fresh.waitForFunction((n) => document.querySelectorAll('#recent li[data-id]').length === n, { timeout: 10000 }, docsNow + 1).catch(() => {});
+    const copy = (await storedDocs(fresh)).find((d) => d.name === 'My corridor (copy)');
+    check('... Duplicate: a copy of its own, the same files', await count() === docsNow + 1 && copy && copy.cmd === renamed.cmd);
+    await fresh.click(`#recent li[data-id="${copy.id}"] button[aria-label^="Delete"]`);
+    await fresh.waitForFunction((n) => document.querySelectorAll('#recent li[data-id]').length === n, { timeout: 10000 }, docsNow).catch(() => {});
+    const gone = !(await storedDocs(fresh)).some((d) => d.id === copy.id);
+    await fresh.evaluate(() => [...document.querySelectorAll('.notice')].find((n) => n.textContent.includes('deleted'))
+      .querySelector('button').click());
+    await fresh.waitForFunction((n) => document.querySelectorAll('#recent li[data-id]').length === n, { timeout: 10000 }, docsNow + 1).catch(() => {});
+    check('... Delete: gone, with an Undo that brings it back as it was', gone &&
+          JSON.stringify((await storedDocs(fresh)).find((d) => d.id === copy.id)) === JSON.stringify(copy));
+    await fresh.click(`#recent li[data-id="${mineId}"] .doc-open`);
+    await fresh.waitForFunction((id) => window.zorvanta.documentId() === id, { timeout: 10000 }, mineId).catch(() => {});
+    check('... and a document opened from it', same(await editorTexts(fresh), mine));
+
+    // New asks for the code page: Windows-1251 unless UTF-8 is chosen; Cyrillic typed is written in it.
+    // (The test reads the documents' bytes as the page's "latin1" decoder gives them.)
+    const asRead = (bytes) => new TextDecoder('latin1').decode(Uint8Array.from(bytes));
+    for (const [encoding, bytes] of [['windows-1251', asRead([0xc4, 0xee, 0xec])], ['utf-8', asRead(Buffer.from('Дом'))]]) {
+      await fresh.click('#new');
+      const asked = await fresh.$eval('#new-dialog', (d) => d.open && document.getElementById('new-encoding').value);
+      await fresh.select('#new-encoding', encoding);
+      next = nextResult(fresh);
+      await fresh.click('#new-make');
+      await next;
+      await fresh.click('#axyz .cm-line:nth-child(2)');
+      await fresh.keyboard.press('End');
+      await fresh.keyboard.type(' Дом');
+      await kept(fresh);
+      const id = await fresh.evaluate(() => window.zorvanta.documentId());
+      const doc = (await storedDocs(fresh)).find((d) => d.id === id);
+      check(`New asks for the code page (Windows-1251 first); with ${encoding}, Cyrillic typed is written in it`,
+            asked === 'windows-1251' && doc && doc.axyz.split(/\r?\n/)[1].endsWith(` ${bytes}`) && doc.encodings['Axyz.txt'] === encoding,
+            doc ? JSON.stringify(doc.axyz.split(/\r?\n/)[1]) : 'no document');
+    }
+  } finally {
+    for (const p of pages) await p.close().catch(() => {});
+  }
+
+  // Storage refused (a browser that gives the page none): said, and the page draws all the same.
+  const refused = watch(await browser.newPage());
+  try {
+    await refused.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The page may not store anything.', 'SecurityError'); } });
+    });
+    await refused.goto(`${origin}/index.html`);
+    await loaded(refused);
+    await refused.click('#cmd .cm-line');
+    await refused.keyboard.type('x');
+    await refused.waitForFunction(() => window.zorvanta.addressKept());
+    const said = (await noticeTexts(refused)).filter((n) => n.includes('refuses the page its storage'));
+    check('storage refused: said, once, and the page draws', said.length === 1 &&
+          await refused.evaluate(() => Number(document.body.dataset.runs)) >= 1, (await noticeTexts(refused)).join(' | '));
+  } finally {
+    await refused.close();
+  }
+}
+
 // Live while typing, in a construction at the page's capacity (2000 points and commands): each run that ends is
 // shown while the keys go on, and no worker is started again.
 async function liveGroup(browser) {
@@ -1261,6 +1474,7 @@ async function lStepGroup(browser) {
 const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
 const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
+                 documents: documentsGroup,
                  live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup, lStep: lStepGroup };
 if (only) {
   try {
@@ -1479,6 +1693,7 @@ try {
   await downloadGroup(browser);
   await sizeGroup(browser, shots);
   await keepGroup(browser);
+  await documentsGroup(browser);
   await liveGroup(browser);
   await sweepGroup(browser);
   await livingGroup(browser);
