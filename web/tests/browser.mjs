@@ -1012,8 +1012,8 @@ async function documentsGroup(browser) {
 
     // New asks for the code page: Windows-1251 unless UTF-8 is chosen; Cyrillic typed is written in it.
     // (The test reads the documents' bytes as the page's "latin1" decoder gives them.)
-    const asRead = (bytes) => new TextDecoder('latin1').decode(Uint8Array.from(bytes));
-    for (const [encoding, bytes] of [['windows-1251', asRead([0xc4, 0xee, 0xec])], ['utf-8', asRead(Buffer.from('Дом'))]]) {
+    const asRead = (bytes) => fresh.evaluate((b) => new TextDecoder('latin1').decode(Uint8Array.from(b)), [...bytes]);
+    for (const [encoding, bytes] of [['windows-1251', await asRead([0xc4, 0xee, 0xec])], ['utf-8', await asRead(Buffer.from('Дом'))]]) {
       await fresh.click('#new');
       const asked = await fresh.$eval('#new-dialog', (d) => d.open && document.getElementById('new-encoding').value);
       await fresh.select('#new-encoding', encoding);
