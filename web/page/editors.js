@@ -19,7 +19,8 @@ export function makeEditor(name, parent, text, changed) {
         EditorState.lineSeparator.of('\n'), highlightSpecialChars(),
         lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), undoHistory(), highlightSelectionMatches(),
         lintGutter(), keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
-        EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false' }),
+        // (In the tab order as what it is: its scroller then holds a field that the keyboard reaches.)
+        EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false', tabindex: '0' }),
         EditorView.updateListener.of((update) => { if (update.docChanged) changed(); }),
       ],
     }),

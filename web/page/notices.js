@@ -42,7 +42,8 @@ function make(box, onDismiss) {
   const close = document.createElement('button');
   close.type = 'button';
   close.textContent = 'OK';
-  close.setAttribute('aria-label', 'Dismiss');
+  close.className = 'dismiss';
+  close.title = 'Dismiss this notice';
   close.onclick = () => { div.remove(); onDismiss(); tellHidden(); };
   div.append(text, close);
   return { div, count: 0, countSpan: count };

@@ -24,7 +24,7 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
-// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, live, sweep, living, tablet), for work on
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, live, sweep, living, tablet), for work on
 // them.
 const onlyAt = process.argv.indexOf('--only');
 const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
@@ -1469,12 +1469,48 @@ async function lStepGroup(browser) {
   }
 }
 
+// Accessibility: axe-core (the page's own npm package) on the house with one typo at a laptop's and a tablet's
+// size finds no violation (touch targets of 24 x 24 CSS pixels among its rules); the L buttons are as large; a
+// notice's OK is named by what it says.
+async function axeGroup(browser) {
+  const source = readFileSync(join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+  for (const viewport of [{ width: 1366, height: 768, deviceScaleFactor: 1 }, { width: 820, height: 1180, deviceScaleFactor: 2, hasTouch: true }]) {
+    const page = await openPage(browser, viewport);
+    try {
+      await openCase(page, 'house', '0', false);
+      // One typo: a letter in front of line 3's x, whose finding is a lint mark and a line in Problems.
+      await page.click('#axyz .cm-content');
+      await page.keyboard.down('Control'); await page.keyboard.press('Home'); await page.keyboard.up('Control');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Home');
+      const next = nextResult(page);
+      await page.keyboard.type('q');
+      await next;
+      await page.waitForFunction(() => window.zorvanta.idle() && document.querySelectorAll('#problems li').length > 0);
+      await page.waitForSelector('.cm-lintRange');
+      await page.evaluate(source);
+      const found = await page.evaluate(() => window.axe.run(document, { rules: { 'target-size': { enabled: true } } })
+        .then((r) => r.violations.map((v) => `${v.id} (${v.nodes.length}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`)));
+      const name = `${viewport.width}x${viewport.height}`;
+      check(`axe-core at ${name}, the house with a typo: no violation`, found.length === 0, found.join('; '));
+      // (A field in a label is touched through its label too.)
+      const small = await page.$$eval('button, select, input, summary', (all) => all.map((e) => [e, (e.closest('label') || e).getBoundingClientRect()])
+        .filter(([e, r]) => r.width > 0 && (r.width < 24 || r.height < 24) && !e.closest('.cm-editor'))
+        .map(([e, r]) => `${e.id || e.textContent.trim().slice(0, 20)} ${Math.round(r.width)}x${Math.round(r.height)}`));
+      check(`... and at ${name} every button, menu, field and summary at least 24 x 24 CSS pixels`, small.length === 0, small.join(', '));
+    } finally {
+      await page.close();
+    }
+  }
+}
+
 // The page built for the test beside the shipped one (BUILD_DIR/site-test): the same page, and the test's reach
 // into its state (page/testing.js).
 const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
 const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
-                 documents: documentsGroup,
+                 documents: documentsGroup, axe: axeGroup,
                  live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup, lStep: lStepGroup };
 if (only) {
   try {
@@ -1699,6 +1735,7 @@ try {
   await livingGroup(browser);
   await tabletGroup(browser);
   await lStepGroup(browser);
+  await axeGroup(browser);
 
   if (screenshot) {
     await page.bringToFront();
@@ -1708,7 +1745,7 @@ try {
     await next;
     await page.$eval('#find', (e) => { e.value = ''; });
     // The page as a person finds it: the test's notices dismissed.
-    await page.$$eval('.notice button[aria-label="Dismiss"]', (buttons) => buttons.forEach((b) => b.click()));
+    await page.$$eval('.notice button.dismiss', (buttons) => buttons.forEach((b) => b.click()));
     await page.screenshot({ path: screenshot });
     console.log(`     screenshot: ${screenshot}`);
   }
