@@ -75,12 +75,22 @@ function tellHidden() {
     const edge = band.getBoundingClientRect().bottom;
     const below = [...band.children].filter((n) => n.getBoundingClientRect().bottom > edge + 1).length;
     $('notices-more').hidden = below === 0;
+    $('notices-clear').hidden = band.children.length < 2;
     $('notices-more').textContent = below ? `${below} ${below === 1 ? 'notice' : 'notices'} cut off below: scroll the list` : '';
   });
 }
 
+// Every notice dismissed at once (the run's boxes too, until the next run).
+function dismissAll() {
+  for (const group of groups.values()) group.div.remove();
+  groups.clear();
+  $('notices').replaceChildren();
+  tellHidden();
+}
+
 export function wireNotices() {
   $('notices').addEventListener('scroll', tellHidden, { passive: true });
+  $('notices-clear').onclick = dismissAll;
 }
 
 // A notice of the page's own, which stays until dismissed: one for each `kind` (by default its text), counted.

@@ -78,6 +78,7 @@ function showRun(message) {
   $('stale').hidden = !why;
   $('stale').textContent = why || '';
   $('panel').classList.toggle('stale', Boolean(why));
+  tipAgain();
 }
 
 // ---- Tooltips and marks ---------------------------------------------------------------------------------------
@@ -93,34 +94,88 @@ function pointAt(clientX, clientY) {
   return pick(run, x, y, view.scale);
 }
 
-function tooltip(event) {
-  const near = pointAt(event.clientX, event.clientY);
+// The tooltip of the points numbered `near`, beside the window's point (x, y); `by` what showed it: 'pointer' or
+// 'key'.
+let tipBy = null;
+let lastPointer = null;  // where the pointer was last over the picture
+let keyPoint = -1;       // the point the keys stepped to, in the drawn run's points
+function showTip(x, y, near, by) {
   const tip = $('tooltip');
   if (!near.length) {
-    tip.hidden = true;
+    hideTip();
     return;
   }
+  tipBy = by;
   const why = staleWhy();
   tip.textContent = (why ? `${why}\nIts points were these:\n` : '') +
                     near.map((n) => pointTip(state.drawnRun, n)).join('\n') +
-                    '\n(click: its chain marked and its command shown in Cmd.txt)';
+                    (by === 'key' ? '\n([ and ]: the points before and after, Enter: its chain marked)' :
+                      '\n(click: its chain marked and its command shown in Cmd.txt)');
   tip.style.left = tip.style.top = '0px';  // measured where nothing narrows it
   tip.hidden = false;
-  // Beside the pointer, within the window.
-  const left = event.clientX + 14 + tip.offsetWidth <= window.innerWidth ? event.clientX + 14 : event.clientX - 14 - tip.offsetWidth;
-  const top = event.clientY + 14 + tip.offsetHeight <= window.innerHeight ? event.clientY + 14 : event.clientY - 14 - tip.offsetHeight;
+  // Beside the point, within the window.
+  const left = x + 14 + tip.offsetWidth <= window.innerWidth ? x + 14 : x - 14 - tip.offsetWidth;
+  const top = y + 14 + tip.offsetHeight <= window.innerHeight ? y + 14 : y - 14 - tip.offsetHeight;
   tip.style.left = `${Math.max(0, left)}px`;
   tip.style.top = `${Math.max(0, top)}px`;
 }
 
+function hideTip() {
+  $('tooltip').hidden = true;
+  tipBy = null;
+}
+
+function tooltip(event) {
+  lastPointer = { x: event.clientX, y: event.clientY };
+  showTip(event.clientX, event.clientY, pointAt(event.clientX, event.clientY), 'pointer');
+}
+
+// Where a point of the picture is in the window now.
+function onScreen(p) {
+  const canvas = $('picture');
+  const rect = canvas.getBoundingClientRect();
+  return { x: rect.left + (p.X + 0.5) * (rect.width / canvas.width), y: rect.top + (p.Y + 0.5) * (rect.height / canvas.height) };
+}
+
+const drawnPoints = () => (state.drawnRun ? runPoints(state.drawnRun).filter((p) => p.drawn) : []);
+
+// The keys' step from point to point on the focused picture: its tooltip shown by it.
+function stepPoint(delta) {
+  const points = drawnPoints();
+  if (!points.length) return;
+  keyPoint = keyPoint < 0 || keyPoint >= points.length ? (delta > 0 ? 0 : points.length - 1) :
+    (keyPoint + delta + points.length) % points.length;
+  const p = points[keyPoint];
+  const at = onScreen(p);
+  showTip(at.x, at.y, [p.n], 'key');
+}
+
+// After the picture moved or changed: a tooltip of the pointer's shows what is under it now (nothing: none);
+// the keys' follows its point.
+function tipAgain() {
+  if ($('tooltip').hidden) return;
+  if (tipBy === 'pointer' && lastPointer) {
+    showTip(lastPointer.x, lastPointer.y, pointAt(lastPointer.x, lastPointer.y), 'pointer');
+  } else if (tipBy === 'key') {
+    const p = drawnPoints()[keyPoint];
+    if (!p) { hideTip(); return; }
+    const at = onScreen(p);
+    showTip(at.x, at.y, [p.n], 'key');
+  }
+}
+
 function mark(event) {
   const near = pointAt(event.clientX, event.clientY);
-  if (!near.length) return;
+  if (near.length) markChain(near[0]);
+}
+
+// The chain of base points of the point numbered `n` marked, and its command shown in Cmd.txt.
+function markChain(n) {
   // The chain's points where the picture has them (a number built again: where it was built last).
   const byNumber = new Map(runPoints(state.drawnRun).map((p) => [p.n, p]));
-  marked = chain(state.drawnRun, near[0]).map((n) => byNumber.get(n)).filter(Boolean);
+  marked = chain(state.drawnRun, n).map((k) => byNumber.get(k)).filter(Boolean);
   drawMarks();
-  const first = runPoints(state.drawnRun).find((p) => p.n === near[0]);
+  const first = runPoints(state.drawnRun).find((p) => p.n === n);
   if (!pictureIsStale() && first) showCommand(first.line);
 }
 
@@ -150,6 +205,7 @@ function applyView() {
   img.hidden = !zoomed;
   // At scale 1 a panel narrower than the picture scrolls; zoomed, the picture pans instead.
   $('panel').classList.toggle('zoomed', view.scale > 1);
+  tipAgain();
 }
 
 function zoom(factor, cx, cy) {
@@ -187,6 +243,8 @@ function wireKeys(picture) {
     if (e.key === '+' || e.key === '=') zoom(1.25, picture.clientWidth / 2, picture.clientHeight / 2);
     else if (e.key === '-') zoom(0.8, picture.clientWidth / 2, picture.clientHeight / 2);
     else if (e.key === '0') fitAgain();
+    else if (e.key === ']' || e.key === '[') stepPoint(e.key === ']' ? 1 : -1);
+    else if (e.key === 'Enter' && tipBy === 'key' && drawnPoints()[keyPoint]) markChain(drawnPoints()[keyPoint].n);
     else if (e.key in pan && view.scale > 1) { view.x += pan[e.key][0]; view.y += pan[e.key][1]; applyView(); }
     else return;
     e.preventDefault();
@@ -235,14 +293,15 @@ export function wirePicture(show) {
   const picture = $('picture');
   const panel = $('panel');
   picture.addEventListener('mousemove', tooltip);
-  picture.addEventListener('mouseleave', () => { $('tooltip').hidden = true; });
+  picture.addEventListener('mouseleave', () => { lastPointer = null; if (tipBy === 'pointer') hideTip(); });
+  picture.addEventListener('blur', () => { if (tipBy === 'key') hideTip(); });
   picture.addEventListener('click', mark);
   picture.addEventListener('dblclick', fitAgain);
   // A tap shows the tooltip of the point under it; a tap anywhere else hides it.
   document.addEventListener('pointerdown', (e) => {
     if (e.pointerType === 'mouse') return;
     if (e.target === picture) tooltip(e);
-    else $('tooltip').hidden = true;
+    else hideTip();
   });
   panel.addEventListener('wheel', (e) => {
     if (!e.ctrlKey) return;

@@ -24,7 +24,7 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
-// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, live, sweep, living, tablet), for work on
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, keys, live, sweep, living, tablet), for work on
 // them.
 const onlyAt = process.argv.indexOf('--only');
 const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
@@ -1469,6 +1469,84 @@ async function lStepGroup(browser) {
   }
 }
 
+// The picture by keyboard and what leaves with the pointer: with the picture focused, ] and [ step from point to
+// point with its tooltip shown and Enter marks its chain; a tooltip leaves a point that the next picture moved
+// from under the pointer; zoomed, the focus ring shows on all four sides; the notices dismissed all at once.
+async function keysGroup(browser) {
+  const page = await openPage(browser);
+  const dir = folderWith({ 'one.txt': 'x\n', 'two.txt': 'y\n', 'three.txt': 'z\n' });
+  try {
+    const result = await openCase(page, 'house', '0', false);
+    const drawn = result.points.filter((p) => p.drawn);
+    const tip = () => page.$eval('#tooltip', (t) => (t.hidden ? null : t.textContent));
+    const names = (t, n) => t !== null && new RegExp(`^point ${n}[ \\n]`).test(t);
+    await page.mouse.move(2, 2);
+    await page.focus('#picture');
+    await page.keyboard.press(']');
+    const first = await tip();
+    await page.keyboard.press(']');
+    const second = await tip();
+    await page.keyboard.press('[');
+    await page.keyboard.press('[');
+    const last = await tip();
+    await page.keyboard.press('Enter');
+    const red = await page.$eval('#marks', (c) => {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i + 3] && d[i] === 0xee) ++n;
+      return n;
+    });
+    check(`the picture focused: ] and [ step from point to point with its tooltip (${drawn[0].n}, ${drawn[1].n}, then ` +
+          `${drawn.at(-1).n}), Enter marks its chain`, names(first, drawn[0].n) && names(second, drawn[1].n) &&
+          names(last, drawn.at(-1).n) && red > 25, `${first?.split('\n')[0]} | ${second?.split('\n')[0]} | ${last?.split('\n')[0]}; ${red} red pixels`);
+    await page.keyboard.press('Escape');
+
+    // The pointer on a point; then a run at another L moves the points.
+    const box = await canvasBox(page);
+    const p = drawn.at(-1);
+    const at = { x: box.left + (p.X + 0.5) * box.sx, y: box.top + (p.Y + 0.5) * box.sy };
+    await page.mouse.move(at.x, at.y);
+    const before = await tip();
+    const next = nextResult(page);
+    await page.$eval('#l', (l) => { l.value = '40'; l.dispatchEvent(new Event('input')); });
+    const moved = await next;
+    await pause(100);
+    const after = await tip();
+    const px = Math.floor((at.x - box.left) / box.sx);
+    const py = Math.floor((at.y - box.top) / box.sy);
+    const under = moved.points.filter((q) => Math.abs(q.X - px) <= 3 && Math.abs(q.Y - py) <= 3);
+    const q = moved.points.find((r) => r.n === p.n);
+    check('a tooltip leaves a point that the next picture moved from under the pointer', names(before, p.n) &&
+          (q.X !== p.X || q.Y !== p.Y) && (under.length ? names(after, under[0].n) : after === null),
+          `${before?.split('\n')[0]} | then ${after?.split('\n')[0] ?? 'none'}, ${under.length} under the pointer`);
+    await page.mouse.move(2, 2);
+
+    // Zoomed from the keyboard: the ring on all four sides of the panel, over the zoomed picture.
+    await page.focus('#picture');
+    await page.keyboard.press('+');
+    await page.keyboard.press('+');
+    await pause(100);
+    const shot = await decodeInPage(page, await (await page.$('#panel')).screenshot({ type: 'png' }));
+    const at2 = (x, y) => [...shot.rgba.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)].join();
+    const sides = [at2(1, shot.height >> 1), at2(shot.width - 2, shot.height >> 1), at2(shot.width >> 1, 1), at2(shot.width >> 1, shot.height - 2)];
+    check('zoomed, the picture\'s focus ring shows on all four sides', sides.every((c) => c === '42,98,201'), sides.join(' | '));
+    await page.keyboard.press('0');
+
+    // Three refusals, three notices: one click dismisses them all.
+    await page.evaluate(() => document.getElementById('notices').replaceChildren());
+    await dropPaths(page, ['one.txt', 'two.txt', 'three.txt'].map((n) => join(dir, n)), 700, 300);
+    await page.waitForFunction(() => document.querySelectorAll('.notice').length === 3, { timeout: 10000 }).catch(() => {});
+    const offered = await page.$eval('#notices-clear', (b) => !b.hidden);
+    await page.click('#notices-clear');
+    const left = await page.evaluate(() => ({ notices: document.querySelectorAll('.notice').length,
+      hidden: document.getElementById('notices-clear').hidden }));
+    check('three notices: "Dismiss all notices" dismisses them at once', offered && left.notices === 0 && left.hidden, JSON.stringify(left));
+  } finally {
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
 // Accessibility: axe-core (the page's own npm package) on the house with one typo at a laptop's and a tablet's
 // size finds no violation (touch targets of 24 x 24 CSS pixels among its rules); the L buttons are as large; a
 // notice's OK is named by what it says.
@@ -1510,7 +1588,7 @@ async function axeGroup(browser) {
 const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
 const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
-                 documents: documentsGroup, axe: axeGroup,
+                 documents: documentsGroup, axe: axeGroup, keys: keysGroup,
                  live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup, lStep: lStepGroup };
 if (only) {
   try {
@@ -1736,6 +1814,7 @@ try {
   await tabletGroup(browser);
   await lStepGroup(browser);
   await axeGroup(browser);
+  await keysGroup(browser);
 
   if (screenshot) {
     await page.bringToFront();
