@@ -8,9 +8,10 @@ import { lintGutter, setDiagnostics, lintKeymap } from '@codemirror/lint';
 
 export { makeReport } from './report.js';
 
-// An editor of the file `name` holding `text`; `changed` after each change of its text. A line is what the files'
+// An editor of the file `name` holding `text`; `changed` after each change of its text, `moved` after each change
+// of the lines it lays out (a scroll). A line is what the files'
 // reader takes for one, up to an LF: a CR elsewhere stays in the text, shown as the character it is.
-export function makeEditor(name, parent, text, changed) {
+export function makeEditor(name, parent, text, changed, moved = () => {}) {
   return new EditorView({
     parent,
     state: EditorState.create({
@@ -21,7 +22,10 @@ export function makeEditor(name, parent, text, changed) {
         lintGutter(), keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
         // (In the tab order as what it is: its scroller then holds a field that the keyboard reaches.)
         EditorView.contentAttributes.of({ 'aria-label': name, spellcheck: 'false', tabindex: '0' }),
-        EditorView.updateListener.of((update) => { if (update.docChanged) changed(); }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged) changed();
+          if (update.viewportChanged) moved();
+        }),
       ],
     }),
   });

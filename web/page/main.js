@@ -4,7 +4,7 @@ import { state, actions, on, FILES } from './state.js';
 import * as client from './client.js';
 import { pictureSize, showPictureSize, wirePicture } from './picture.js';
 import { notice, showRunBoxes, wireNotices } from './notices.js';
-import { wireFindings, editorsCame, jumpTo } from './findings.js';
+import { wireFindings, editorsCame, jumpTo, marksInView } from './findings.js';
 import { restore, wireKeep } from './keep.js';
 import { wireFiles, openExample } from './files.js';
 import { wireSweep } from './sweep.js';
@@ -25,7 +25,8 @@ function loadEditors() {
     const views = {};
     for (const name of FILES) {
       const parent = $(name === 'Axyz.txt' ? 'axyz' : 'cmd');
-      actions.attachEditor(name, (text) => (views[name] = module.makeEditor(name, parent, text, () => actions.edited())));
+      actions.attachEditor(name, (text) => (views[name] = module.makeEditor(name, parent, text, () => actions.edited(),
+                                                                             () => marksInView(name))));
     }
     editorsCame(module, views);
     // Once they have measured themselves and laid out the lines in sight, in their first frame.

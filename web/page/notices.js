@@ -85,6 +85,7 @@ function dismissAll() {
   for (const group of groups.values()) group.div.remove();
   groups.clear();
   $('notices').replaceChildren();
+  $('notices-clear').hidden = true;
   tellHidden();
 }
 

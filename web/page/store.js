@@ -35,7 +35,9 @@ export function titleOf(axyz, encoding = 'windows-1251') {
   const line = axyz.subarray(0, Math.min(end, 400));
   let text = new TextDecoder(encoding === 'utf-8' ? 'utf-8' : 'windows-1251').decode(line).replace(/\r$/, '').trim();
   if (text.charCodeAt(0) === 0xfeff) text = text.slice(1).trim();
-  return text;
+  // (A file of CRs alone is one line to the reader: its name is cut at the first of them.)
+  text = text.split('\r')[0].trim();
+  return text.length > 120 ? `${text.slice(0, 119)}…` : text;
 }
 
 export const shownName = (doc) => doc.name || doc.title || 'Untitled';

@@ -1547,6 +1547,57 @@ async function keysGroup(browser) {
   }
 }
 
+// Long tasks: with 6,000 findings (every "." of a construction at full capacity made ","), keys in Cmd.txt give
+// the page's main thread no task over 50 ms (the browser's PerformanceObserver); nor do L keys during a sweep.
+async function longGroup(browser) {
+  const page = await openPage(browser);
+  const chain = chainConstruction(2000);
+  const dir = folderWith({ 'Axyz.txt': chain.axyz.replace(/\./g, ','), 'Cmd.txt': chain.cmd });
+  try {
+    await openThroughPicker(page, [join(dir, 'Axyz.txt'), join(dir, 'Cmd.txt')]);
+    await page.waitForFunction(() => window.zorvanta.idle() && window.zorvanta.aheadDone());
+    const findings = await page.evaluate(() => window.zorvanta.lastResult().diagnostics.length);
+    await page.click('#cmd .cm-line');
+    await page.keyboard.press('End');
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => Math.round(e.duration))))
+        .observe({ type: 'longtask' });
+    });
+    const checksBefore = await page.evaluate(() => Number(document.body.dataset.checks));
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press(i % 2 ? 'Backspace' : ' ');
+      await pause(125);
+    }
+    await page.waitForFunction((n) => window.zorvanta.idle() && Number(document.body.dataset.checks) > n, {}, checksBefore);
+    await pause(300);
+    const typing = await page.evaluate(() => window.longTasks.splice(0));
+    check(`typing with ${findings} findings: no task of the page's main thread over 50 ms, their findings shown`,
+          findings >= 6000 && typing.length === 0, `${typing.join(', ')} ms`);
+
+    // L keys during a sweep of 64 panels at full capacity: Up six times, 120 ms apart, each key's picture shown.
+    await page.$eval('#sweep-list', (e) => { e.value = '0:630:10'; });
+    await page.click('#sweep-run');
+    await page.waitForFunction(() => /panel ([2-9]|[1-5]\d) of 64/.test(document.getElementById('sweep-message').textContent));
+    await page.focus('#l');
+    const runsBefore = await page.evaluate(() => Number(document.body.dataset.runs));
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('ArrowUp');
+      await pause(120);
+    }
+    await page.waitForFunction((n) => Number(document.body.dataset.runs) >= n + 1 && window.zorvanta.idle(), {}, runsBefore);
+    await pause(300);
+    const during = await page.evaluate(() => window.longTasks.splice(0));
+    const sweeping = await page.$eval('#sweep-run', (b) => b.disabled);
+    await page.click('#sweep-cancel');
+    check('L keys during a sweep at full capacity: no task of the page\'s main thread over 50 ms', sweeping && during.length === 0,
+          `${during.join(', ')} ms${sweeping ? '' : ' (the sweep ended before)'}`);
+  } finally {
+    rmSync(dir, { recursive: true });
+    await page.close();
+  }
+}
+
 // Accessibility: axe-core (the page's own npm package) on the house with one typo at a laptop's and a tablet's
 // size finds no violation (touch targets of 24 x 24 CSS pixels among its rules); the L buttons are as large; a
 // notice's OK is named by what it says.
@@ -1588,7 +1639,7 @@ async function axeGroup(browser) {
 const { origin, server } = await serveSite(await buildSite(dirname(resolve(site)), true));
 const browser = await launchChromium();
 const groups = { points: pointsGroup, drop: dropGroup, download: downloadGroup, size: sizeGroup, keep: keepGroup,
-                 documents: documentsGroup, axe: axeGroup, keys: keysGroup,
+                 documents: documentsGroup, axe: axeGroup, keys: keysGroup, long: longGroup,
                  live: liveGroup, sweep: sweepGroup, living: livingGroup, tablet: tabletGroup, lStep: lStepGroup };
 if (only) {
   try {
@@ -1817,16 +1868,41 @@ try {
   await keysGroup(browser);
 
   if (screenshot) {
-    await page.bringToFront();
-    await page.select('#examples', '');
-    next = page.evaluate(() => window.zorvanta.nextRun());
-    await page.select('#examples', 'house');
+    // The page as a person finds it, in a browser of its own storage: two constructions kept (one renamed), the
+    // house on screen, the Recent list open.
+    const context = await browser.createBrowserContext();
+    const shot = watch(await context.newPage());
+    shot.setDefaultTimeout(120000);
+    await shot.setViewport({ width: 1400, height: 900, deviceScaleFactor: 1 });
+    await shot.goto(origin + '/index.html');
+    await loaded(shot);
+    const keep = async (text) => {
+      await shot.click('#cmd .cm-line');
+      await shot.keyboard.press('End');
+      await shot.keyboard.type(text);
+      await shot.waitForFunction(() => window.zorvanta.addressKept() && window.zorvanta.documentId());
+    };
+    await keep(' (mine)');
+    const house = await shot.evaluate(() => window.zorvanta.documentId());
+    await shot.select('#examples', 'corridor');
+    await shot.waitForFunction(() => window.zorvanta.texts()[1].startsWith('Corridor'));
+    await keep(' (kept)');
+    await shot.click('#recent-box summary');
+    await shot.click(`#recent li[data-id="${house}"] button[aria-label^="Rename"]`);
+    await shot.keyboard.down('Control'); await shot.keyboard.press('a'); await shot.keyboard.up('Control');
+    await shot.keyboard.type('My house');
+    await shot.keyboard.press('Enter');
+    await shot.waitForFunction((id) => document.querySelector(`#recent li[data-id="${id}"] .doc-open`)?.textContent === 'My house', {}, house);
+    next = shot.evaluate(() => window.zorvanta.nextRun());
+    await shot.click(`#recent li[data-id="${house}"] .doc-open`);
     await next;
-    await page.$eval('#find', (e) => { e.value = ''; });
-    // The page as a person finds it: the test's notices dismissed.
-    await page.$$eval('.notice button.dismiss', (buttons) => buttons.forEach((b) => b.click()));
-    await page.screenshot({ path: screenshot });
+    await shot.waitForFunction(() => window.zorvanta.idle());
+    await shot.$$eval('.notice button.dismiss', (buttons) => buttons.forEach((b) => b.click()));
+    await shot.mouse.move(2, 2);
+    await pause(300);
+    await shot.screenshot({ path: screenshot });
     console.log(`     screenshot: ${screenshot}`);
+    await context.close();
   }
 
   check('no request to anything but the page\'s own files', foreign.length === 0, foreign.join(' '));
