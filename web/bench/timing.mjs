@@ -17,6 +17,8 @@
 //   - a sweep of 8 panels (L 0:7:1) from the click to its sheet, against 8 module runs (target: at most 1.2
 //     times), and the longest task of the page's main thread meanwhile (the browser's PerformanceObserver;
 //     target < 50 ms; none over 50 ms is reported as none);
+//   - the longest main-thread task during L keys in a sweep of 64 panels, and while typing with some 6,000
+//     findings (every "." of the full-capacity construction made ","): target < 50 ms;
 //   - beside an L key, an edit and a sweep, the page's own part of it: its time less the module's runs in the
 //     page's workers, timed there (the runMs of the worker's answers), which is what the page adds to a run
 //     whatever the arithmetic's speed.
@@ -218,6 +220,52 @@ async function sweep(page) {
               `0: none over 50 ms) ${longest < 50 ? 'ok' : 'OVER'}`);
 }
 
+// The longest main-thread task (the browser's PerformanceObserver; none over 50 ms is reported as none) while
+// `act` goes on, from the keys it presses until the page is idle again.
+async function longestTask(page, act) {
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: 'longtask' });
+  });
+  await act();
+  await new Promise((r) => setTimeout(r, 1500));
+  return page.evaluate(() => Math.max(0, ...window.longTasks));
+}
+const showLongest = (label, ms) => console.log(`${label.padEnd(46)} ${ms.toFixed(1).padStart(7)} ms  (target < 50 ms; ` +
+                                               `0: none over 50 ms) ${ms < 50 ? 'ok' : 'OVER'}`);
+
+// L keys during a sweep of 64 panels (Up six times, 120 ms apart), and keys in Cmd.txt at 8 a second with some
+// 6,000 findings (every "." of the construction made ","): the longest main-thread task of each.
+async function longTasks(page, commas) {
+  await page.$eval('#sweep-list', (e) => { e.value = '0:630:10'; });
+  await page.click('#sweep-run');
+  await page.waitForFunction(() => /panel ([2-9]|[1-5]\d) of 64/.test(document.getElementById('sweep-message').textContent),
+                             { timeout: 600000 });
+  await page.focus('#l');
+  showLongest('full capacity: L keys during a sweep, longest task', await longestTask(page, async () => {
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('ArrowUp');
+      await new Promise((r) => setTimeout(r, 120));
+    }
+  }));
+  await page.click('#sweep-cancel');
+  const { context, page: other } = await freshPage();
+  await other.goto(commas);
+  await firstPicture(other);
+  await other.waitForFunction(() => document.getElementById('problem-count').textContent !== '', { timeout: 120000 });
+  const findings = await other.$eval('#problem-count', (c) => c.textContent.replace(/[()]/g, ''));
+  await other.click('#cmd .cm-line');
+  await other.keyboard.press('End');
+  showLongest(`typing with ${findings} findings, longest task`, await longestTask(other, async () => {
+    for (let i = 0; i < 12; ++i) {
+      await other.keyboard.press(i % 2 ? 'Backspace' : ' ');
+      await new Promise((r) => setTimeout(r, 125));
+    }
+  }));
+  await context.close();
+}
+
 try {
   const firstVisit = [];
   const reload = [];
@@ -273,6 +321,9 @@ try {
   if (!/: drew /.test(last)) throw new Error(`the edited construction did not draw: ${last}`);
   await typing(page);
   await sweep(page);
+  const commas = `${origin}/index.html#a=${Buffer.from(readFileSync(join(folder, 'Axyz.txt'), 'latin1').replace(/\./g, ','), 'latin1')
+    .toString('base64url')}&c=${base64url('Cmd.txt')}&L=7&n=1`;
+  await longTasks(page, commas);
   await context.close();
 } finally {
   await browser.close();

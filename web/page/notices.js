@@ -67,6 +67,8 @@ function add(key, box, place) {
 // of a task, at the next frame.
 let telling = false;
 function tellHidden() {
+  // Dismiss all, offered at once where there are two notices or more.
+  $('notices-clear').hidden = $('notices').children.length < 2;
   if (telling) return;
   telling = true;
   requestAnimationFrame(() => {

@@ -1536,7 +1536,8 @@ async function keysGroup(browser) {
     await page.evaluate(() => document.getElementById('notices').replaceChildren());
     await dropPaths(page, ['one.txt', 'two.txt', 'three.txt'].map((n) => join(dir, n)), 700, 300);
     await page.waitForFunction(() => document.querySelectorAll('.notice').length === 3, { timeout: 10000 }).catch(() => {});
-    const offered = await page.$eval('#notices-clear', (b) => !b.hidden);
+    const offered = await page.waitForFunction(() => !document.getElementById('notices-clear').hidden, { timeout: 10000 })
+      .then(() => true, () => false);
     await page.click('#notices-clear');
     const left = await page.evaluate(() => ({ notices: document.querySelectorAll('.notice').length,
       hidden: document.getElementById('notices-clear').hidden }));
