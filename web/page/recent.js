@@ -37,7 +37,17 @@ function line(d) {
     field.type = 'text';
     field.value = name;
     field.setAttribute('aria-label', `New name of ${name}`);
-    const done = (keep) => { if (keep && field.value.trim()) renameDocument(d.id, field.value); else refresh(); };
+    // Once: Enter, Escape or the focus gone. The name shown at once; the list made again once it is written.
+    let finished = false;
+    const done = (keep) => {
+      if (finished) return;
+      finished = true;
+      const given = field.value.trim();
+      if (keep && given) open.textContent = given;
+      field.replaceWith(open);
+      if (keep && given && given !== name) renameDocument(d.id, given);
+      else refresh();
+    };
     field.onkeydown = (e) => {
       if (e.key === 'Enter') { e.preventDefault(); done(true); }
       if (e.key === 'Escape') { e.preventDefault(); done(false); }
@@ -59,7 +69,7 @@ async function refresh() {
     const docs = await listDocuments();
     const list = $('recent');
     // Not while a name is being typed: the list is made again once it is done.
-    if (list.contains(document.activeElement) && document.activeElement.tagName === 'INPUT') return;
+    if (list.querySelector('input')) return;
     list.replaceChildren(...docs.map(line));
     if (!docs.length) {
       const empty = document.createElement('li');

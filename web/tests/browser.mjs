@@ -34,6 +34,7 @@ if (!site || !nativeBatch) {
 }
 
 let failures = 0;
+process.on('unhandledRejection', (e) => { console.log('UNHANDLED', e && e.stack); process.exit(3); });
 function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || !detail ? '' : ': ' + detail}`);
   if (!ok) failures++;
@@ -189,6 +190,7 @@ function watch(page) {
   page.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:')) foreign.push(r.url()); });
   page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
   page.on('pageerror', (e) => consoleErrors.push(String(e)));
+  page.on('error', (e) => { consoleErrors.push(`the page crashed: ${e}`); console.log(`     the page crashed: ${e}`); });
   return page;
 }
 
@@ -989,8 +991,10 @@ async function documentsGroup(browser) {
     await fresh.keyboard.down('Control'); await fresh.keyboard.press('a'); await fresh.keyboard.up('Control');
     await fresh.keyboard.type('My corridor');
     await fresh.keyboard.press('Enter');
-    await fresh.waitForFunction((id) => document.querySelector(`#recent li[data-id="${id}"] .doc-open`)?.textContent === 'My corridor',
-                                { timeout: 10000 }, shownId).catch(() => {});
+    // (Kept once the list is made again from storage.)
+    await fresh.waitForFunction((id) => document.querySelector(`#recent li[data-id="${id}"] .doc-open`)?.textContent === 'My corridor' &&
+                                window.zorvanta.documents().then((ds) => ds.find((d) => d.id === id)?.name === 'My corridor'),
+                                { timeout: 10000, polling: 200 }, shownId).catch(() => {});
     const renamed = (await storedDocs(fresh)).find((d) => d.id === shownId);
     check('... Rename: the name kept, shown in the list and over the editors', renamed.name === 'My corridor' &&
           await fresh.$eval('#doc-name', (n) => n.textContent) === 'My corridor', JSON.stringify(renamed.name));
@@ -1875,6 +1879,7 @@ try {
     const shot = watch(await context.newPage());
     shot.setDefaultTimeout(120000);
     await shot.setViewport({ width: 1400, height: 900, deviceScaleFactor: 1 });
+    await shot.bringToFront();
     await shot.goto(origin + '/index.html');
     await loaded(shot);
     const keep = async (text) => {
@@ -1886,20 +1891,25 @@ try {
     await keep(' (mine)');
     const house = await shot.evaluate(() => window.zorvanta.documentId());
     await shot.select('#examples', 'corridor');
-    await shot.waitForFunction(() => window.zorvanta.texts()[1].startsWith('Corridor'));
+    await shot.waitForFunction(() => window.zorvanta.texts()[1].startsWith('Corridor') && window.zorvanta.idle());
     await keep(' (kept)');
     await shot.click('#recent-box summary');
+    await shot.waitForFunction(() => document.querySelectorAll('#recent li[data-id]').length === 2);
     await shot.click(`#recent li[data-id="${house}"] button[aria-label^="Rename"]`);
+    await shot.waitForSelector('#recent li input');
     await shot.keyboard.down('Control'); await shot.keyboard.press('a'); await shot.keyboard.up('Control');
     await shot.keyboard.type('My house');
     await shot.keyboard.press('Enter');
-    await shot.waitForFunction((id) => document.querySelector(`#recent li[data-id="${id}"] .doc-open`)?.textContent === 'My house', {}, house);
-    next = shot.evaluate(() => window.zorvanta.nextRun());
+    await shot.waitForFunction((id) => window.zorvanta.documents().then((ds) => ds.find((d) => d.id === id)?.name === 'My house'),
+                               { polling: 200 }, house);
+    await pause(300);  // the list made again
+    const shown = shot.evaluate(() => window.zorvanta.nextRun().then(() => true));
     await shot.click(`#recent li[data-id="${house}"] .doc-open`);
-    await next;
+    await shown;
     await shot.waitForFunction(() => window.zorvanta.idle());
     await shot.$$eval('.notice button.dismiss', (buttons) => buttons.forEach((b) => b.click()));
     await shot.mouse.move(2, 2);
+    await shot.$$eval('.cm-scroller', (all) => all.forEach((e) => { e.scrollLeft = 0; }));
     await pause(300);
     await shot.screenshot({ path: screenshot });
     console.log(`     screenshot: ${screenshot}`);
