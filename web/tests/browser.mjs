@@ -24,7 +24,7 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
-// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, keys, live, sweep, living, tablet), for work on
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, keys, long, live, sweep, living, tablet, lStep), for work on
 // them.
 const onlyAt = process.argv.indexOf('--only');
 const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
@@ -1871,6 +1871,7 @@ try {
   await lStepGroup(browser);
   await axeGroup(browser);
   await keysGroup(browser);
+  await longGroup(browser);
 
   if (screenshot) {
     // The page as a person finds it, in a browser of its own storage: two constructions kept (one renamed), the
