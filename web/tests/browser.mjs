@@ -24,8 +24,8 @@ const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;  // a folder for the page at each size tried
-// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, keys, long, live, sweep, living, tablet, lStep), for work on
-// them.
+// --only GROUP,...: those groups alone (points, drop, download, size, keep, documents, axe, keys, long, live,
+// sweep, living, tablet, lStep), for work on them.
 const onlyAt = process.argv.indexOf('--only');
 const only = onlyAt > 0 ? process.argv[onlyAt + 1].split(',') : null;
 if (!site || !nativeBatch) {
