@@ -12,9 +12,13 @@ let marked = [];
 let showCommand = () => {};  // set by the page: brings a line of Cmd.txt into sight
 
 // Device pixels to one bitmap pixel: a whole number, so that the picture is shown pixel for pixel, as near as
-// that allows to `cssPixels` CSS pixels (exactly that where the device pixel ratio is whole).
+// that allows to `cssPixels` CSS pixels (exactly that where the device pixel ratio is whole). At a ratio that is
+// not whole, no more than that: the browser lays out in 64ths of a CSS pixel, so the canvas's size on screen is a
+// little off the exact one, which one device pixel a bitmap pixel survives whole and two do not (at 1.5 a column
+// of the picture came out twice).
 function devicePixelsPer(cssPixels) {
-  return Math.max(1, Math.round(cssPixels * (window.devicePixelRatio || 1)));
+  const devicePixels = cssPixels * (window.devicePixelRatio || 1);
+  return Math.max(1, Number.isInteger(window.devicePixelRatio || 1) ? Math.round(devicePixels) : Math.floor(devicePixels));
 }
 
 // The size of the picture a run is asked for.
@@ -36,11 +40,30 @@ export function showPictureSize() {
   const canvas = $('picture');
   const { width, height } = canvas;
   const twice = state.size !== 'panel' && 2 * width <= $('panel').clientWidth && 2 * height <= window.innerHeight * 0.8;
-  const perPixel = devicePixelsPer(twice ? 2 : 1) / (window.devicePixelRatio || 1);
+  const ratio = window.devicePixelRatio || 1;
+  const perPixel = devicePixelsPer(twice ? 2 : 1) / ratio;
   for (const c of [canvas, $('marks'), $('vectors')]) {
     c.style.width = `${width * perPixel}px`;
     c.style.height = `${height * perPixel}px`;
   }
+  snapToDevicePixels();
+}
+
+// The stage moved on to a whole device pixel: at a ratio such as 1.25 the layout, in 64ths of a CSS pixel, can
+// put the picture where none of them is one (689.25 CSS pixels is 861.5625 device pixels). A whole number of CSS
+// pixels that is a whole number of device pixels is (4 at 1.25, 2 at 1.5), so the stage's offset takes the picture
+// on to the next multiple of it, by a relative offset that moves nothing else.
+function snapToDevicePixels() {
+  const ratio = window.devicePixelRatio || 1;
+  const stage = $('stage');
+  stage.style.left = stage.style.top = '';
+  if (Number.isInteger(ratio)) return;
+  let step = 1;
+  while (step < 64 && Math.abs(step * ratio - Math.round(step * ratio)) > 1e-9) ++step;
+  const r = $('picture').getBoundingClientRect();
+  const up = (v) => ((step - (v % step)) % step + step) % step;
+  stage.style.left = `${up(r.left)}px`;
+  stage.style.top = `${up(r.top)}px`;
 }
 
 function drawPicture(pixels, width, height) {

@@ -113,6 +113,37 @@ async function shownPixels(page) {
   return decodeInPage(page, png);
 }
 
+// How many pixels of two RGBA images differ, and how many of those are grey (resampled).
+function differing(a, b) {
+  let n = 0, grey = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a.readUInt32BE(i) === b.readUInt32BE(i)) continue;
+    n++;
+    if (a[i] !== 0 && a[i] !== 255) grey++;
+  }
+  return `${n} pixels differ, ${grey} grey`;
+}
+
+// The device pixels the screen shows of an element, from a screenshot of the whole viewport: its rectangle in
+// device pixels (`whole` when every edge lies on one) and its pixels as RGBA rows.
+async function devicePixelsOf(page, selector) {
+  const box = await page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return { left: r.left * ratio, top: r.top * ratio, width: r.width * ratio, height: r.height * ratio };
+  });
+  const shot = decodeInPage(page, await page.screenshot({ type: 'png' }));
+  const image = await shot;
+  // A whole device pixel where the picture starts; its size within a 64th of a CSS pixel of the exact one.
+  const near = (v) => Math.abs(v - Math.round(v)) < 1e-3;
+  const whole = near(box.left) && near(box.top);
+  const [left, top] = [box.left, box.top].map(Math.round);
+  const [width, height] = [box.width, box.height].map(Math.round);
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y) image.rgba.copy(rgba, y * width * 4, ((top + y) * image.width + left) * 4, ((top + y) * image.width + left + width) * 4);
+  return { rect: box, whole, width, height, rgba };
+}
+
 // A screenshot of N x N device pixels for each bitmap pixel, brought back to one pixel each when every block is
 // of one colour; null when a block is not.
 function blocksOf(shot, n, width, height) {
@@ -579,6 +610,8 @@ async function sizeGroup(browser, shots) {
     ['a tablet', { width: 1024, height: 768, deviceScaleFactor: 2 }, 1],
     ['a tablet upright', { width: 768, height: 1024, deviceScaleFactor: 2 }, 1],
     ['a large screen', { width: 2560, height: 1440, deviceScaleFactor: 1 }, 2],
+    ['a laptop at 125 %', { width: 1366, height: 768, deviceScaleFactor: 1.25 }, 1 / 1.25],
+    ['a laptop at 150 %', { width: 1366, height: 768, deviceScaleFactor: 1.5 }, 1 / 1.5],
   ];
   for (const [what, viewport, expected] of cases) {
     const page = await openPage(browser, viewport);
@@ -591,6 +624,20 @@ async function sizeGroup(browser, shots) {
     });
     const factor = size.cssWidth / size.width;
     const name = `${viewport.width}x${viewport.height}, device pixel ratio ${viewport.deviceScaleFactor}`;
+    if (!Number.isInteger(viewport.deviceScaleFactor)) {
+      // At a fractional ratio: one device pixel a bitmap pixel, at a whole device pixel, read off the screen's
+      // own device pixels.
+      const shown = await devicePixelsOf(page, '#picture');
+      const n = Math.floor(viewport.deviceScaleFactor);  // device pixels a bitmap pixel: no more than the ratio
+      const blocks = shown.whole ? blocksOf({ width: shown.width, height: shown.height, rgba: shown.rgba }, n, 512, 384) : null;
+      check(`${what} (${name}): the canvas ${n} device pixels a bitmap pixel at a whole device pixel, the screen ` +
+            `holding the batch runner's BMP pixel for pixel`,
+            size.width === 512 && size.height === 384 && blocks !== null && blocks.equals(native.rgba),
+            `${JSON.stringify(shown.rect)}: ${blocks ? firstDifference(blocks, native.rgba, 512) + ', ' + differing(blocks, native.rgba) : 'not whole blocks'}`);
+      if (shots) await page.screenshot({ path: join(shots, `page-${viewport.width}x${viewport.height}-${viewport.deviceScaleFactor}.png`) });
+      await page.close();
+      continue;
+    }
     check(`${what} (${name}): the canvas ${factor} CSS pixels a bitmap pixel, a whole number, within the panel`,
           size.width === 512 && size.height === 384 && factor === expected &&
           size.cssHeight === size.height * factor && Number.isInteger(factor * viewport.deviceScaleFactor) && size.inPanel,
