@@ -135,11 +135,8 @@ void TkvpForm1::CreateContextMenu()
     separator->setSeparator(true);
 
     Problems = new ProblemsPanel(this, Image1, viewInput_);
-    connect(this, &TkvpForm1::runEnded, Problems, [this](RunEnd end) {
-        const auto& dots = drawnPicture_.dots;
-        Problems->RunEnded(end, LText(),
-                           std::any_of(dots.begin(), dots.end(), [](const PictureDot& d) { return d.drawn; }));
-    });
+    connect(this, &TkvpForm1::runEnded, Problems,
+            [this](RunEnd end) { Problems->RunEnded(end, LText(), drawnPicture_.DrawnDots() > 0); });
     CreateWatch();
     Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
     Image1->addActions({SavePictureAs, CopyPicture, separator, Problems->ProblemsAction, Problems->ReportAction,
@@ -249,7 +246,7 @@ void TkvpForm1::StartRun(RunCause cause)
             drewUnsaved_ = live && Unsaved();
         }
         emit runEnded(end);
-        ShowRun(cause, end, end == RunEnd::Drew);
+        ShowRun(cause, end);
         Image1->update();
         // A run of the watch keeps the window open after its box: the next save runs again.
         if (end == RunEnd::FatalInput && (cause == RunCause::Pusk || cause == RunCause::LStep))

@@ -190,7 +190,7 @@ private:
     // The editors read the folder's files again.
     void LoadEditors();
     // After a run: the status line, the editors' marks, the hint that the picture is of unsaved text.
-    void ShowRun(RunCause cause, RunEnd end, bool drew);
+    void ShowRun(RunCause cause, RunEnd end);
     void ShowStatus();
     // The checker's errors and warnings of the last run's files, marked in the editors.
     void ShowMarks();
@@ -216,7 +216,6 @@ private:
     bool drewUnsaved_ = false;
     bool noticesRun_ = false;  // the boxes of the run under way are notices
     std::optional<RunEnd> lastEnd_;
-    int drawnPoints_ = 0;
     // The files' bytes as a press of PUSK saved and ran them, so that the watch does not run them again.
     std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> puskRan_;
     QTimer* liveTimer_ = nullptr;

@@ -288,13 +288,9 @@ void TkvpForm1::PlaceNotices()
     Notices->raise();
 }
 
-void TkvpForm1::ShowRun(RunCause cause, RunEnd end, bool drew)
+void TkvpForm1::ShowRun(RunCause cause, RunEnd end)
 {
     lastEnd_ = end;
-    if (drew) {
-        drawnPoints_ = static_cast<int>(std::count_if(drawnPicture_.dots.begin(), drawnPicture_.dots.end(),
-                                                      [](const PictureDot& d) { return d.drawn; }));
-    }
     UnsavedHint->setVisible(EditorsShown() && drewUnsaved_);
     // The checker's marks follow once the keys pause, so that the picture follows each key at the cost of the run
     // alone; they are of the editors' text when the run read it.
@@ -324,7 +320,7 @@ void TkvpForm1::ShowStatus()
     parts << QDir::toNativeSeparators(Folder());
     parts << "L = " + (lastEnd_ ? QString::number(lastL_) : LabeledEditL->text());
     if (lastEnd_) {
-        parts << QString("%1 points drawn").arg(drawnPoints_);
+        parts << QString("%1 points drawn").arg(drawnPicture_.DrawnDots());
         parts << RunEndOf(*lastEnd_).meaning;
     } else {
         parts << "not run yet";

@@ -79,6 +79,13 @@ struct Picture {
     std::vector<PictureLine> lines;
     std::vector<PictureNumber> numbers;  // empty without Nomera
 
+    // How many of the points are drawn (inside the picture, as the bitmap sets them).
+    int DrawnDots() const
+    {
+        int drawn = 0;
+        for (const PictureDot& d : dots) drawn += d.drawn ? 1 : 0;
+        return drawn;
+    }
     void clear()
     {
         dots.clear();

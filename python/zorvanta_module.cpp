@@ -463,11 +463,7 @@ void DefineResult(py::module_& m)
         .def_property_readonly("fitted", &FittedArray)
         .def_property_readonly("picture", &PictureArray)
         .def_property_readonly("has_picture", [](const CoreResult& r) { return r.run.bitmap.has_value(); })
-        .def_property_readonly("points_drawn",
-                               [](const CoreResult& r) {
-                                   return std::count_if(r.run.picture.dots.begin(), r.run.picture.dots.end(),
-                                                        [](const PictureDot& d) { return d.drawn; });
-                               })
+        .def_property_readonly("points_drawn", [](const CoreResult& r) { return r.run.picture.DrawnDots(); })
         .def("save", &Save)
         .def("state", [](const CoreResult& r) { return py::bytes(SaveState(r)); })
         .def(py::pickle([](const CoreResult& r) { return py::make_tuple(py::bytes(SaveState(r))); },

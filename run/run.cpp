@@ -198,8 +198,7 @@ struct OutcomeReport {
 
 bool RunOutcome::DrewAPoint() const
 {
-    return end == RunEnd::Drew &&
-           std::any_of(picture.dots.begin(), picture.dots.end(), [](const PictureDot& d) { return d.drawn; });
+    return end == RunEnd::Drew && picture.DrawnDots() > 0;
 }
 
 std::string RunOutcome::ErrorBox() const
