@@ -16,7 +16,9 @@
 #include "input/input_source.h"
 #include "run/run.h"
 #include "sweep/sheet_files.h"
+#include "tests/support/decoded_png.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_output.h"
 
 namespace zorvanta {
 namespace {
@@ -42,16 +44,7 @@ Outcome RunBatch(const TempDir& dir, const std::string& arguments)
     return outcome;
 }
 
-// A tool's standard output (its errors with it), and its exit status.
-std::pair<std::string, int> Tool(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    return {out, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-}
+using testing::Tool;
 
 std::string XPath(const std::string& file, const std::string& expression)
 {
@@ -78,31 +71,8 @@ RunOutcome InMemory(const TempDir& dir, const std::string& lText, bool nomera)
     return RunConstruction(request);
 }
 
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Pixels DecodePng(const std::string& path)
-{
-    Pixels decoded;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(surface);
-        decoded.width = cairo_image_surface_get_width(surface);
-        decoded.height = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < decoded.height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-            for (int x = 0; x < decoded.width; ++x) decoded.pixels.push_back(row[x] & 0x00FFFFFF);
-        }
-    }
-    cairo_surface_destroy(surface);
-    return decoded;
-}
+using Pixels = testing::DecodedPng;
+using testing::DecodePng;
 
 bool Near(std::uint32_t a, std::uint32_t b, int by)
 {

@@ -24,6 +24,7 @@
 #include "tests/support/host_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_output.h"
 
 namespace zorvanta {
 namespace {
@@ -33,16 +34,7 @@ using testing::ReadBytes;
 using testing::RecordingHost;
 using testing::TempDir;
 
-// A tool's standard output and exit status.
-std::pair<std::string, int> Tool(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    return {out, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-}
+using testing::Tool;
 
 void WriteExample(const TempDir& dir, const std::string& name)
 {
